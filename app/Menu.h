@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QWidget>
+
+// The program's one window.
+class Menu : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Menu(QWidget *parent = nullptr);
+};

@@ -1,0 +1,90 @@
+#include "catalogue/Module2.h"
+
+#include "catalogue/codepage.h"
+#include "catalogue/paths.h"
+#include "catalogue/profile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace Module2 {
+namespace {
+
+// Profile files are small; a file larger than this is no index.
+constexpr qint64 MaxProfileSize = qint64(256) << 20;
+
+bool readAll(const QString &path, QByteArray &bytes)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly) || file.size() > MaxProfileSize)
+        return false;
+    bytes = file.readAll();
+    return true;
+}
+
+bool holdsLineBreakOrNul(QStringView text)
+{
+    for (QChar c : text) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString CtiHodnotu(const QString &section, const QString &key, const QString &def, qint16 size,
+                   const QString &file)
+{
+    // The result is what a buffer of size characters, NUL-terminated, holds.
+    auto fit = [size](QString text) {
+        if (size < 1)
+            return QString();
+        const qsizetype nul = text.indexOf(QChar(0));
+        if (nul >= 0)
+            text.truncate(nul);
+        if (text.size() > size - 1)
+            text.truncate(size - 1);
+        return text;
+    };
+
+    QByteArray bytes;
+    if (!readAll(Paths::localPath(file), bytes))
+        return fit(def);
+    const auto value = Profile::read(bytes, cp1250::encode(section), cp1250::encode(key));
+    return fit(value ? cp1250::decode(*value) : def);
+}
+
+void ZapisHodnotu(const QString &section, const QString &key, const QString &value,
+                  const QString &file)
+{
+    // A name or value that would break the file's line structure is not
+    // written: the store fails, as a failed write does, and the file stays.
+    if (section.isEmpty() || key.isEmpty() || holdsLineBreakOrNul(section) || holdsLineBreakOrNul(key)
+        || holdsLineBreakOrNul(value) || key.contains(QLatin1Char('=')) || section.contains(QLatin1Char(']')))
+        return;
+
+    const QString path = Paths::localPath(file);
+    const QFileInfo info(path);
+    if (info.isDir())
+        return;
+    QByteArray bytes;
+    if (info.exists() && !readAll(path, bytes))
+        return;
+
+    const QByteArray updated = Profile::write(bytes, cp1250::encode(section), cp1250::encode(key),
+                                              cp1250::encode(value));
+    if (info.exists() && updated == bytes)
+        return;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    if (out.write(updated) != updated.size()) {
+        out.cancelWriting();
+        return;
+    }
+    out.commit();
+}
+
+} // namespace Module2

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Reading and writing single values of a profile file (the section index),
+// with the semantics of the Windows profile functions that the catalogue
+// was made for. Neither routine keeps state: the file is read afresh on
+// every call. Texts are converted to and from windows-1250.
+namespace Module2 {
+
+// The value of key in the profile section of file, or def when the file,
+// the section or the key is missing. The result is cut to size - 1
+// characters (a size below 1 gives ""), and ends before any NUL.
+QString CtiHodnotu(const QString &section, const QString &key, const QString &def, qint16 size,
+                   const QString &file);
+
+// Stores value under key in the profile section of file. A failure (folder
+// missing or read-only, disk full) is ignored and leaves the file as it was.
+void ZapisHodnotu(const QString &section, const QString &key, const QString &value,
+                  const QString &file);
+
+} // namespace Module2

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// Where the catalogue files lie. Paths are formed the Windows way, by plain
+// appending of a value that begins with a backslash ("\Data\Sekce.ini", a
+// "Cesta<n>" value) to the application folder; localPath() turns such a
+// path into one this system can open.
+namespace Paths {
+
+// The folder the program runs from, as the system reports it: no trailing
+// separator, except for a root folder. An override set with
+// setApplicationFolder() wins (tests, benchmarks).
+QString applicationFolder();
+void setApplicationFolder(const QString &folder);
+void clearApplicationFolder();
+
+// applicationFolder() followed directly by "\Data\Sekce.ini".
+QString indexPath();
+
+// applicationFolder() followed directly by value, with nothing inserted or
+// removed between them.
+QString appended(const QString &value);
+
+// The path as this system opens it: a backslash is a folder separator.
+// Catalogues come from Windows, whose file names ignore letter case, so a
+// path that does not exist as written is looked up component by component
+// ignoring case. A path with no match anywhere is returned as written.
+QString localPath(const QString &path);
+
+} // namespace Paths

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+
+// Reading a record file line by line. A record file holds one record a
+// line in windows-1250; lines end with CR LF, and also with a lone LF or a
+// lone CR (files copied through other systems); the last line needs no line
+// end. A line of length 0 is no record and is never handed on. A UTF-8 byte
+// order mark at the very start of the file is skipped.
+//
+// The file is read in large blocks and each line is handed on as a view
+// into the block, without a copy; a view is valid only during its callback.
+class RecordFile
+{
+public:
+    // Called for each non-empty line; return false to stop reading.
+    using LineFn = std::function<bool(QByteArrayView line)>;
+
+    // Opens the file at path (a local path, see Paths::localPath). False
+    // when it cannot be opened: missing, a folder, unreadable.
+    bool open(const QString &path);
+
+    // Reads every non-empty line to the end of the file. False when reading
+    // failed part way; the lines before the failure were handed on.
+    bool forEachLine(const LineFn &fn);
+
+    // As forEachLine, but hands on only the lines that contain needle as an
+    // exact byte substring. An empty needle, or one holding a line end,
+    // matches nothing.
+    bool forEachLineContaining(QByteArrayView needle, const LineFn &fn);
+
+    QString errorString() const { return m_error; }
+
+    // Block size of the reader; lines longer than a block still come whole.
+    static constexpr qsizetype BlockSize = 4 << 20;
+
+private:
+    template<typename Scan>
+    bool readBlocks(Scan &&scan);
+
+    QString m_path;
+    QString m_error;
+    bool m_open = false;
+};
+
+// Splits a record line at tab characters. The k-th field is fields[k - 1].
+template<typename F>
+void forEachField(QByteArrayView line, F &&fn)
+{
+    qsizetype start = 0;
+    int index = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == '\t') {
+            if (!fn(index++, line.sliced(start, i - start)))
+                return;
+            start = i + 1;
+        }
+    }
+    fn(index, line.sliced(start));
+}

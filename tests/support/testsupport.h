@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace testsupport {
+
+// A fresh temporary copy of tests/fixtures/<name> (or an empty folder for
+// an empty name), made the application folder for as long as it lives.
+class Catalogue
+{
+public:
+    explicit Catalogue(const QString &fixture = QString());
+    ~Catalogue();
+    QString folder() const { return m_dir.path(); }
+    QString path(const QString &relative) const { return m_dir.filePath(relative); }
+    QString indexPath() const;
+    void write(const QString &relative, const QByteArray &bytes) const;
+    QByteArray read(const QString &relative) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Copies a folder tree.
+bool copyTree(const QString &from, const QString &to);
+
+} // namespace testsupport
