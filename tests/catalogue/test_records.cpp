@@ -1,0 +1,213 @@
+// Paths of the catalogue files and reading record files.
+#include "catalogue/codepage.h"
+#include "catalogue/paths.h"
+#include "catalogue/records.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QtTest>
+
+using testsupport::Catalogue;
+
+class TestRecords : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void plainAppending_data();
+    void plainAppending();
+    void letterCaseLookup();
+    void lines_data();
+    void lines();
+    void linesAcrossBlocks();
+    void linesContaining_data();
+    void linesContaining();
+    void fields_data();
+    void fields();
+    void codePage();
+    void unopenable();
+};
+
+void TestRecords::plainAppending_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("index") << "/opt/zk" << "\\Data\\Sekce.ini" << "/opt/zk/Data/Sekce.ini";
+    QTest::newRow("record file") << "/opt/zk" << "\\Data\\CD\\dema.txt" << "/opt/zk/Data/CD/dema.txt";
+    QTest::newRow("no leading backslash names another path") << "/opt/zk" << "Data\\x.txt" << "/opt/zkData/x.txt";
+    QTest::newRow("root folder keeps its separator") << "/" << "\\Data\\Sekce.ini" << "//Data/Sekce.ini";
+    QTest::newRow("missing value is the folder itself") << "/opt/zk" << "" << "/opt/zk";
+}
+
+void TestRecords::plainAppending()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    Paths::setApplicationFolder(folder);
+    QCOMPARE(Paths::localPath(Paths::appended(value)), expected);
+    Paths::clearApplicationFolder();
+}
+
+void TestRecords::letterCaseLookup()
+{
+    Catalogue cat;
+    cat.write("Data/Casopis/Recenze.TXT", "a\r\n");
+    QCOMPARE(Paths::localPath(Paths::appended("\\data\\CASOPIS\\recenze.txt")),
+             cat.path("Data/Casopis/Recenze.TXT"));
+    QCOMPARE(Paths::localPath(Paths::appended("\\Data\\Sekce.ini")), cat.folder() + "/Data/Sekce.ini");
+    // A drive-root-like folder with its trailing separator.
+    Paths::setApplicationFolder(cat.folder() + "/");
+    QCOMPARE(Paths::localPath(Paths::appended("\\DATA\\casopis\\RECENZE.txt")),
+             cat.folder() + "/Data/Casopis/Recenze.TXT");
+}
+
+static QList<QByteArray> readLines(const QByteArray &bytes)
+{
+    Catalogue cat;
+    cat.write("r.txt", bytes);
+    RecordFile file;
+    QList<QByteArray> lines;
+    if (!file.open(cat.path("r.txt")))
+        return {"<not opened>"};
+    file.forEachLine([&](QByteArrayView line) {
+        lines.append(line.toByteArray());
+        return true;
+    });
+    return lines;
+}
+
+void TestRecords::lines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QByteArray>>("expected");
+    using L = QList<QByteArray>;
+    QTest::newRow("CRLF") << QByteArray("a\r\nb\r\n") << L{"a", "b"};
+    QTest::newRow("last line without line end") << QByteArray("a\r\nb") << L{"a", "b"};
+    QTest::newRow("empty lines skipped") << QByteArray("\r\na\r\n\r\n\r\nb\r\n\r\n") << L{"a", "b"};
+    QTest::newRow("line of blanks is a record") << QByteArray("a\r\n   \r\n") << L{"a", "   "};
+    QTest::newRow("single tab is a record") << QByteArray("\t\r\n") << L{"\t"};
+    QTest::newRow("LF only") << QByteArray("a\nb\n") << L{"a", "b"};
+    QTest::newRow("lone CR") << QByteArray("a\rb") << L{"a", "b"};
+    QTest::newRow("ends inside CRLF") << QByteArray("a\r\nb\r") << L{"a", "b"};
+    QTest::newRow("empty file") << QByteArray() << L{};
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF" "a\r\n") << L{"a"};
+    QTest::newRow("NUL bytes kept") << QByteArray("a\0b\r\n", 5) << L{QByteArray("a\0b", 3)};
+}
+
+void TestRecords::lines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QByteArray>, expected);
+    QCOMPARE(readLines(bytes), expected);
+}
+
+void TestRecords::linesAcrossBlocks()
+{
+    // Lines that straddle block boundaries, a CR LF split between two
+    // blocks, and one line longer than a block come whole.
+    QByteArray bytes;
+    QList<QByteArray> expected;
+    for (int i = 0; bytes.size() < RecordFile::BlockSize * 2; ++i) {
+        QByteArray line = "radek " + QByteArray::number(i) + '\t' + QByteArray(i % 97, 'x');
+        bytes += line + "\r\n";
+        expected += line;
+    }
+    const QByteArray longLine(RecordFile::BlockSize + 123, 'L');
+    bytes += longLine + "\r\nend";
+    expected += longLine;
+    expected += "end";
+    QCOMPARE(readLines(bytes), expected);
+    // The same with the CR LF of the first block's last line split between blocks.
+    QByteArray split(RecordFile::BlockSize - 1, 'a');
+    split += "\r\nb\r\n";
+    QCOMPARE(readLines(split), (QList<QByteArray>{QByteArray(RecordFile::BlockSize - 1, 'a'), "b"}));
+}
+
+void TestRecords::linesContaining_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("needle");
+    QTest::addColumn<QList<QByteArray>>("expected");
+    using L = QList<QByteArray>;
+    const QByteArray file = "Doom III\t12/2004\t34\r\ndoom\t1\t2\r\n\r\nMafia\t10/2002\t12\r\nx*y\t3\t4";
+    QTest::newRow("case-sensitive") << file << QByteArray("Doom") << L{"Doom III\t12/2004\t34"};
+    QTest::newRow("in another field") << file << QByteArray("2002") << L{"Mafia\t10/2002\t12"};
+    QTest::newRow("across a tab") << file << QByteArray("III\t12") << L{"Doom III\t12/2004\t34"};
+    QTest::newRow("star is a character") << file << QByteArray("*") << L{"x*y\t3\t4"};
+    QTest::newRow("twice in a line counts once") << QByteArray("aa aa\r\nb") << QByteArray("aa") << L{"aa aa"};
+    QTest::newRow("no hit") << file << QByteArray("Quake") << L{};
+    QTest::newRow("line end in needle matches nothing") << file << QByteArray("34\r\ndoom") << L{};
+    QTest::newRow("trailing blank") << QByteArray("Doom III\r\nDoom\r\n") << QByteArray("Doom ") << L{"Doom III"};
+}
+
+void TestRecords::linesContaining()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, needle);
+    QFETCH(QList<QByteArray>, expected);
+    Catalogue cat;
+    cat.write("r.txt", bytes);
+    RecordFile file;
+    QVERIFY(file.open(cat.path("r.txt")));
+    QList<QByteArray> hits;
+    QVERIFY(file.forEachLineContaining(needle, [&](QByteArrayView line) {
+        hits.append(line.toByteArray());
+        return true;
+    }));
+    QCOMPARE(hits, expected);
+}
+
+void TestRecords::fields_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QList<QByteArray>>("expected");
+    using L = QList<QByteArray>;
+    QTest::newRow("three fields") << QByteArray("a\tb\tc") << L{"a", "b", "c"};
+    QTest::newRow("no tab") << QByteArray("abc") << L{"abc"};
+    QTest::newRow("single tab") << QByteArray("\t") << L{"", ""};
+    QTest::newRow("empty middle") << QByteArray("a\t\tc") << L{"a", "", "c"};
+}
+
+void TestRecords::fields()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QList<QByteArray>, expected);
+    QList<QByteArray> got;
+    forEachField(line, [&](int index, QByteArrayView field) {
+        if (index != got.size())
+            return false;
+        got.append(field.toByteArray());
+        return true;
+    });
+    QCOMPARE(got, expected);
+}
+
+void TestRecords::codePage()
+{
+    const QByteArray bytes = "P\xF8\xED\x9A\x65rn\xEC \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2 \x8A\x8E\x81\x83\x88\x90\x98";
+    const QString text = cp1250::decode(bytes);
+    QCOMPARE(text.left(25), QString::fromUtf8("Příšerně žluťoučký kůň ŠŽ"));
+    const QChar undefinedBytes[] = {QChar(0x81), QChar(0x83), QChar(0x88), QChar(0x90), QChar(0x98)};
+    QCOMPARE(text.right(5), QString(undefinedBytes, 5));
+    bool ok = false;
+    QCOMPARE(cp1250::encode(text, &ok), bytes);
+    QVERIFY(ok);
+    QCOMPARE(cp1250::encode(QString::fromUtf8("a€—ř☃"), &ok), QByteArray("a\x80\x97\xF8?"));
+    QVERIFY(!ok);
+}
+
+void TestRecords::unopenable()
+{
+    Catalogue cat;
+    QDir(cat.folder()).mkpath("Data/folder");
+    RecordFile file;
+    QVERIFY(!file.open(cat.path("missing.txt")));
+    QVERIFY(!file.open(cat.path("Data/folder")));
+    QVERIFY(!file.open(Paths::localPath(Paths::appended(""))));
+    QVERIFY(!file.forEachLine([](QByteArrayView) { return true; }));
+}
+
+QTEST_GUILESS_MAIN(TestRecords)
+#include "test_records.moc"
