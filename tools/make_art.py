@@ -11,7 +11,7 @@ The output is deterministic: running the script twice gives identical files.
 resources/resources.qrc lists the files under the prefix "/pictures"; it is
 kept by hand and not written here.
 
-Places below are window pixels (the spec's twips / 15).  The pictures are
+Places below are window pixels (the window's twips / 15).  The pictures are
 made to fit together:
   * the grey field of the background depends on the row only, so the panel
     picture (the same rows) and the pictures with a transparent colour that
