@@ -2,8 +2,6 @@
 
 #include "catalogue/codepage.h"
 
-#include <QtCore/qbytearrayalgorithms.h>
-
 namespace Profile {
 namespace {
 
@@ -22,17 +20,25 @@ QByteArrayView trimmed(QByteArrayView v)
     return v.sliced(b, e - b);
 }
 
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// Names are compared over their whole length: a NUL inside a name (a damaged
+// index) is a character like any other and does not end the comparison.
 bool namesEqual(QByteArrayView a, QByteArrayView b)
 {
-    if (a.size() == b.size() && qstrnicmp(a.data(), b.data(), size_t(a.size())) == 0)
-        return true;
+    if (a.size() != b.size())
+        return false; // each byte decodes to one character
     bool ascii = true;
-    for (char c : a)
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    for (char c : b)
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii)
-        return false;
+    bool equal = true;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        ascii = ascii && static_cast<unsigned char>(a[i]) < 0x80 && static_cast<unsigned char>(b[i]) < 0x80;
+        equal = equal && asciiLower(a[i]) == asciiLower(b[i]);
+    }
+    if (equal || ascii)
+        return equal;
     return cp1250::decode(a).compare(cp1250::decode(b), Qt::CaseInsensitive) == 0;
 }
 
