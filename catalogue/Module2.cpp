@@ -32,6 +32,16 @@ bool holdsLineBreakOrNul(QStringView text)
     return false;
 }
 
+// A section or key name that a read finds again once it is written: not
+// empty, on one line, and without blanks at either end, which the reader
+// drops from the names in the file. (A key line that starts with ';' is a
+// comment and one that starts with '[' opens a section; see ZapisHodnotu.)
+bool storableName(QStringView name)
+{
+    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    return !name.isEmpty() && !holdsLineBreakOrNul(name) && !blank(name.front()) && !blank(name.back());
+}
+
 } // namespace
 
 QString CtiHodnotu(const QString &section, const QString &key, const QString &def, qint16 size,
@@ -59,10 +69,12 @@ QString CtiHodnotu(const QString &section, const QString &key, const QString &de
 void ZapisHodnotu(const QString &section, const QString &key, const QString &value,
                   const QString &file)
 {
-    // A name or value that would break the file's line structure is not
-    // written: the store fails, as a failed write does, and the file stays.
-    if (section.isEmpty() || key.isEmpty() || holdsLineBreakOrNul(section) || holdsLineBreakOrNul(key)
-        || holdsLineBreakOrNul(value) || key.contains(QLatin1Char('=')) || section.contains(QLatin1Char(']')))
+    // A name or value that would break the file's line structure, or a name
+    // that no read would find again, is not written: the store fails, as a
+    // failed write does, and the file stays.
+    if (!storableName(section) || !storableName(key) || holdsLineBreakOrNul(value)
+        || key.contains(QLatin1Char('=')) || key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('['))
+        || section.contains(QLatin1Char(']')))
         return;
 
     const QString path = Paths::localPath(file);

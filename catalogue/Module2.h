@@ -15,7 +15,11 @@ QString CtiHodnotu(const QString &section, const QString &key, const QString &de
                    const QString &file);
 
 // Stores value under key in the profile section of file. A failure (folder
-// missing or read-only, disk full) is ignored and leaves the file as it was.
+// missing or read-only, disk full, the index a folder) is ignored and leaves
+// the file as it was; the file is replaced whole, never left half written.
+// Names and values that the file cannot hold are refused the same way: a
+// line break or NUL anywhere, an empty name, blanks at either end of a name,
+// '=' in the key or a key starting with ';' or '[', ']' in the section.
 void ZapisHodnotu(const QString &section, const QString &key, const QString &value,
                   const QString &file);
 
