@@ -1,0 +1,157 @@
+// Reading a record file of any bytes.
+//
+// Input: "layout|offset|stop|needle", a line feed, then the record file's
+// bytes. The file is read through RecordFile from a real file and checked
+// against a plain splitter with the same rules: CR LF, a lone LF and a lone
+// CR end a line, empty lines are skipped, a UTF-8 byte order mark at the
+// start is skipped, fields are separated by tabs. forEachLineContaining must
+// hand on exactly the lines of forEachLine that contain the needle.
+//
+// The reader works in blocks of RecordFile::BlockSize bytes, far more than a
+// fuzz input holds. So that the block edges see the fuzzed bytes, layout
+// 'l' puts lines of filler before them and layout 'x' one long run of filler
+// without a line end (it joins the first fuzzed line); either way the
+// fuzzed bytes start offset bytes before the first block ends. Any other
+// layout writes the bytes alone. stop > 0 makes the callback stop after that
+// many lines.
+
+#include "catalogue/records.h"
+#include "fuzz_support.h"
+
+#include <algorithm>
+
+using namespace fuzz;
+
+namespace {
+
+// The plain splitter and the filler need no coverage feedback, and without
+// it they run at full speed over the four megabytes before a block edge.
+#define NO_COVERAGE __attribute__((no_sanitize("coverage")))
+
+const std::string fillerLine = std::string(998, 'y') + "\r\n";
+
+NO_COVERAGE std::vector<std::string> referenceLines(std::string_view bytes)
+{
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= bytes.size(); ++i) {
+        if (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
+        if (i > start)
+            lines.emplace_back(bytes.substr(start, i - start));
+        if (i + 1 < bytes.size() && bytes[i] == '\r' && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    return lines;
+}
+
+NO_COVERAGE std::vector<std::string> referenceFields(const std::string &line)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t tab = line.find('\t', start);
+        if (tab == std::string::npos)
+            break;
+        fields.push_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+NO_COVERAGE std::string filler(char layout, size_t length)
+{
+    if (layout == 'x')
+        return std::string(length, 'x');
+    // Lines of 1000 bytes, the last one cut to fit; the filler ends with a
+    // line end so that the fuzzed bytes start a line of their own.
+    std::string out;
+    out.reserve(length);
+    while (out.size() + fillerLine.size() <= length)
+        out += fillerLine;
+    if (out.size() < length) {
+        out.append(length - out.size() - std::min<size_t>(length - out.size(), 2), 'z');
+        out.append(std::string("\r\n").substr(0, length - out.size()));
+    }
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const Input in(data, size, 4);
+    const char layout = in.params[0].empty() ? 'n' : in.params[0][0];
+    const auto offset = size_t(std::clamp<long long>(in.number(1, 0), 0, 8192));
+    const auto stop = size_t(std::clamp<long long>(in.number(2, 0), 0, 1000000));
+    const std::string &needle = in.params[3];
+
+    std::string contents = in.file;
+    if (layout == 'l' || layout == 'x')
+        contents = filler(layout, size_t(RecordFile::BlockSize) - std::min<size_t>(offset, RecordFile::BlockSize))
+                   + contents;
+
+    static const QString path = scratchFile("records.txt");
+    writeFile(path, contents);
+    const std::vector<std::string> expected = referenceLines(contents);
+
+    RecordFile file;
+    FUZZ_CHECK(file.open(path), "an existing file opens");
+
+    std::vector<std::string> lines;
+    FUZZ_CHECK(file.forEachLine([&](QByteArrayView line) {
+        lines.emplace_back(line.data(), size_t(line.size()));
+        return true;
+    }),
+               "reading succeeds");
+    FUZZ_CHECK(lines == expected, "lines as the plain splitter finds them");
+
+    // Fields of the fuzzed lines; the filler's lines and the long run of
+    // filler are left out, as splitting them tells nothing new.
+    for (const auto &line : lines) {
+        if (line.size() > 65536 || line == std::string_view(fillerLine).substr(0, 998))
+            continue;
+        std::vector<std::string> fields;
+        forEachField(bytes(line), [&](int index, QByteArrayView field) {
+            FUZZ_CHECK(index == int(fields.size()), "fields come in order");
+            fields.emplace_back(field.data(), size_t(field.size()));
+            return true;
+        });
+        FUZZ_CHECK(fields == referenceFields(line), "fields as the plain splitter finds them");
+    }
+
+    // Reading again gives the same lines; a callback that stops is not called again.
+    if (stop > 0) {
+        std::vector<std::string> first;
+        FUZZ_CHECK(file.forEachLine([&](QByteArrayView line) {
+            first.emplace_back(line.data(), size_t(line.size()));
+            return first.size() < stop;
+        }),
+                   "a stopped read succeeds");
+        const std::vector<std::string> prefix(expected.begin(),
+                                              expected.begin() + long(std::min(stop, expected.size())));
+        FUZZ_CHECK(first == prefix, "a stopped read hands on the lines before the stop");
+    }
+
+    std::vector<std::string> hits;
+    FUZZ_CHECK(file.forEachLineContaining(bytes(needle),
+                                          [&](QByteArrayView line) {
+                                              hits.emplace_back(line.data(), size_t(line.size()));
+                                              return stop == 0 || hits.size() < stop;
+                                          }),
+               "a search succeeds");
+    std::vector<std::string> filtered;
+    const bool searchable = !needle.empty() && needle.find_first_of("\r\n") == std::string::npos;
+    for (const auto &line : expected) {
+        if (stop > 0 && filtered.size() >= stop)
+            break;
+        if (searchable && line.find(needle) != std::string::npos)
+            filtered.push_back(line);
+    }
+    FUZZ_CHECK(hits == filtered, "the lines of forEachLine that contain the needle");
+    return 0;
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs one fuzz target for a bounded time on a copy of its seed corpus, so
+# the inputs it finds never land in the repository.
+#   run_fuzzer.sh <target> <seed corpus> <seconds> [<artifact folder>]
+# Fails on a crash, a leak, a hang (an input that takes over -timeout
+# seconds), an input that needs too much memory, or a broken property; the
+# input is saved in the artifact folder.
+set -euo pipefail
+target=$1
+seeds=$2
+seconds=$3
+artifacts=${4:-$(pwd)/fuzz-artifacts}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/corpus" "$artifacts"
+cp -R "$seeds"/. "$work/corpus/"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+"$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+  -artifact_prefix="$artifacts/" "$work/corpus"
