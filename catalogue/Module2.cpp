@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace Module2 {
 namespace {
 
@@ -34,12 +38,20 @@ bool holdsLineBreakOrNul(QStringView text)
 
 // A section or key name that a read finds again once it is written: not
 // empty, on one line, and without blanks at either end, which the reader
-// drops from the names in the file. (A key line that starts with ';' is a
-// comment and one that starts with '[' opens a section; see ZapisHodnotu.)
+// drops from the names in the file.
 bool storableName(QStringView name)
 {
     auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
     return !name.isEmpty() && !holdsLineBreakOrNul(name) && !blank(name.front()) && !blank(name.back());
+}
+
+bool syncToDisk(QFileDevice &file)
+{
+#ifdef Q_OS_UNIX
+    return ::fsync(file.handle()) == 0;
+#else
+    return file.flush();
+#endif
 }
 
 } // namespace
@@ -71,7 +83,8 @@ void ZapisHodnotu(const QString &section, const QString &key, const QString &val
 {
     // A name or value that would break the file's line structure, or a name
     // that no read would find again, is not written: the store fails, as a
-    // failed write does, and the file stays.
+    // failed write does, and the file stays. A key line starting with ';' is
+    // a comment, one starting with '[' opens a section.
     if (!storableName(section) || !storableName(key) || holdsLineBreakOrNul(value)
         || key.contains(QLatin1Char('=')) || key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('['))
         || section.contains(QLatin1Char(']')))
@@ -89,10 +102,14 @@ void ZapisHodnotu(const QString &section, const QString &key, const QString &val
                                               cp1250::encode(value));
     if (info.exists() && updated == bytes)
         return;
+    // Unbuffered: a buffered QSaveFile meets a write error (a full disk) only
+    // when commit() flushes its buffer, does not notice it, and renames the
+    // cut file over the index. Synced before the rename, so that a crash or
+    // power cut leaves the old index or the new one, never an empty file.
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return;
-    if (out.write(updated) != updated.size()) {
+    if (out.write(updated) != updated.size() || !syncToDisk(out)) {
         out.cancelWriting();
         return;
     }
