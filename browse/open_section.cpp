@@ -61,7 +61,7 @@ int columnCount(const QString &L, int n)
 // twips with the vertical scroll bar.
 void sizeTable(Grid *grid, double rows)
 {
-    const double height = rows * RowHeight;
+    const double height = (rows + 1) * RowHeight;
     if (height > MaxTableHeight) {
         grid->setHeight(MaxTableHeight);
         grid->setScrollBars(2);

@@ -1,0 +1,119 @@
+#include "app/controls.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+
+namespace VbColor {
+QColor toQColor(quint32 value)
+{
+    if (value & 0x80000000u) {
+        // System colours; the window background (5) is the only one in use.
+        return QApplication::palette().color(QPalette::Base);
+    }
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+} // namespace VbColor
+
+int twipsToPixels(int twips)
+{
+    return (twips + TwipsPerPixel / 2) / TwipsPerPixel;
+}
+
+Caption::Caption(QWidget *parent) : QLabel(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+    setWordWrap(true);
+    setMouseTracking(true);
+    setTextFormat(Qt::PlainText);
+    setForeColor(VbColor::Black);
+}
+
+void Caption::setForeColor(quint32 value)
+{
+    m_foreColor = value;
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, VbColor::toQColor(value));
+    setPalette(p);
+}
+
+void Caption::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void Caption::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (click)
+        emit clicked();
+}
+
+void Caption::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    emit moved();
+}
+
+void Caption::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A double click is a second press; its release makes the second click.
+    mousePressEvent(event);
+}
+
+Picture::Picture(QWidget *parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+}
+
+void Picture::setPicture(const QPixmap &pixmap)
+{
+    m_pixmap = pixmap;
+    update();
+}
+
+void Picture::setBackColor(quint32 value)
+{
+    m_back = VbColor::toQColor(value);
+    update();
+}
+
+void Picture::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_back.isValid())
+        painter.fillRect(rect(), m_back);
+    if (!m_pixmap.isNull())
+        painter.drawPixmap(0, 0, m_pixmap); // natural size, cut at the control's edges
+}
+
+void Picture::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void Picture::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (click)
+        emit clicked();
+}
+
+void Picture::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    emit moved();
+}
+
+void Picture::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    mousePressEvent(event);
+}
