@@ -1,0 +1,208 @@
+#pragma once
+
+// The real window on a fresh copy of a catalogue fixture, driven as a person
+// drives the search: the pointer over the logo brings up the search button,
+// a click on it shows the search screen, a click picks the medium, the text
+// is typed into the box that has the focus and Enter starts the search.
+
+#include "app/Grid.h"
+#include "app/Menu.h"
+#include "app/ProgressBar.h"
+#include "catalogue/codepage.h"
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace searchtest {
+
+enum class Disc { Casopis, CD, DVD };
+
+class SearchWindow
+{
+public:
+    explicit SearchWindow(const QString &fixture) : m_cat(fixture)
+    {
+        m_menu = std::make_unique<Menu>();
+        m_menu->show();
+        if (!QTest::qWaitForWindowExposed(m_menu.get()))
+            qWarning("window not exposed");
+        QTest::mouseMove(window(), QPoint(560, 480)); // warm-up move over the bare surface
+    }
+
+    Menu &menu() { return *m_menu; }
+    MenuControls &c() { return m_menu->controls(); }
+    Grid *table() { return c().Hledat; }
+    const testsupport::Catalogue &catalogue() const { return m_cat; }
+
+    QWindow *window() { return m_menu->windowHandle(); }
+
+    QPoint centreOf(QWidget *w) { return w->mapTo(m_menu.get(), w->rect().center()); }
+
+    void moveTo(QWidget *w) { QTest::mouseMove(window(), centreOf(w)); }
+
+    void click(QWidget *w)
+    {
+        const QPoint pos = centreOf(w);
+        QTest::mouseMove(window(), pos);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, pos);
+    }
+
+    // The pointer over the logo shows the search button; its click shows the
+    // search screen with the focus in the box.
+    void openSearchScreen()
+    {
+        moveTo(c().imgZK);
+        QVERIFY(c().imgHledat->isVisible());
+        click(c().imgHledat);
+        QVERIFY(c().txtHledat->isVisible());
+    }
+
+    void chooseMedium(Disc medium)
+    {
+        QRadioButton *option = medium == Disc::Casopis ? c().optCasopis : medium == Disc::CD ? c().optCD : c().optDVD;
+        click(option);
+        QVERIFY(option->isChecked());
+    }
+
+    QWidget *focused() { return QApplication::focusWidget(); }
+
+    // Types text into the focused widget, key by key. QTest::keyClicks passes
+    // only Latin-1 characters, so the others go as key events with their text.
+    void type(const QString &text)
+    {
+        for (QChar ch : text) {
+            if (ch.unicode() < 0x80)
+                QTest::keyClick(focused(), ch.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
+
+    // Empties the box as a person does: select all, then delete.
+    void clearBox()
+    {
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(focused(), Qt::Key_Delete);
+    }
+
+    void pressEnter() { QTest::keyClick(focused(), Qt::Key_Return); }
+
+    // The whole search: the search screen (unless it shows already), the
+    // medium, the text, Enter.
+    void search(Disc medium, const QString &text)
+    {
+        if (!c().txtHledat->isVisible())
+            openSearchScreen();
+        chooseMedium(medium);
+        QCOMPARE(focused(), static_cast<QWidget *>(c().txtHledat));
+        clearBox();
+        type(text);
+        QCOMPARE(c().txtHledat->text(), text);
+        pressEnter();
+    }
+
+    // The cells of a row, columns 0 to Cols - 1.
+    QStringList row(int r)
+    {
+        QStringList cells;
+        for (int col = 0; col < table()->Cols(); ++col)
+            cells << table()->TextMatrix(r, col);
+        return cells;
+    }
+
+    // Every data row as "cell|cell|...".
+    QStringList dataRows()
+    {
+        QStringList rows;
+        for (int r = 1; r < table()->Rows(); ++r)
+            rows << row(r).join(QLatin1Char('|'));
+        return rows;
+    }
+
+    // Column 0 and column 3 of every data row, "title|section".
+    QStringList titlesAndSections()
+    {
+        QStringList rows;
+        for (int r = 1; r < table()->Rows(); ++r)
+            rows << table()->TextMatrix(r, 0) + QLatin1Char('|') + table()->TextMatrix(r, 3);
+        return rows;
+    }
+
+    QList<int> widths()
+    {
+        QList<int> w;
+        for (int col = 0; col < table()->Cols(); ++col)
+            w << table()->ColWidth(col);
+        return w;
+    }
+
+    // Catalogue edits for a case: "rm <relative path>" removes a file,
+    // "set <section>/<key>=<value>" stores a value, "del <section>/<key>"
+    // removes a key from the index.
+    void edit(const QStringList &edits)
+    {
+        for (const QString &e : edits) {
+            if (e.startsWith(QLatin1String("rm "))) {
+                QVERIFY2(QFile::remove(m_cat.path(e.mid(3))), qPrintable(e));
+            } else if (e.startsWith(QLatin1String("set "))) {
+                const QString rest = e.mid(4);
+                const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+                const qsizetype eq = rest.indexOf(QLatin1Char('='));
+                setKey(rest.left(slash), rest.mid(slash + 1, eq - slash - 1), rest.mid(eq + 1));
+            } else if (e.startsWith(QLatin1String("del "))) {
+                const QString rest = e.mid(4);
+                const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+                setKey(rest.left(slash), rest.mid(slash + 1), std::nullopt);
+            } else {
+                QFAIL(qPrintable(QStringLiteral("unknown edit: ") + e));
+            }
+        }
+    }
+
+private:
+    // Rewrites one key of the index in place (or drops it); a key that is
+    // not there yet goes at the end of its section.
+    void setKey(const QString &section, const QString &key, std::optional<QString> value)
+    {
+        const QString text = cp1250::decode(m_cat.read(QStringLiteral("Data/Sekce.ini")));
+        QStringList lines = text.split(QStringLiteral("\r\n"));
+        QString current;
+        qsizetype lastOfSection = -1;
+        bool done = false;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString line = lines[i];
+            if (line.startsWith(QLatin1Char('['))) {
+                current = line.mid(1, line.indexOf(QLatin1Char(']')) - 1);
+                continue;
+            }
+            if (current.compare(section, Qt::CaseInsensitive) != 0)
+                continue;
+            if (!line.isEmpty())
+                lastOfSection = i;
+            if (line.section(QLatin1Char('='), 0, 0).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
+                if (value)
+                    lines[i] = key + QLatin1Char('=') + *value;
+                else
+                    lines.removeAt(i);
+                done = true;
+                break;
+            }
+        }
+        if (!done && value) {
+            QVERIFY2(lastOfSection >= 0, qPrintable(section));
+            lines.insert(lastOfSection + 1, key + QLatin1Char('=') + *value);
+        }
+        m_cat.write(QStringLiteral("Data/Sekce.ini"), cp1250::encode(lines.join(QStringLiteral("\r\n"))));
+    }
+
+    testsupport::Catalogue m_cat;
+    std::unique_ptr<Menu> m_menu;
+};
+
+} // namespace searchtest

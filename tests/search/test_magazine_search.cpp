@@ -1,0 +1,260 @@
+// The magazine search as a person runs it: which lines it finds, the
+// results table it fills, "Nenalezeno!", and the sections it cannot read.
+#include "searchwindow.h"
+
+using namespace searchtest;
+
+#define SEARCH(w, medium, text)                                                                                   \
+    do {                                                                                                          \
+        (w).search(medium, text);                                                                                 \
+        if (QTest::currentTestFailed())                                                                           \
+            return;                                                                                               \
+    } while (false)
+
+class TestMagazineSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lineTest_data();
+    void lineTest();
+    void hitTable();
+    void fieldsOfALine_data();
+    void fieldsOfALine();
+    void titlesThatReadAsNumbersSortAsNumbers();
+    void nothingFound();
+    void nenalezenoGoesWithTheTable();
+    void sectionCount_data();
+    void sectionCount();
+    void moreThanFourteenSections();
+    void unreadableSectionIsPassedOver_data();
+    void unreadableSectionIsPassedOver();
+};
+
+void TestMagazineSearch::lineTest_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("titles"); // column 0 of the data rows, in order
+
+    const QStringList doom = {"Doom", "Doom III", "Doom III", "Historie série Doom", "Jen název bez tabulátorů Doom",
+                              "Zase Doom?"};
+    QTest::newRow("word anywhere in the line") << "Doom" << doom;
+    QTest::newRow("letter case differs") << "doom" << QStringList();
+    QTest::newRow("only in the issue-number field") << "12/04" << QStringList{"Quake 4"};
+    QTest::newRow("trailing blank") << "Doom " << QStringList{"Doom III", "Doom III"};
+    QTest::newRow("star inside the text is a character") << "r*W" << QStringList{"Star*Wars"};
+    QTest::newRow("blank then star") << " *" << QStringList{"Hodnocení ** hvězdy"};
+    QTest::newRow("star then blank") << "* " << QStringList{"Hodnocení ** hvězdy"};
+    QTest::newRow("two stars") << "**" << QStringList{"Hodnocení ** hvězdy"};
+    QTest::newRow("Czech letters") << QString::fromUtf8("žluťoučký") << QStringList{"Příliš žluťoučký kůň"};
+    QTest::newRow("Czech capitals") << QString::fromUtf8("ŽLUŤOUČKÝ") << QStringList{"ŽLUŤOUČKÝ"};
+    // A character that windows-1250 cannot hold is in no record file: the
+    // line "Zase Doom?" must not be found through a substitute '?'.
+    QTest::newRow("character outside the code page") << QString::fromUtf8("Doom\u263A") << QStringList();
+    QTest::newRow("text across a tab is not typed") << "III1" << QStringList();
+    QTest::newRow("magazine special sections are not searched") << QString::fromUtf8("speciálu") << QStringList();
+}
+
+void TestMagazineSearch::lineTest()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, titles);
+    SearchWindow w("search_magazine");
+    SEARCH(w, Disc::Casopis, text);
+
+    QStringList found;
+    for (int r = 1; r < w.table()->Rows(); ++r)
+        found << w.table()->TextMatrix(r, 0);
+    QCOMPARE(found, titles);
+    QCOMPARE(w.c().lblPolozek->text(), QString::number(titles.size()));
+    QCOMPARE(w.table()->isVisible(), !titles.isEmpty());
+    QCOMPARE(w.c().lblNenalezeno->isVisible(), titles.isEmpty());
+}
+
+void TestMagazineSearch::hitTable()
+{
+    SearchWindow w("search_magazine");
+    SEARCH(w, Disc::Casopis, "Doom");
+    Grid *t = w.table();
+
+    QCOMPARE(t->Cols(), 4);
+    QCOMPARE(w.row(0), (QStringList{"Název článku:", "Číslo ZK:", "Strana:", "Sekce:"}));
+    QCOMPARE(w.widths(), (QList<int>{3250, 900, 680, 2150}));
+    QVERIFY(t->cellFontBold(0, 0));
+    QVERIFY(t->cellFontBold(0, 1));
+    QVERIFY(t->cellFontBold(0, 2));
+    QVERIFY(!t->cellFontBold(0, 3));
+
+    QCOMPARE(w.dataRows(), (QStringList{
+                               "Doom|2/05|14|Recenze",
+                               "Doom III|1/05|12|Recenze",
+                               "Doom III|1/05|12|Návody",
+                               "Historie série Doom|9/05|50|Publicistika",
+                               "Jen název bez tabulátorů Doom|||Návody",
+                               "Zase Doom?|6/05|9|Recenze",
+                           }));
+    for (int r = 1; r < t->Rows(); ++r) {
+        QCOMPARE(t->cellAlignment(r, 0), 1);
+        QCOMPARE(t->cellAlignment(r, 1), 4);
+        QCOMPARE(t->cellAlignment(r, 2), 4);
+        QCOMPARE(t->cellAlignment(r, 3), 1);
+        for (int col = 0; col < 4; ++col)
+            QVERIFY(!t->cellFontBold(r, col));
+    }
+
+    QVERIFY(t->isVisible());
+    QVERIFY(!w.c().lblNenalezeno->isVisible());
+    QVERIFY(w.c().lblPolozek->isVisible());
+    QCOMPARE(w.c().lblPolozek->text(), QString("6"));
+    QVERIFY(w.c().lblPolozeks->isVisible());
+    QCOMPARE(w.c().lblPolozeks->text(), QString("Nalezeno položek:"));
+    QCOMPARE(t->Height(), 7 * 245);
+    QCOMPARE(t->height(), twipsToPixels(7 * 245));
+    QCOMPARE(t->ScrollBars(), 0);
+}
+
+void TestMagazineSearch::fieldsOfALine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("cells");
+
+    QTest::newRow("fourth field covered by the section's name")
+        << "Quake" << QStringList{"Quake 4", "12/04", "20", "Recenze"};
+    QTest::newRow("line without tabs fills column 0")
+        << "bez tab" << QStringList{"Jen název bez tabulátorů Doom", "", "", "Návody"};
+}
+
+void TestMagazineSearch::fieldsOfALine()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, cells);
+    SearchWindow w("search_magazine");
+    SEARCH(w, Disc::Casopis, text);
+    QCOMPARE(w.table()->Rows(), 2);
+    QCOMPARE(w.row(1), cells);
+}
+
+void TestMagazineSearch::titlesThatReadAsNumbersSortAsNumbers()
+{
+    SearchWindow w("search_magazine");
+    SEARCH(w, Disc::Casopis, "7/05");
+    QCOMPARE(w.titlesAndSections(), (QStringList{"2|Recenze", "10|Recenze"}));
+}
+
+void TestMagazineSearch::nothingFound()
+{
+    SearchWindow w("search_magazine");
+    SEARCH(w, Disc::Casopis, "Quake");
+    QVERIFY(w.table()->isVisible());
+    QVERIFY(w.c().lblPolozeks->isVisible());
+
+    SEARCH(w, Disc::Casopis, "Nic takového");
+    Grid *t = w.table();
+    QVERIFY(!t->isVisible());
+    QVERIFY(w.c().lblNenalezeno->isVisible());
+    QCOMPARE(w.c().lblNenalezeno->text(), QString("Nenalezeno!"));
+    QCOMPARE(w.c().lblNenalezeno->geometry().topLeft().x(), t->geometry().x());
+    QCOMPARE(t->Rows(), 1);
+    QCOMPARE(t->Height(), 245);
+    QCOMPARE(t->ScrollBars(), 0);
+    QCOMPARE(w.c().lblPolozek->text(), QString("0"));
+    // The count line keeps what it showed; the headers stay as the last hits
+    // left them.
+    QVERIFY(w.c().lblPolozeks->isVisible());
+    QCOMPARE(w.c().lblPolozeks->text(), QString("Nalezeno položek:"));
+    QCOMPARE(w.row(0), (QStringList{"Název článku:", "Číslo ZK:", "Strana:", "Sekce:"}));
+}
+
+void TestMagazineSearch::nenalezenoGoesWithTheTable()
+{
+    SearchWindow w("search_magazine");
+    SEARCH(w, Disc::Casopis, "Nic takového");
+    QVERIFY(w.c().lblNenalezeno->isVisible());
+
+    // Found again: the table takes the place of the message.
+    SEARCH(w, Disc::Casopis, "Quake");
+    QVERIFY(w.table()->isVisible());
+    QVERIFY(!w.c().lblNenalezeno->isVisible());
+
+    // Another screen hides it.
+    SEARCH(w, Disc::Casopis, "Nic takového");
+    QVERIFY(w.c().lblNenalezeno->isVisible());
+    w.click(w.c().lblI);
+    QVERIFY(w.c().picInformace->isVisible());
+    QVERIFY(!w.c().lblNenalezeno->isVisible());
+
+    // Back on the search screen the message has no search to stand for.
+    w.openSearchScreen();
+    QVERIFY(!w.c().lblNenalezeno->isVisible());
+}
+
+void TestMagazineSearch::sectionCount_data()
+{
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<int>("found");
+
+    QTest::newRow("six sections") << QStringList() << 6;
+    QTest::newRow("no section") << QStringList{"set Casopis/Pocet sekci=0"} << 0;
+    QTest::newRow("below zero") << QStringList{"set Casopis/Pocet sekci=-3"} << 0;
+    QTest::newRow("first only") << QStringList{"set Casopis/Pocet sekci=1"} << 3;
+    // Fewer than the sections: the later ones are not searched.
+    QTest::newRow("three") << QStringList{"set Casopis/Pocet sekci=3"} << 5;
+    // Not a number, or missing: nothing to search, and no failure.
+    QTest::newRow("missing") << QStringList{"del Casopis/Pocet sekci"} << 0;
+    QTest::newRow("empty") << QStringList{"set Casopis/Pocet sekci="} << 0;
+    QTest::newRow("not a number") << QStringList{"set Casopis/Pocet sekci=šest"} << 0;
+}
+
+void TestMagazineSearch::sectionCount()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(int, found);
+    SearchWindow w("search_magazine");
+    w.edit(edits);
+    SEARCH(w, Disc::Casopis, "Doom");
+    QCOMPARE(w.table()->Rows() - 1, found);
+    QCOMPARE(w.c().lblNenalezeno->isVisible(), found == 0);
+}
+
+void TestMagazineSearch::moreThanFourteenSections()
+{
+    SearchWindow w("search_magazine");
+    QStringList edits{"set Casopis/Pocet sekci=16"};
+    for (int n = 7; n <= 16; ++n)
+        edits << QStringLiteral("set Casopis/Sekce%1=Sekce číslo %1").arg(n)
+              << QStringLiteral("set Casopis/Cesta%1=\\Data\\Casopis\\s%1.txt").arg(n);
+    w.edit(edits);
+    w.catalogue().write("Data/Casopis/s16.txt", "Doom na konci\t1/06\t1\r\n");
+    SEARCH(w, Disc::Casopis, "na konci");
+    QCOMPARE(w.titlesAndSections(), QStringList{"Doom na konci|Sekce číslo 16"});
+}
+
+void TestMagazineSearch::unreadableSectionIsPassedOver_data()
+{
+    QTest::addColumn<QStringList>("edits");
+
+    QTest::newRow("no record file named") << QStringList{"del Casopis/Cesta1"};
+    QTest::newRow("empty path") << QStringList{"set Casopis/Cesta1="};
+    QTest::newRow("missing file") << QStringList{"rm Data/Casopis/recenze.txt"};
+    QTest::newRow("a folder") << QStringList{"set Casopis/Cesta1=\\Data\\Casopis"};
+}
+
+// The fixture's sections 2 (the " speciál" entry), 4 (a missing file) and 5
+// (a folder) cannot be read either; here section 1 joins them, and the
+// sections after each are still searched.
+void TestMagazineSearch::unreadableSectionIsPassedOver()
+{
+    QFETCH(QStringList, edits);
+    SearchWindow w("search_magazine");
+    w.edit(edits);
+    SEARCH(w, Disc::Casopis, "Doom");
+    QCOMPARE(w.titlesAndSections(), (QStringList{
+                                        "Doom III|Návody",
+                                        "Historie série Doom|Publicistika",
+                                        "Jen název bez tabulátorů Doom|Návody",
+                                    }));
+    QVERIFY(w.table()->isVisible());
+}
+
+QTEST_MAIN(TestMagazineSearch)
+#include "test_magazine_search.moc"
