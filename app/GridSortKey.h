@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QStringView>
+
+// Sort keys for the grid's generic sort. A key is a byte string; comparing
+// two keys with memcmp (a shorter key that is a prefix of a longer one comes
+// first) gives the order of their cells:
+//
+// - a cell that reads as a number (blanks around it allowed, an optional
+//   sign, digits with an optional decimal point or comma) comes before every
+//   text, and numbers compare by value, so "2" < "10";
+// - texts compare in Czech order, as QCollator with the Czech locale orders
+//   them: "ch" after "h", "č" after "c", accents and then letter case
+//   deciding only between texts that are otherwise equal.
+//
+// Comparing a million cells through QCollator, or through its sort keys, takes
+// seconds; these keys are built from per-character weights that are read
+// from QCollator once (three levels: letter, accent, case; the contraction
+// "ch"), so that a key costs a table look-up per byte. Characters that
+// windows-1250 cannot hold sort after all others, by code point.
+namespace gridsort {
+
+// Upper bound on the length of the key of a windows-1250 cell of n bytes.
+constexpr qsizetype maxKeySize(qsizetype n)
+{
+    return 3 * n + 16;
+}
+
+// Writes the key of a windows-1250 cell to out, which must hold
+// maxKeySize(cell.size()) bytes, and returns the key's length.
+qsizetype writeKey(QByteArrayView cell, unsigned char *out);
+
+// The key of any text.
+QByteArray sortKey(QStringView cell);
+
+// True when the cell reads as a number; its value goes to *value.
+bool readsAsNumber(QByteArrayView cell, double *value = nullptr);
+bool readsAsNumber(QStringView cell, double *value = nullptr);
+
+} // namespace gridsort
