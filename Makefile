@@ -1,9 +1,23 @@
 # Two commands set up, build and check the program on a fresh Debian 12
 # machine: `make run` and `make test`. Plain `make` only builds.
+#
+# `make test` runs the tests of the normal build, then the same tests built
+# with AddressSanitizer and UndefinedBehaviorSanitizer (any report fails),
+# then each fuzz target for FUZZ_SECONDS on its seed corpus. The parts alone:
+# `make test-build`, `make test-asan`, `make test-fuzz`.
 BUILD ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
+# Debug keeps Qt's own assertions on; -O1 keeps the sanitized runs quick.
+ASAN_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
+	-DZORVIK_SANITIZE=ON -DZORVIK_BENCH=OFF
+FUZZ_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
+	-DCMAKE_CXX_COMPILER=clang++ -DZORVIK_FUZZ=ON -DZORVIK_BENCH=OFF
+SANITIZER_ENV = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all setup configure run test clean
+.PHONY: all setup configure run test test-build test-asan test-fuzz clean
 
 all: configure
 	cmake --build $(BUILD) --target zorvik
@@ -17,9 +31,26 @@ configure: setup
 run: all
 	@bash scripts/run $(BUILD)
 
+# One after the other, also under make -j: each part builds with both cores.
 test: configure
+	@$(MAKE) --no-print-directory test-build
+	@$(MAKE) --no-print-directory test-asan
+	@$(MAKE) --no-print-directory test-fuzz
+
+test-build: configure
 	cmake --build $(BUILD)
 	cd $(BUILD) && ctest --output-on-failure --timeout 900
 
+test-asan: setup
+	@if [ ! -f $(ASAN_BUILD)/CMakeCache.txt ]; then cmake -S . -B $(ASAN_BUILD) $(ASAN_FLAGS); fi
+	cmake --build $(ASAN_BUILD)
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure --timeout 900
+
+test-fuzz: setup
+	@if [ ! -f $(FUZZ_BUILD)/CMakeCache.txt ]; then cmake -S . -B $(FUZZ_BUILD) $(FUZZ_FLAGS); fi
+	cmake --build $(FUZZ_BUILD) --target fuzzers
+	cd $(FUZZ_BUILD) && $(SANITIZER_ENV) FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --output-on-failure -L fuzz \
+		|| { echo "make test-fuzz: the failing input is in $(FUZZ_BUILD)/tests/fuzz/artifacts/"; exit 1; }
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -2,13 +2,14 @@
 # Runs one fuzz target for a bounded time on a copy of its seed corpus, so
 # the inputs it finds never land in the repository.
 #   run_fuzzer.sh <target> <seed corpus> <seconds> [<artifact folder>]
+# FUZZ_SECONDS in the environment overrides <seconds>.
 # Fails on a crash, a leak, a hang (an input that takes over -timeout
 # seconds), an input that needs too much memory, or a broken property; the
 # input is saved in the artifact folder.
 set -euo pipefail
 target=$1
 seeds=$2
-seconds=$3
+seconds=${FUZZ_SECONDS:-$3}
 artifacts=${4:-$(pwd)/fuzz-artifacts}
 
 work=$(mktemp -d)
