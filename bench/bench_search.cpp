@@ -1,0 +1,105 @@
+// Runs one search or one listing through the real window, on Qt's offscreen
+// platform, as a person starts it: the pointer over the logo, a click on the
+// search button, a click on the medium's option button, the text typed into
+// the box and Enter. Prints what the window then shows and exits.
+//
+//   bench_search FOLDER MEDIUM TEXT
+//
+// FOLDER: the application folder, holding Data/Sekce.ini (for example one
+// written by bench/make_catalogue.py); MEDIUM: casopis, cd or dvd; TEXT: the
+// search text, "*" for the full listing.
+//
+// Timed with hyperfine, the process's whole run counts: start-up, reading
+// the catalogue, showing the table. The times inside the Enter and up to the
+// painted table go to standard error. The program leaves without tearing
+// the window down, which for ten million rows would only add to the time.
+#include "app/Grid.h"
+#include "app/Menu.h"
+#include "catalogue/paths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+void moveInto(QWidget *window, const QPoint &pos)
+{
+    QTest::mouseMove(window->windowHandle(), pos);
+}
+
+void clickInto(QWidget *window, const QPoint &pos)
+{
+    QTest::mouseMove(window->windowHandle(), pos);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, pos);
+}
+
+QPoint centreOf(QWidget *window, QWidget *control)
+{
+    return control->mapTo(window, control->rect().center());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: bench_search FOLDER casopis|cd|dvd TEXT\n");
+        return 2;
+    }
+    Paths::setApplicationFolder(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
+    const QByteArray medium = QByteArray(argv[2]).toLower();
+    const QString text = QString::fromLocal8Bit(argv[3]);
+
+    Menu window;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    MenuControls &c = window.controls();
+    moveInto(&window, QPoint(5, 5));
+
+    // The search screen, the medium and the text.
+    moveInto(&window, centreOf(&window, c.imgZK));
+    clickInto(&window, centreOf(&window, c.imgHledat));
+    QRadioButton *option = medium == "cd" ? c.optCD : medium == "dvd" ? c.optDVD : c.optCasopis;
+    clickInto(&window, option->mapTo(&window, QPoint(6, option->height() / 2)));
+    QWidget *box = QApplication::focusWidget();
+    if (box != c.txtHledat || !option->isChecked()) {
+        std::fprintf(stderr, "the search box did not get the focus\n");
+        return 1;
+    }
+    QTest::keyClicks(box, text);
+    if (c.txtHledat->text() != text) {
+        std::fprintf(stderr, "the text did not reach the box: %s\n", qPrintable(c.txtHledat->text()));
+        return 1;
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    const std::clock_t cpuStart = std::clock();
+    QTest::keyClick(box, Qt::Key_Return); // the whole search runs inside this key press
+    const qint64 searched = timer.elapsed();
+    const qint64 cpuMs = qint64(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
+    QCoreApplication::processEvents(); // the rows reach the view ...
+    window.grab();                     // ... and it paints
+    const qint64 shown = timer.elapsed();
+
+    const bool table = c.Hledat->isVisible();
+    std::printf("%s %s\n", qPrintable(c.lblPolozek->text()),
+                table ? qPrintable(c.lblPolozeks->text()) : "Nenalezeno!");
+    std::fprintf(stderr, "enter %lld ms (processor %lld ms), shown and painted %lld ms; rows %d, first \"%s\"\n",
+                 searched, cpuMs, shown, c.Hledat->Rows() - 1, qPrintable(c.Hledat->TextMatrix(1, 0)));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(0);
+}

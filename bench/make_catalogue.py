@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Writes a large synthetic catalogue for timing the search and the listing.
+
+    make_catalogue.py FOLDER RECORDS [--medium Casopis|CD|DVD] [--sections 13]
+                      [--hit-rate 0.01] [--hit-word Zorvikon] [--seed 1]
+
+FOLDER gets Data/Sekce.ini and the record files of one medium, RECORDS lines
+spread evenly over its sections, in windows-1250 with CR LF line ends, as the
+catalogue made on Windows has them. After the numbered sections comes the
+medium's " speciál" entry, which names no record file; a disc also gets two
+small special sections, so that its search runs through the recovery as it
+does on the real catalogue. Each section's cached count ("Polozek<n>") is its
+number of records.
+
+A share of --hit-rate of the titles holds --hit-word; no record holds the
+text "Quetzal" (the vocabulary has no "Q"), so that serves as a search text
+without hits. The same seed writes the same files.
+"""
+
+import argparse
+import os
+import random
+
+WORDS = [
+    "Doom", "Mafia", "Hitman", "Černobyl", "Klíč", "Šachy", "Zaklínač", "Civilizace", "Operace", "Útočník",
+    "Hra", "Dobyvatel", "Vlak", "Řeka", "Žralok", "Ďábel", "Ťuhýk", "Kůň", "Příběh", "Válka", "Město",
+    "Rytíř", "Duch", "Hvězda", "Pevnost", "Sever", "Jih", "Oheň", "Led", "Stín", "Tanky", "Letadla",
+    "Rallye", "Fotbal", "Hokej", "Golf", "Tenis", "Závod", "Farma", "Kosmos", "Robot", "Drak", "Meč",
+    "Ostrov", "Poklad", "Pirát", "Vesmír", "Legenda", "Kronika", "Návrat", "Pomsta", "Útěk", "Tajemství",
+]
+SECTION_NAMES = [
+    "Recenze", "Preview", "Návody", "Tipy a triky", "Hardware", "Rozhovory", "Publicistika", "Dema",
+    "Patche", "Videa", "Češtiny", "Módy", "Utility", "Ovladače",
+]
+COLUMN2 = {"Casopis": "Strana:", "CD": "Verze:", "DVD": "Verze:"}
+
+
+def record(rng, hit, hit_word, disc):
+    words = rng.choices(WORDS, k=rng.randint(1, 3))
+    if hit:
+        words.insert(rng.randint(0, len(words)), hit_word)
+    title = " ".join(words) + " " + str(rng.randrange(1000))
+    issue = "%d/%02d" % (rng.randint(1, 12), rng.randint(0, 12))
+    third = ("%d.%d" % (rng.randint(0, 9), rng.randint(0, 99))) if disc else str(rng.randint(1, 150))
+    return "%s\t%s\t%s\r\n" % (title, issue, third)
+
+
+def write_section(path, count, rng, hit_rate, hit_word, disc):
+    with open(path, "wb") as out:
+        chunk = []
+        for _ in range(count):
+            chunk.append(record(rng, rng.random() < hit_rate, hit_word, disc))
+            if len(chunk) == 20000:
+                out.write("".join(chunk).encode("cp1250"))
+                chunk = []
+        out.write("".join(chunk).encode("cp1250"))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("folder")
+    parser.add_argument("records", type=int)
+    parser.add_argument("--medium", choices=["Casopis", "CD", "DVD"], default="Casopis")
+    parser.add_argument("--sections", type=int, default=13)
+    parser.add_argument("--hit-rate", type=float, default=0.01)
+    parser.add_argument("--hit-word", default="Zorvikon")
+    parser.add_argument("--seed", type=int, default=1)
+    args = parser.parse_args()
+
+    rng = random.Random(args.seed)
+    medium = args.medium
+    disc = medium != "Casopis"
+    data = os.path.join(args.folder, "Data")
+    os.makedirs(os.path.join(data, medium, "Special"), exist_ok=True)
+
+    index = ["[%s]" % medium, "Pocet sekci=%d" % (args.sections + 1)]
+    base, extra = divmod(args.records, args.sections)
+    for n in range(1, args.sections + 1):
+        count = base + (1 if n <= extra else 0)
+        name = "s%02d.txt" % n
+        write_section(os.path.join(data, medium, name), count, rng, args.hit_rate, args.hit_word, disc)
+        index += [
+            "Sekce%d=%s" % (n, SECTION_NAMES[(n - 1) % len(SECTION_NAMES)]),
+            "Cesta%d=\\Data\\%s\\%s" % (n, medium, name),
+            "Sloupcu%d=3" % n,
+            "Sloupec%d_0=Název:" % n,
+            "Sloupec%d_1=Číslo ZK:" % n,
+            "Sloupec%d_2=%s" % (n, COLUMN2[medium]),
+            "Polozek%d=%d" % (n, count),
+        ]
+    index.append("Sekce%d=speciál" % (args.sections + 1))
+    if disc:
+        index += ["", "[%s Special]" % medium, "Pocet sekci=2"]
+        for n in (1, 2):
+            name = "special%d.txt" % n
+            write_section(os.path.join(data, medium, "Special", name), 1000, rng, args.hit_rate, args.hit_word, disc)
+            index += ["Sekce%d=Speciál %d" % (n, n), "Cesta%d=\\Data\\%s\\Special\\%s" % (n, medium, name)]
+    with open(os.path.join(data, "Sekce.ini"), "wb") as out:
+        out.write(("\r\n".join(index) + "\r\n").encode("cp1250"))
+
+
+if __name__ == "__main__":
+    main()
