@@ -219,7 +219,15 @@ void Menu::buildControls()
         case Kind::Option: {
             auto *option = new QRadioButton(QString::fromUtf8(s.caption), this);
             option->setFont(captionFont());
-            option->setStyleSheet(QStringLiteral("QRadioButton { color: #ffffff; background: #000000; }"));
+            // The indicator is drawn as a white round with a black dot when
+            // selected: the style's own indicator is dark and vanishes on the
+            // black back colour.
+            option->setStyleSheet(QStringLiteral(
+                "QRadioButton { color: #ffffff; background: #000000; }"
+                "QRadioButton::indicator { width: 9px; height: 9px; border: 1px solid #808080;"
+                " border-radius: 5px; background: #ffffff; }"
+                "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5,"
+                " fx:0.5, fy:0.5, stop:0 #000000, stop:0.45 #000000, stop:0.55 #ffffff, stop:1 #ffffff); }"));
             option->setFocusPolicy(Qt::TabFocus);
             options->addButton(option);
             place(option, s);
