@@ -34,9 +34,25 @@ namespace {
 // with Czech letters, an issue number and a page.
 bool writeSection(const QString &path, qint64 count)
 {
-    static const char *const words[] = {"Doom", "Quake", "\xC8" "ernob\xFDl", "Mafia", "Hitman", "Kl\xED" "\xE8",
-                                        "\x8A" "achy", "Zakl\xED" "na\xE8", "Civilizace", "Operace", "\xDA" "to\xE8",
-                                        "Hra", "Dobyvatel", "Vlak"};
+    static const char *const words[] = {"Doom",
+                                        "Quake",
+                                        "\xC8"
+                                        "ernob\xFDl",
+                                        "Mafia",
+                                        "Hitman",
+                                        "Kl\xED"
+                                        "\xE8",
+                                        "\x8A"
+                                        "achy",
+                                        "Zakl\xED"
+                                        "na\xE8",
+                                        "Civilizace",
+                                        "Operace",
+                                        "\xDA"
+                                        "to\xE8",
+                                        "Hra",
+                                        "Dobyvatel",
+                                        "Vlak"};
     constexpr int wordCount = int(std::size(words));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -141,12 +157,13 @@ int main(int argc, char *argv[])
         opening.push_back(opened);
         cpu.push_back(cpuMs);
         painted.push_back(shown);
-        std::printf("run %d: opening %lld ms (processor %lld ms), shown and painted %lld ms; rows %d, count \"%s\", "
-                    "stored \"%s\", height %d, first \"%s\", last \"%s\"\n",
-                    run + 1, opened, cpuMs, shown, c.Seznam->Rows() - 1, qPrintable(c.lblPolozek->text()),
-                    qPrintable(Module2::CtiHodnotu("Casopis", "Polozek1", "", 5000, Paths::indexPath())),
-                    c.Seznam->Height(), qPrintable(c.Seznam->TextMatrix(1, 0)),
-                    qPrintable(c.Seznam->TextMatrix(c.Seznam->Rows() - 1, 0)));
+        std::printf(
+            "run %d: opening %lld ms (processor %lld ms), shown and painted %lld ms; rows %d, count \"%s\", "
+            "stored \"%s\", height %d, first \"%s\", last \"%s\"\n",
+            run + 1, opened, cpuMs, shown, c.Seznam->Rows() - 1, qPrintable(c.lblPolozek->text()),
+            qPrintable(Module2::CtiHodnotu("Casopis", "Polozek1", "", 5000, Paths::indexPath())),
+            c.Seznam->Height(), qPrintable(c.Seznam->TextMatrix(1, 0)),
+            qPrintable(c.Seznam->TextMatrix(c.Seznam->Rows() - 1, 0)));
         std::fflush(stdout);
     }
     std::sort(opening.begin(), opening.end());
@@ -154,7 +171,7 @@ int main(int argc, char *argv[])
     std::sort(cpu.begin(), cpu.end());
     std::printf("opening: min %lld ms, median %lld ms (processor: min %lld ms, median %lld ms); "
                 "shown and painted: min %lld ms, median %lld ms\n",
-                opening.front(), opening[opening.size() / 2], cpu.front(), cpu[cpu.size() / 2], painted.front(),
-                painted[painted.size() / 2]);
+                opening.front(), opening[opening.size() / 2], cpu.front(), cpu[cpu.size() / 2],
+                painted.front(), painted[painted.size() / 2]);
     return 0;
 }

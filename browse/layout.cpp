@@ -12,8 +12,8 @@ namespace {
 struct Layout
 {
     int widths[3];
-    int columns;         // columns that get a width, a header and alignment
-    int formatOrder[3];  // cells are formatted in this order
+    int columns;        // columns that get a width, a header and alignment
+    int formatOrder[3]; // cells are formatted in this order
 };
 
 constexpr Layout threeColumns{{4000, 1000, 1000}, 3, {1, 0, 2}};

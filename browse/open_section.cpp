@@ -41,8 +41,8 @@ QString mediumSectionOfName(const QString &koren)
 qint64 storedCount(const QString &L, int n)
 {
     qint64 count = 0;
-    if (!wholeNumber(indexValue(L, QStringLiteral("Polozek%1").arg(n), QStringLiteral("1")), &count)
-        || count < 0)
+    if (!wholeNumber(indexValue(L, QStringLiteral("Polozek%1").arg(n), QStringLiteral("1")), &count) ||
+        count < 0)
         return 1;
     return count;
 }
@@ -61,7 +61,7 @@ int columnCount(const QString &L, int n)
 // twips with the vertical scroll bar.
 void sizeTable(Grid *grid, double rows)
 {
-    const double height = (rows + 1) * RowHeight;
+    const double height = rows * RowHeight;
     if (height > MaxTableHeight) {
         grid->setHeight(MaxTableHeight);
         grid->setScrollBars(2);
@@ -141,7 +141,8 @@ void openSection(MenuControls &c, BrowseState &state, int n, const QString &L, c
     // Every non-empty line is a record, a line of blanks included; the
     // reader never hands on an empty one.
     RecordFile file;
-    const QString path = Paths::localPath(Paths::appended(indexValue(L, QStringLiteral("Cesta%1").arg(n), QString())));
+    const QString path =
+        Paths::localPath(Paths::appended(indexValue(L, QStringLiteral("Cesta%1").arg(n), QString())));
     bool readWhole = file.open(path);
     if (readWhole) {
         readWhole = file.forEachLine([&](QByteArrayView line) {

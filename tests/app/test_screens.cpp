@@ -29,47 +29,17 @@ struct ScreenRow
 };
 
 const ScreenRow screenTable[] = {
-    {"picInformace", "SHH"},
-    {"picNapoveda", "HSH"},
-    {"Seznam", "HHH"},
-    {"Hledat", "HH-"},
+    {"picInformace", "SHH"},  {"picNapoveda", "HSH"}, {"Seznam", "HHH"},      {"Hledat", "HH-"},
     {"lblNenalezeno", "HH-"}, // stands in the results table's place
-    {"txtHledat", "HHS"},
-    {"optCasopis", "HHS"},
-    {"optCD", "HHS"},
-    {"optDVD", "HHS"},
-    {"lblHledany", "HHS"},
-    {"obrHledat", "HHS"},
-    {"lblNapoveda", "HHS"},
-    {"imgNadpis", "HHH"},
-    {"lblCesta", "HHH"},
-    {"lblPolozeks", "HHH"},
-    {"lblPolozek", "HHH"},
-    {"Bar", "---"},
-    {"lbl(1)", "HH-"},
-    {"lbl(2)", "HH-"},
-    {"lbl(7)", "HH-"},
-    {"lbl(14)", "HH-"},
-    {"img1(1)", "HH-"},
-    {"img1(7)", "HH-"},
-    {"img2(2)", "HH-"},
-    {"imgZK", "---"},
-    {"imgHledat", "---"},
-    {"lblI", "---"},
-    {"lblH", "---"},
-    {"imgI1", "---"},
-    {"imgH1", "---"},
-    {"imgI2", "---"},
-    {"imgH2", "---"},
-    {"lblCasopis", "---"},
-    {"lblCD", "---"},
-    {"lblDVD", "---"},
-    {"imgCasopis1", "---"},
-    {"imgCD1", "---"},
-    {"imgDVD1", "---"},
-    {"imgCasopis2", "---"},
-    {"imgCD2", "---"},
-    {"imgDVD2", "---"},
+    {"txtHledat", "HHS"},     {"optCasopis", "HHS"},  {"optCD", "HHS"},       {"optDVD", "HHS"},
+    {"lblHledany", "HHS"},    {"obrHledat", "HHS"},   {"lblNapoveda", "HHS"}, {"imgNadpis", "HHH"},
+    {"lblCesta", "HHH"},      {"lblPolozeks", "HHH"}, {"lblPolozek", "HHH"},  {"Bar", "---"},
+    {"lbl(1)", "HH-"},        {"lbl(2)", "HH-"},      {"lbl(7)", "HH-"},      {"lbl(14)", "HH-"},
+    {"img1(1)", "HH-"},       {"img1(7)", "HH-"},     {"img2(2)", "HH-"},     {"imgZK", "---"},
+    {"imgHledat", "---"},     {"lblI", "---"},        {"lblH", "---"},        {"imgI1", "---"},
+    {"imgH1", "---"},         {"imgI2", "---"},       {"imgH2", "---"},       {"lblCasopis", "---"},
+    {"lblCD", "---"},         {"lblDVD", "---"},      {"imgCasopis1", "---"}, {"imgCD1", "---"},
+    {"imgDVD1", "---"},       {"imgCasopis2", "---"}, {"imgCD2", "---"},      {"imgDVD2", "---"},
 };
 
 // Every highlight picture and every caption that hover colours.
@@ -300,14 +270,15 @@ void TestScreens::hover_data()
                                       << QStringList{"imgCasopis2", "imgDVD2"} << QStringList{"lblDVD"};
     QTest::newRow("dvd then časopis") << QStringList{"lblDVD", "lblCasopis"}
                                       << QStringList{"imgCasopis2", "imgDVD2"} << QStringList{"lblCasopis"};
-    QTest::newRow("časopis, dvd, cd") << QStringList{"lblCasopis", "lblDVD", "lblCD"} << QStringList{"imgCD2"}
-                                      << QStringList{"lblCD"};
+    QTest::newRow("časopis, dvd, cd")
+        << QStringList{"lblCasopis", "lblDVD", "lblCD"} << QStringList{"imgCD2"} << QStringList{"lblCD"};
     QTest::newRow("cd then časopis") << QStringList{"lblCD", "lblCasopis"} << QStringList{"imgCasopis2"}
                                      << QStringList{"lblCasopis"};
     QTest::newRow("cd then dvd") << QStringList{"lblCD", "lblDVD"} << QStringList{"imgDVD2"}
                                  << QStringList{"lblDVD"};
     // The button rim around a caption keeps its highlight.
-    QTest::newRow("tab rim") << QStringList{"lblCD", "imgCD2:rim"} << QStringList{"imgCD2"} << QStringList{"lblCD"};
+    QTest::newRow("tab rim") << QStringList{"lblCD", "imgCD2:rim"} << QStringList{"imgCD2"}
+                             << QStringList{"lblCD"};
     QTest::newRow("entry") << QStringList{"lbl(3)"} << QStringList{"img2(3)"} << QStringList{"lbl(3)"};
     QTest::newRow("entry to entry") << QStringList{"lbl(2)", "lbl(5)"} << QStringList{"img2(5)"}
                                     << QStringList{"lbl(5)"};
@@ -315,19 +286,21 @@ void TestScreens::hover_data()
                                << QStringList{"lbl(4)"};
     QTest::newRow("letter I") << QStringList{"lblI"} << QStringList{"imgI2"} << QStringList{};
     QTest::newRow("I then N") << QStringList{"lblI", "lblH"} << QStringList{"imgH2"} << QStringList{};
-    QTest::newRow("round button rim") << QStringList{"lblH", "imgH2:rim"} << QStringList{"imgH2"} << QStringList{};
+    QTest::newRow("round button rim")
+        << QStringList{"lblH", "imgH2:rim"} << QStringList{"imgH2"} << QStringList{};
     QTest::newRow("logo") << QStringList{"imgZK"} << QStringList{"imgHledat"} << QStringList{};
     // No group touches another's highlights.
-    QTest::newRow("one of each group") << QStringList{"imgZK", "lblI", "lblCasopis", "lbl(3)"}
-                                       << QStringList{"imgHledat", "imgI2", "imgCasopis2", "img2(3)"}
-                                       << QStringList{"lblCasopis", "lbl(3)"};
-    QTest::newRow("entry, then a tab") << QStringList{"lbl(2)", "lblDVD", "lblH"}
-                                       << QStringList{"img2(2)", "imgDVD2", "imgH2"}
-                                       << QStringList{"lbl(2)", "lblDVD"};
-    QTest::newRow("all cleared by the bare surface") << QStringList{"imgZK", "lblI", "lblCD", "lbl(3)", "bare"}
-                                                     << QStringList{} << QStringList{};
+    QTest::newRow("one of each group")
+        << QStringList{"imgZK", "lblI", "lblCasopis", "lbl(3)"}
+        << QStringList{"imgHledat", "imgI2", "imgCasopis2", "img2(3)"} << QStringList{"lblCasopis", "lbl(3)"};
+    QTest::newRow("entry, then a tab")
+        << QStringList{"lbl(2)", "lblDVD", "lblH"} << QStringList{"img2(2)", "imgDVD2", "imgH2"}
+        << QStringList{"lbl(2)", "lblDVD"};
+    QTest::newRow("all cleared by the bare surface")
+        << QStringList{"imgZK", "lblI", "lblCD", "lbl(3)", "bare"} << QStringList{} << QStringList{};
     // Moves over pictures without a handler of their own change nothing.
-    QTest::newRow("normal buttons") << QStringList{"lbl(3)", "bare", "imgDVD1:rim", "img1(6):rim", "imgI1:rim"}
+    QTest::newRow("normal buttons") << QStringList{"lbl(3)", "bare", "imgDVD1:rim", "img1(6):rim",
+                                                   "imgI1:rim"}
                                     << QStringList{} << QStringList{};
 }
 
@@ -393,7 +366,8 @@ void TestScreens::webLinkColour()
     QCOMPARE(m_menu->childAt(panelBare), static_cast<QWidget *>(c().picInformace));
     QTest::mouseMove(m_menu->windowHandle(), panelBare);
     QCOMPARE(colour(), VbColor::WindowBackground);
-    QCOMPARE(c().Label8->palette().color(QPalette::WindowText), QApplication::palette().color(QPalette::Base));
+    QCOMPARE(c().Label8->palette().color(QPalette::WindowText),
+             QApplication::palette().color(QPalette::Base));
     moveTo("Label1");
     QCOMPARE(colour(), VbColor::WindowBackground);
     moveTo("Label8");
@@ -427,12 +401,18 @@ void TestScreens::picturesAroundCaptionsTakeNoClick_data()
 {
     QTest::addColumn<QString>("hoverFirst");
     QTest::addColumn<QString>("where");
-    QTest::newRow("round button around I") << "" << "imgI1:rim";
-    QTest::newRow("round button around N") << "" << "imgH1:rim";
-    QTest::newRow("lit button around I") << "lblI" << "imgI2:rim";
-    QTest::newRow("lit button around N") << "lblH" << "imgH2:rim";
-    QTest::newRow("tab button") << "lblDVD" << "imgDVD2:rim";
-    QTest::newRow("menu button") << "lbl(2)" << "img2(2):rim";
+    QTest::newRow("round button around I") << ""
+                                           << "imgI1:rim";
+    QTest::newRow("round button around N") << ""
+                                           << "imgH1:rim";
+    QTest::newRow("lit button around I") << "lblI"
+                                         << "imgI2:rim";
+    QTest::newRow("lit button around N") << "lblH"
+                                         << "imgH2:rim";
+    QTest::newRow("tab button") << "lblDVD"
+                                << "imgDVD2:rim";
+    QTest::newRow("menu button") << "lbl(2)"
+                                 << "img2(2):rim";
 }
 
 void TestScreens::picturesAroundCaptionsTakeNoClick()

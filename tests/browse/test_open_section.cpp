@@ -54,6 +54,8 @@ private slots:
     void openingHidesTheSearchScreen();
     void openingHidesThePanels_data();
     void openingHidesThePanels();
+    void barAdvancesWhileLoading_data();
+    void barAdvancesWhileLoading();
 
 private:
     MenuControls &c() { return m_menu->controls(); }
@@ -166,44 +168,58 @@ void TestOpenSection::openings_data()
 
     // Numbers first and by value, then texts in Czech order (Č after C);
     // the empty line is no record, the fourth field is not shown.
-    QTest::newRow("magazine, sorted") << "lblCasopis" << QList<int>{1} << u("Časopis > Recenze") << MagazineHeaders
-                                      << QStringList{"2|3|4", "10|1|2", "Civilizace|5|6", u("Čtvrtý|9|1"),
-                                                     "Doom III|40|22", u("Zaklínač|45|12")}
-                                      << 5 << 7 * 245 << 0 << "Casopis" << "Polozek1";
-    QTest::newRow("empty lines only") << "lblCasopis" << QList<int>{3} << u("Časopis > Prázdná") << MagazineHeaders
-                                      << QStringList{} << 7 << 245 << 0 << "Casopis" << "Polozek3";
+    QTest::newRow("magazine, sorted")
+        << "lblCasopis" << QList<int>{1} << u("Časopis > Recenze") << MagazineHeaders
+        << QStringList{"2|3|4",         "10|1|2",         "Civilizace|5|6",
+                       u("Čtvrtý|9|1"), "Doom III|40|22", u("Zaklínač|45|12")}
+        << 5 << 7 * 245 << 0 << "Casopis"
+        << "Polozek1";
+    QTest::newRow("empty lines only") << "lblCasopis" << QList<int>{3} << u("Časopis > Prázdná")
+                                      << MagazineHeaders << QStringList{} << 7 << 245 << 0 << "Casopis"
+                                      << "Polozek3";
     QTest::newRow("empty file, no count stored")
         << "lblCasopis" << QList<int>{6} << u("Časopis > Nula") << QStringList{u("Název:"), u("Číslo ZK:")}
-        << QStringList{} << 1 << 245 << 0 << "Casopis" << "Polozek6";
-    QTest::newRow("21 records") << "lblCasopis" << QList<int>{4} << u("Časopis > Jednadvacet") << MagazineHeaders
-                                << hry21 << 3 << 5390 << 0 << "Casopis" << "Polozek4";
-    QTest::newRow("22 records") << "lblCasopis" << QList<int>{5} << u("Časopis > Dvaadvacet") << MagazineHeaders
-                                << hry22 << 30 << 5535 << 2 << "Casopis" << "Polozek5";
+        << QStringList{} << 1 << 245 << 0 << "Casopis"
+        << "Polozek6";
+    QTest::newRow("21 records") << "lblCasopis" << QList<int>{4} << u("Časopis > Jednadvacet")
+                                << MagazineHeaders << hry21 << 3 << 5390 << 0 << "Casopis"
+                                << "Polozek4";
+    QTest::newRow("22 records") << "lblCasopis" << QList<int>{5} << u("Časopis > Dvaadvacet")
+                                << MagazineHeaders << hry22 << 30 << 5535 << 2 << "Casopis"
+                                << "Polozek5";
     QTest::newRow("magazine special, stored 0")
         << "lblCasopis" << QList<int>{7, 1} << u("Časopis > Speciál > Historie")
-        << QStringList{u("Článek:"), u("Číslo ZK:")} << QStringList{"Historie Zorviku|1", "Jak vznikal Zorvik|50"}
-        << 0 << 3 * 245 << 0 << "Casopis Special" << "Polozek1";
+        << QStringList{u("Článek:"), u("Číslo ZK:")}
+        << QStringList{"Historie Zorviku|1", "Jak vznikal Zorvik|50"} << 0 << 3 * 245 << 0
+        << "Casopis Special"
+        << "Polozek1";
     QTest::newRow("cd special 2") << "lblCD" << QList<int>{3, 2} << u("CD > Speciál > Bonusová videa")
                                   << QStringList{"Video:", u("Číslo ZK:"), u("Délka:")}
-                                  << QStringList{"Anketa|9|1:05", u("Šachy|8|3:20"), u("Zákulisí|10|12:00")} << 99
-                                  << 4 * 245 << 0 << "CD Special" << "Polozek2";
+                                  << QStringList{"Anketa|9|1:05", u("Šachy|8|3:20"), u("Zákulisí|10|12:00")}
+                                  << 99 << 4 * 245 << 0 << "CD Special"
+                                  << "Polozek2";
     // In the special listing even the entry named "speciál" is a sub-section.
     QTest::newRow("cd special named speciál")
-        << "lblCD" << QList<int>{3, 3} << u("CD > Speciál > speciál") << QStringList{u("Název:"), u("Číslo ZK:")}
-        << QStringList{u("Další disk|12"), u("Speciální disk|11")} << 9 << 3 * 245 << 0 << "CD Special"
+        << "lblCD" << QList<int>{3, 3} << u("CD > Speciál > speciál")
+        << QStringList{u("Název:"), u("Číslo ZK:")} << QStringList{u("Další disk|12"), u("Speciální disk|11")}
+        << 9 << 3 * 245 << 0 << "CD Special"
         << "Polozek3";
     QTest::newRow("cd own section") << "lblCD" << QList<int>{2} << u("CD > Patche") << DiscHeaders
-                                    << QStringList{"Doom|2|1.1"} << 33 << 2 * 245 << 0 << "CD" << "Polozek2";
-    QTest::newRow("count not a number")
-        << "lblDVD" << QList<int>{9} << u("DVD > Počet slovem") << DiscHeaders << QStringList{"Alfa|1|v1", "Beta|2|v2"}
-        << 1 << 3 * 245 << 0 << "DVD" << "Polozek9";
+                                    << QStringList{"Doom|2|1.1"} << 33 << 2 * 245 << 0 << "CD"
+                                    << "Polozek2";
+    QTest::newRow("count not a number") << "lblDVD" << QList<int>{9} << u("DVD > Počet slovem") << DiscHeaders
+                                        << QStringList{"Alfa|1|v1", "Beta|2|v2"} << 1 << 3 * 245 << 0 << "DVD"
+                                        << "Polozek9";
     QTest::newRow("count below 0") << "lblDVD" << QList<int>{10} << u("DVD > Záporný")
-                                   << QStringList{"Název hry:", u("Číslo ZK:")} << QStringList{"Alfa|1", "Beta|2"} << 1
-                                   << 3 * 245 << 0 << "DVD" << "Polozek10";
+                                   << QStringList{"Název hry:", u("Číslo ZK:")}
+                                   << QStringList{"Alfa|1", "Beta|2"} << 1 << 3 * 245 << 0 << "DVD"
+                                   << "Polozek10";
     QTest::newRow("huge counts") << "lblDVD" << QList<int>{11} << u("DVD > Obrovský")
                                  << QStringList{"Název hry:", u("Číslo ZK:"), ""}
-                                 << QStringList{"Alfa|1|v1" + QString(61, '|'), "Beta|2|v2" + QString(61, '|')}
-                                 << INT_MAX << 3 * 245 << 0 << "DVD" << "Polozek11";
+                                 << QStringList{"Alfa|1|v1" + QString(61, '|'),
+                                                "Beta|2|v2" + QString(61, '|')}
+                                 << INT_MAX << 3 * 245 << 0 << "DVD"
+                                 << "Polozek11";
 }
 
 void TestOpenSection::openings()
@@ -248,7 +264,7 @@ void TestOpenSection::countWrittenInPlace_data()
     QTest::newRow("cd special 2") << "lblCD" << QList<int>{3, 2} << QByteArray("Polozek2=99\r\n")
                                   << QByteArray("Polozek2=3\r\n");
     QTest::newRow("cd own section") << "lblCD" << QList<int>{2} << QByteArray("Polozek2=33\r\n")
-                                   << QByteArray("Polozek2=1\r\n");
+                                    << QByteArray("Polozek2=1\r\n");
 }
 
 void TestOpenSection::countWrittenInPlace()
@@ -378,8 +394,10 @@ void TestOpenSection::columnLayouts_data()
                                << QList<bool>{true, true, true};
     QTest::newRow("Sloupcu missing") << "lblDVD" << QList<int>{4} << 2 << two << twoHeaders
                                      << QList<bool>{true, true};
-    QTest::newRow("Sloupcu 1") << "lblDVD" << QList<int>{5} << 2 << two << twoHeaders << QList<bool>{true, true};
-    QTest::newRow("Sloupcu 0") << "lblDVD" << QList<int>{6} << 2 << two << twoHeaders << QList<bool>{true, true};
+    QTest::newRow("Sloupcu 1") << "lblDVD" << QList<int>{5} << 2 << two << twoHeaders
+                               << QList<bool>{true, true};
+    QTest::newRow("Sloupcu 0") << "lblDVD" << QList<int>{6} << 2 << two << twoHeaders
+                               << QList<bool>{true, true};
     QTest::newRow("Sloupcu a word") << "lblDVD" << QList<int>{7} << 2 << two << twoHeaders
                                     << QList<bool>{true, true};
     QTest::newRow("Sloupcu below 0") << "lblDVD" << QList<int>{10} << 2 << two << twoHeaders
@@ -420,7 +438,8 @@ void TestOpenSection::columnLayouts()
             QCOMPARE(seznam()->cellAlignment(r, col), 1);
             QVERIFY(!seznam()->cellFontBold(r, col));
         }
-        const QVariant align = seznam()->model()->data(seznam()->model()->index(r - 1, 1), Qt::TextAlignmentRole);
+        const QVariant align =
+            seznam()->model()->data(seznam()->model()->index(r - 1, 1), Qt::TextAlignmentRole);
         if (align.isValid())
             QCOMPARE(int(align.toInt() & Qt::AlignHorizontal_Mask), int(Qt::AlignLeft));
     }
@@ -434,9 +453,13 @@ void TestOpenSection::unreadableRecordFile_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("storedCount");
-    QTest::newRow("missing file") << 1 << u("DVD > Chybí soubor") << "Polozek1" << "12";
-    QTest::newRow("no Cesta") << 2 << "DVD > Bez cesty" << "Polozek2" << "8";
-    QTest::newRow("a folder") << 3 << u("DVD > Složka") << "Polozek3" << "4";
+    QTest::newRow("missing file") << 1 << u("DVD > Chybí soubor") << "Polozek1"
+                                  << "12";
+    QTest::newRow("no Cesta") << 2 << "DVD > Bez cesty"
+                              << "Polozek2"
+                              << "8";
+    QTest::newRow("a folder") << 3 << u("DVD > Složka") << "Polozek3"
+                              << "4";
 }
 
 void TestOpenSection::unreadableRecordFile()
@@ -526,9 +549,9 @@ void TestOpenSection::openingHidesTheSearchScreen()
 
     open("lblCasopis", {1});
     verifyLoadedTable("6");
-    for (QWidget *w : std::initializer_list<QWidget *>{c().Hledat, c().lblNenalezeno, c().txtHledat, c().obrHledat,
-                                                       c().optCasopis, c().optCD, c().optDVD, c().lblHledany,
-                                                       c().lblNapoveda, c().picInformace, c().picNapoveda})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             c().Hledat, c().lblNenalezeno, c().txtHledat, c().obrHledat, c().optCasopis, c().optCD,
+             c().optDVD, c().lblHledany, c().lblNapoveda, c().picInformace, c().picNapoveda})
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
     // The table stands where the results stood.
     QCOMPARE(seznam()->geometry().topLeft(), c().Hledat->geometry().topLeft());
@@ -554,6 +577,59 @@ void TestOpenSection::openingHidesThePanels()
     QVERIFY(!c().picNapoveda->isVisible());
     verifyLoadedTable("1");
     QCOMPARE(rows(), QStringList{"Doom|1|1.0"});
+}
+
+// The bar shows and advances while the records load, with the table still
+// hidden, and stops at its maximum.
+namespace {
+class PaintWatcher : public QObject
+{
+public:
+    PaintWatcher(ProgressBar *bar, QWidget *table) : m_bar(bar), m_table(table)
+    {
+        bar->installEventFilter(this);
+    }
+    QList<int> values; // the bar's value at each paint during the load
+    bool tableShown = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            values << m_bar->Value();
+            tableShown = tableShown || m_table->isVisible();
+        }
+        return false;
+    }
+
+private:
+    ProgressBar *m_bar;
+    QWidget *m_table;
+};
+} // namespace
+
+void TestOpenSection::barAdvancesWhileLoading_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<int>("max");
+    QTest::newRow("more records than stored") << 1 << 5;
+    QTest::newRow("fewer records than stored") << 5 << 30;
+}
+
+void TestOpenSection::barAdvancesWhileLoading()
+{
+    QFETCH(int, entry);
+    QFETCH(int, max);
+    click(c().lblCasopis);
+    PaintWatcher watcher(c().Bar, seznam());
+    click(c().lbl[entry]);
+    QVERIFY(!watcher.values.isEmpty());
+    QVERIFY(watcher.values.first() > 0);
+    for (int v : watcher.values)
+        QVERIFY(v <= max);
+    QVERIFY(!watcher.tableShown);
+    QVERIFY(!c().Bar->isVisible());
+    QCOMPARE(c().Bar->Value(), 0);
 }
 
 QTEST_MAIN(TestOpenSection)
