@@ -8,6 +8,18 @@
 #include <algorithm>
 #include <cstring>
 
+// A row in the sort: 16 bytes of its key at a time, as two big-endian
+// words, zero-padded past the key's end. Key bytes are never 0 in a text key,
+// and a number key is 9 bytes long, so a chunk ending in 0 holds a key's end.
+struct GridSortItem
+{
+    quint64 high;
+    quint64 low;
+    quint32 restOffset; // key bytes from the 17th on, in the rest buffer
+    quint32 restLength;
+    quint32 row;
+};
+
 namespace {
 
 constexpr quint32 ChunkSize = 1 << 20;
@@ -68,13 +80,24 @@ int fieldCount(QByteArrayView line)
     return 1 + int(std::count(line.begin(), line.end(), '\t'));
 }
 
-struct SortItem
+void loadChunk(GridSortItem &item, const unsigned char *bytes, qsizetype length)
 {
-    quint64 prefix; // the key's first 8 bytes, big-endian, zero-padded
-    quint32 restOffset; // the bytes after the first 8, in the rest buffer
-    quint32 restLength;
-    quint32 row;
-};
+    quint64 words[2] = {0, 0};
+    for (qsizetype k = 0; k < 16; ++k)
+        words[k / 8] = (words[k / 8] << 8) | (k < length ? bytes[k] : 0u);
+    item.high = words[0];
+    item.low = words[1];
+}
+
+bool chunkLess(const GridSortItem &a, const GridSortItem &b)
+{
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
+}
+
+bool sameChunk(const GridSortItem &a, const GridSortItem &b)
+{
+    return a.high == b.high && a.low == b.low;
+}
 
 } // namespace
 
@@ -533,6 +556,75 @@ void GridModel::flush()
 
 // --- sorting -------------------------------------------------------------------
 
+// The full sort key of a cell, for rows whose first-level keys are equal.
+QByteArray GridModel::fullKey(int row, int col) const
+{
+    const Row &r = m_rows[size_t(row)];
+    if (r.flags & Wide)
+        return gridsort::sortKey(m_wide[r.chunk].value(col));
+    const QByteArrayView cell = fieldOf(bytesOf(r), col);
+    QByteArray key(gridsort::maxKeySize(cell.size()), Qt::Uninitialized);
+    key.truncate(gridsort::writeKey(cell, reinterpret_cast<unsigned char *>(key.data())));
+    return key;
+}
+
+// Sorts by the keys 16 bytes at a time, most significant first: a run of
+// items with the same chunk loads its next chunk and is sorted again, so a
+// comparison only ever looks at two items. Items equal in their whole
+// first-level keys are ordered by their full keys, then by row number.
+void GridModel::sortItems(std::vector<GridSortItem> &items, const std::vector<unsigned char> &rest, int col,
+                          bool descending) const
+{
+    const auto byChunk = [descending](const GridSortItem &a, const GridSortItem &b) {
+        return descending ? chunkLess(b, a) : chunkLess(a, b);
+    };
+    const auto byFullKey = [&](const GridSortItem &a, const GridSortItem &b) {
+        const Row &ra = m_rows[size_t(a.row) + 1];
+        const Row &rb = m_rows[size_t(b.row) + 1];
+        int c = 0;
+        if (((ra.flags | rb.flags) & Wide) || fieldOf(bytesOf(ra), col) != fieldOf(bytesOf(rb), col)) {
+            const QByteArray ka = fullKey(int(a.row) + 1, col);
+            const QByteArray kb = fullKey(int(b.row) + 1, col);
+            c = ka < kb ? -1 : (kb < ka ? 1 : 0);
+            if (descending)
+                c = -c;
+        }
+        return c != 0 ? c < 0 : a.row < b.row;
+    };
+
+    struct Range
+    {
+        size_t begin;
+        size_t end;
+        quint32 depth; // rest bytes already loaded before this chunk
+    };
+    std::vector<Range> pending{{0, items.size(), 0}};
+    while (!pending.empty()) {
+        const Range range = pending.back();
+        pending.pop_back();
+        GridSortItem *first = items.data() + range.begin;
+        GridSortItem *last = items.data() + range.end;
+        std::sort(first, last, byChunk);
+        for (GridSortItem *run = first; run != last;) {
+            GridSortItem *runEnd = run + 1;
+            while (runEnd != last && sameChunk(*run, *runEnd))
+                ++runEnd;
+            if (runEnd - run > 1) {
+                if ((run->low & 0xFF) == 0) {
+                    std::sort(run, runEnd, byFullKey);
+                } else {
+                    for (GridSortItem *item = run; item != runEnd; ++item) {
+                        const quint32 left = item->restLength > range.depth ? item->restLength - range.depth : 0;
+                        loadChunk(*item, left ? rest.data() + item->restOffset + range.depth : nullptr, left);
+                    }
+                    pending.push_back({size_t(run - items.data()), size_t(runEnd - items.data()), range.depth + 16});
+                }
+            }
+            run = runEnd;
+        }
+    }
+}
+
 void GridModel::sortRows(int col, bool descending)
 {
     const int n = rows() - 1;
@@ -547,19 +639,10 @@ void GridModel::sortRows(int col, bool descending)
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     }
 
-    // One key a row, built once; the first 8 bytes of each sit in the item
-    // itself, so most comparisons touch no other memory.
-    std::vector<SortItem> items(static_cast<size_t>(n));
+    // One first-level key a row, built once; its first 16 bytes sit in the
+    // item itself, the rest in one shared buffer.
+    std::vector<GridSortItem> items(static_cast<size_t>(n));
     std::vector<unsigned char> rest;
-    {
-        qsizetype cellBytes = 0;
-        for (int i = 0; i < n; ++i) {
-            const Row &r = m_rows[size_t(i) + 1];
-            if (!(r.flags & Wide))
-                cellBytes += fieldOf(bytesOf(r), col).size();
-        }
-        rest.reserve(size_t(cellBytes));
-    }
     std::vector<unsigned char> buffer(256);
     for (int i = 0; i < n; ++i) {
         const Row &r = m_rows[size_t(i) + 1];
@@ -567,7 +650,7 @@ void GridModel::sortRows(int col, bool descending)
         qsizetype length = 0;
         QByteArray wideKey;
         if (r.flags & Wide) {
-            wideKey = gridsort::sortKey(m_wide[r.chunk].value(col));
+            wideKey = gridsort::sortKey(m_wide[r.chunk].value(col), gridsort::Levels::First);
             key = reinterpret_cast<const unsigned char *>(wideKey.constData());
             length = wideKey.size();
         } else {
@@ -575,53 +658,27 @@ void GridModel::sortRows(int col, bool descending)
             const auto needed = size_t(gridsort::maxKeySize(cell.size()));
             if (buffer.size() < needed)
                 buffer.resize(needed);
-            length = gridsort::writeKey(cell, buffer.data());
+            length = gridsort::writeKey(cell, buffer.data(), gridsort::Levels::First);
             key = buffer.data();
         }
-        SortItem &item = items[size_t(i)];
-        item.prefix = 0;
-        for (qsizetype k = 0; k < 8; ++k)
-            item.prefix = (item.prefix << 8) | (k < length ? key[k] : 0u);
+        GridSortItem &item = items[size_t(i)];
+        loadChunk(item, key, length);
+        if (length > 16 && rest.empty())
+            rest.reserve(size_t(n) * 16);
         item.restOffset = quint32(rest.size());
-        item.restLength = length > 8 ? quint32(length - 8) : 0;
-        rest.insert(rest.end(), key + std::min<qsizetype>(length, 8), key + length);
+        item.restLength = length > 16 ? quint32(length - 16) : 0;
+        if (length > 16)
+            rest.insert(rest.end(), key + 16, key + length);
         item.row = quint32(i);
     }
 
-    const unsigned char *restData = rest.data();
-    const auto keyLess = [restData](const SortItem &a, const SortItem &b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        const int c = std::memcmp(restData + a.restOffset, restData + b.restOffset,
-                                  std::min(a.restLength, b.restLength));
-        if (c != 0)
-            return c < 0;
-        return a.restLength < b.restLength;
-    };
-    // Equal keys keep their order: the row number breaks ties.
-    if (descending) {
-        std::sort(items.begin(), items.end(), [&](const SortItem &a, const SortItem &b) {
-            if (keyLess(b, a))
-                return true;
-            if (keyLess(a, b))
-                return false;
-            return a.row < b.row;
-        });
-    } else {
-        std::sort(items.begin(), items.end(), [&](const SortItem &a, const SortItem &b) {
-            if (keyLess(a, b))
-                return true;
-            if (keyLess(b, a))
-                return false;
-            return a.row < b.row;
-        });
-    }
+    sortItems(items, rest, col, descending);
     std::vector<unsigned char>().swap(rest);
 
     std::vector<Row> sorted;
     sorted.reserve(m_rows.size());
     sorted.push_back(m_rows[0]);
-    for (const SortItem &item : items)
+    for (const GridSortItem &item : items)
         sorted.push_back(m_rows[size_t(item.row) + 1]);
     m_rows.swap(sorted);
     std::vector<Row>().swap(sorted);

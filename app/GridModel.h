@@ -26,6 +26,8 @@
 // changed cell in one dataChanged. A flush runs on its own after the
 // current event, and whenever flush() is called. Removing rows, changing
 // the column count and sorting reach views at once.
+struct GridSortItem;
+
 class GridModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -101,6 +103,9 @@ private:
     quint32 newWideRow(QStringList cells);
     void releaseRow(const Row &row);
 
+    QByteArray fullKey(int row, int col) const;
+    void sortItems(std::vector<GridSortItem> &items, const std::vector<unsigned char> &rest, int col,
+                   bool descending) const;
     quint8 formatOf(int row, int col) const;
     void setFormatBit(int row, int col, quint8 bit, bool on);
     void cellChanged(int row);

@@ -225,7 +225,7 @@ bool readsAsNumber(QStringView cell, double *value)
     return readsAsNumber(QByteArrayView(ascii.constData(), ascii.size()), value);
 }
 
-qsizetype writeKey(QByteArrayView cell, unsigned char *out)
+qsizetype writeKey(QByteArrayView cell, unsigned char *out, Levels levels)
 {
     double number = 0;
     if (readsAsNumber(cell, &number))
@@ -233,13 +233,29 @@ qsizetype writeKey(QByteArrayView cell, unsigned char *out)
 
     const Tables &t = tables();
     const qsizetype n = cell.size();
+    const auto *bytes = reinterpret_cast<const unsigned char *>(cell.data());
+    out[0] = TextKey;
+    if (levels == Levels::First) {
+        unsigned char *p = out + 1;
+        for (qsizetype i = 0; i < n; ++i) {
+            const unsigned char b = bytes[i];
+            unsigned char w = t.byByte[b].primary;
+            if ((b == 'c' || b == 'C') && i + 1 < n && (bytes[i + 1] == 'h' || bytes[i + 1] == 'H')) {
+                w = t.ch[0].primary;
+                ++i;
+            }
+            if (w)
+                *p++ = w;
+        }
+        return p - out;
+    }
+
     // Room in out: primary from out + 1, secondary from out + n + 2,
     // tertiary from out + 2n + 3; packLevels moves them together.
     unsigned char *primary = out + 1;
     unsigned char *secondary = out + n + 2;
     unsigned char *tertiary = out + 2 * n + 3;
     qsizetype length = 0;
-    const auto *bytes = reinterpret_cast<const unsigned char *>(cell.data());
     for (qsizetype i = 0; i < n; ++i) {
         const unsigned char b = bytes[i];
         const Weights *w = &t.byByte[b];
@@ -254,16 +270,15 @@ qsizetype writeKey(QByteArrayView cell, unsigned char *out)
         tertiary[length] = w->tertiary;
         ++length;
     }
-    out[0] = TextKey;
     return packLevels(out, length, secondary, length, tertiary, length);
 }
 
-QByteArray sortKey(QStringView cell)
+QByteArray sortKey(QStringView cell, Levels levels)
 {
     if (cp1250::canEncode(cell)) {
         const QByteArray bytes = cp1250::encode(cell);
         QByteArray key(maxKeySize(bytes.size()), Qt::Uninitialized);
-        key.truncate(writeKey(bytes, reinterpret_cast<unsigned char *>(key.data())));
+        key.truncate(writeKey(bytes, reinterpret_cast<unsigned char *>(key.data()), levels));
         return key;
     }
 
@@ -306,6 +321,10 @@ QByteArray sortKey(QStringView cell)
     auto *out = reinterpret_cast<unsigned char *>(key.data());
     out[0] = TextKey;
     std::memcpy(out + 1, primary.constData(), size_t(primary.size()));
+    if (levels == Levels::First) {
+        key.truncate(1 + primary.size());
+        return key;
+    }
     key.truncate(packLevels(out, primary.size(), secondary.constData(), secondary.size(),
                             tertiary.constData(), tertiary.size()));
     return key;

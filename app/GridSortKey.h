@@ -22,6 +22,12 @@
 // windows-1250 cannot hold sort after all others, by code point.
 namespace gridsort {
 
+// A full key orders cells completely. A first-level key holds only what
+// tells letters apart (no accents, no case): shorter and quicker to make,
+// and where two first-level keys are equal, the full keys decide. Equal
+// first-level keys are rare, so a sort keeps only those.
+enum class Levels { First, All };
+
 // Upper bound on the length of the key of a windows-1250 cell of n bytes.
 constexpr qsizetype maxKeySize(qsizetype n)
 {
@@ -30,10 +36,10 @@ constexpr qsizetype maxKeySize(qsizetype n)
 
 // Writes the key of a windows-1250 cell to out, which must hold
 // maxKeySize(cell.size()) bytes, and returns the key's length.
-qsizetype writeKey(QByteArrayView cell, unsigned char *out);
+qsizetype writeKey(QByteArrayView cell, unsigned char *out, Levels levels = Levels::All);
 
 // The key of any text.
-QByteArray sortKey(QStringView cell);
+QByteArray sortKey(QStringView cell, Levels levels = Levels::All);
 
 // True when the cell reads as a number; its value goes to *value.
 bool readsAsNumber(QByteArrayView cell, double *value = nullptr);
