@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include <string_view>
+
 namespace {
 
 enum class Kind { Panel, Option, TextBox, Bar, Grid, Label, Picture };
@@ -36,7 +38,7 @@ struct ControlSpec
 constexpr quint32 NoColor = 0xFFFFFFFFu;
 
 // The window's controls from front to back.
-const ControlSpec windowControls[] = {
+constexpr ControlSpec windowControls[] = {
     {"picNapoveda", Kind::Panel, 2280, 1680, 6495, 5775, "panel.jpg", VbColor::WindowBackground, Align::Left, false},
     {"optDVD", Kind::Option, 5400, 1320, 975, 195, "dvd", VbColor::White, Align::Left, false},
     {"optCD", Kind::Option, 4320, 1320, 1095, 195, "cd", VbColor::White, Align::Left, false},
@@ -48,6 +50,10 @@ const ControlSpec windowControls[] = {
     {"Hledat", Kind::Grid, 2400, 1560, 6015, 285, "", NoColor, Align::Left, false},
     {"lblNenalezeno", Kind::Label, 2400, 1620, 6015, 255, "Nenalezeno!", VbColor::Light, Align::Center, false},
     {"lblNapoveda", Kind::Label, 6840, 1320, 1455, 255, "Stiskni ENTER", VbColor::Hint, Align::Right, false},
+    // The count line lies in front of the search box background, so that a
+    // search's count shows on the search screen, behind the ENTER hint.
+    {"lblPolozeks", Kind::Label, 6200, 1290, 1455, 255, "Celkem položek:", VbColor::Light, Align::Right, false},
+    {"lblPolozek", Kind::Label, 7695, 1290, 645, 255, "0", VbColor::Light, Align::Left, false},
     {"lblHledany", Kind::Label, 3240, 960, 1455, 255, "Hledaný text:", VbColor::Light, Align::Right, false},
     {"obrHledat", Kind::Picture, 2385, 720, 6120, 870, "searchbox.gif", NoColor, Align::Left, false},
     {"imgHledat", Kind::Picture, 435, 415, 1515, 1380, "search_button.jpg", NoColor, Align::Left, false},
@@ -58,8 +64,6 @@ const ControlSpec windowControls[] = {
     {"imgH2", Kind::Picture, 2250, 460, 420, 405, "iconbutton_lit.gif", NoColor, Align::Left, false},
     {"imgI1", Kind::Picture, 2630, 80, 420, 405, "iconbutton_unlit.gif", NoColor, Align::Left, true},
     {"imgH1", Kind::Picture, 2250, 460, 420, 405, "iconbutton_unlit.gif", NoColor, Align::Left, true},
-    {"lblPolozeks", Kind::Label, 6200, 1290, 1455, 255, "Celkem položek:", VbColor::Light, Align::Right, false},
-    {"lblPolozek", Kind::Label, 7695, 1290, 645, 255, "0", VbColor::Light, Align::Left, false},
     {"lblCesta", Kind::Label, 2760, 1290, 5415, 255, "", VbColor::Light, Align::Left, false},
     {"imgNadpis", Kind::Picture, 2400, 1240, 6045, 330, "heading.jpg", NoColor, Align::Left, false},
     {"lblDVD", Kind::Label, 7080, 240, 975, 255, "dvd", VbColor::White, Align::Center, true},
@@ -76,6 +80,7 @@ const ControlSpec windowControls[] = {
 };
 // Index in windowControls in front of which the menu arrays lie.
 constexpr int menuArrayPosition = 31;
+static_assert(std::string_view(windowControls[menuArrayPosition].name) == "imgDVD1");
 
 const ControlSpec helpPanelControls[] = {
     {"Label14", Kind::Label, 120, 3480, 375, 255, "3.)", VbColor::PanelCaption, Align::Left, true},
@@ -134,6 +139,23 @@ QFont captionFont(bool serif = false)
     return font;
 }
 
+// The long help and information texts: their runs of spaces decide where
+// the lines break, which needs a font about as wide as the original one.
+QFont panelTextFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    font.setBold(true);
+    font.setLetterSpacing(QFont::PercentageSpacing, 104);
+    return font;
+}
+
+bool usesPanelTextFont(QByteArrayView name)
+{
+    return name == "Label9" || name == "Label11" || name == "Label13" || name == "Label17" || name == "Label88";
+}
+
 QFont regularFont()
 {
     QFont font = captionFont();
@@ -190,7 +212,7 @@ void Menu::buildControls()
         auto *label = new Caption(parent);
         label->setText(QString::fromUtf8(s.caption));
         label->setForeColor(s.color);
-        label->setFont(captionFont(QByteArrayView(s.name) == "lblI"));
+        label->setFont(usesPanelTextFont(s.name) ? panelTextFont() : captionFont(QByteArrayView(s.name) == "lblI"));
         Qt::Alignment a = s.align == Align::Right ? Qt::AlignRight : s.align == Align::Center ? Qt::AlignHCenter
                                                                                             : Qt::AlignLeft;
         label->setAlignment(a | Qt::AlignTop);

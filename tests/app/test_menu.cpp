@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTextLayout>
 #include <QtTest>
 
 using testsupport::Catalogue;
@@ -23,6 +24,8 @@ private slots:
     void inventory();
     void captionsFitTheirLabels();
     void stacking();
+    void helpTextsBreakAtTheirRunsOfSpaces_data();
+    void helpTextsBreakAtTheirRunsOfSpaces();
     void optionButtonsAreOneGroup();
     void tabClickFillsMenu_data();
     void tabClickFillsMenu();
@@ -229,8 +232,48 @@ void TestMenu::stacking()
         QCOMPARE(m_menu->childAt(c.img1[i]->geometry().topLeft() + QPoint(1, 1)), c.img2[i]);
     }
     c.picInformace->show();
+    // The count line shows on the search box background, the ENTER hint in front of it.
+    for (QWidget *w : std::initializer_list<QWidget *>{c.obrHledat, c.lblPolozeks, c.lblPolozek, c.lblNapoveda})
+        w->show();
+    QCOMPARE(m_menu->childAt(c.lblPolozeks->geometry().topLeft() + QPoint(2, 2)), c.lblPolozeks);
+    QCOMPARE(m_menu->childAt(c.lblPolozek->geometry().topRight() + QPoint(0, 1)), c.lblPolozek);
+    QCOMPARE(top(c.lblNapoveda), c.lblNapoveda);
     QWidget *hit = top(c.Seznam);                     // panels in front of the tables
     QVERIFY(hit == c.picInformace || c.picInformace->isAncestorOf(hit));
+}
+
+void TestMenu::helpTextsBreakAtTheirRunsOfSpaces_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("lineStarts");
+    QTest::newRow("Label11") << "Label11" << QStringList{"Pokud", "z vybrané", "malé"};
+    QTest::newRow("Label9") << "Label9" << QStringList{"Pro", "Stačí", "a program", "Např:"};
+}
+
+void TestMenu::helpTextsBreakAtTheirRunsOfSpaces()
+{
+    // The runs of spaces in the help texts push the next words onto a new
+    // line, and every line fits the label's height.
+    QFETCH(QString, label);
+    QFETCH(QStringList, lineStarts);
+    auto *caption = m_menu->findChild<Caption *>(label);
+    QTextLayout layout(caption->text(), caption->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList starts;
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(caption->width());
+        starts << caption->text().mid(line.textStart(), line.textLength()).trimmed();
+        height += line.height();
+    }
+    layout.endLayout();
+    QCOMPARE(starts.size(), lineStarts.size());
+    for (int i = 0; i < starts.size(); ++i)
+        QVERIFY2(starts.at(i).startsWith(lineStarts.at(i)), qPrintable(starts.at(i)));
+    QVERIFY(height <= caption->height());
 }
 
 void TestMenu::optionButtonsAreOneGroup()
