@@ -97,7 +97,8 @@ int main(int argc, char *argv[])
     const bool table = c.Hledat->isVisible();
     std::printf("%s %s\n", qPrintable(c.lblPolozek->text()),
                 table ? qPrintable(c.lblPolozeks->text()) : "Nenalezeno!");
-    std::fprintf(stderr, "enter %lld ms (processor %lld ms), shown and painted %lld ms; rows %d, first \"%s\"\n",
+    std::fprintf(stderr,
+                 "enter %lld ms (processor %lld ms), shown and painted %lld ms; rows %d, first \"%s\"\n",
                  searched, cpuMs, shown, c.Hledat->Rows() - 1, qPrintable(c.Hledat->TextMatrix(1, 0)));
     std::fflush(stdout);
     std::fflush(stderr);

@@ -19,8 +19,8 @@ constexpr ColumnWidths ResumedWidths{3000, 1000, 1000, 2000};
 
 struct Disc
 {
-    QString normal;   // profile section of the disc's own sections
-    QString special;  // profile section of its special sections
+    QString normal;  // profile section of the disc's own sections
+    QString special; // profile section of its special sections
     ColumnWidths specialWidths;
 };
 

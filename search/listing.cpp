@@ -38,7 +38,8 @@ int barMaximum(const QString &section, Medium medium)
 {
     qint64 sum = 0;
     for (int k = medium == Medium::DVD ? 0 : 1; k <= 15; ++k)
-        sum += leadingNumber(browse::indexValue(section, QStringLiteral("Polozek%1").arg(k), QStringLiteral("0")));
+        sum += leadingNumber(
+            browse::indexValue(section, QStringLiteral("Polozek%1").arg(k), QStringLiteral("0")));
     return int(std::clamp<qint64>(sum, 0, INT_MAX));
 }
 
@@ -73,7 +74,8 @@ private:
 bool Vypis(MenuControls &c, Medium medium)
 {
     const QString section = browse::mediumSection(medium);
-    const QString column2Header = medium == Medium::Casopis ? QStringLiteral("Strana:") : QStringLiteral("Verze:");
+    const QString column2Header =
+        medium == Medium::Casopis ? QStringLiteral("Strana:") : QStringLiteral("Verze:");
     Grid *grid = c.Hledat;
 
     grid->setRows(1);

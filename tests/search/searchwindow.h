@@ -65,7 +65,9 @@ public:
 
     void chooseMedium(Disc medium)
     {
-        QRadioButton *option = medium == Disc::Casopis ? c().optCasopis : medium == Disc::CD ? c().optCD : c().optDVD;
+        QRadioButton *option = medium == Disc::Casopis ? c().optCasopis
+                               : medium == Disc::CD    ? c().optCD
+                                                       : c().optDVD;
         // On its round button: only the button and its caption take the click.
         const QPoint pos = option->mapTo(m_menu.get(), QPoint(6, option->height() / 2));
         QTest::mouseMove(window(), pos);

@@ -13,11 +13,11 @@
 
 using namespace searchtest;
 
-#define SEARCH(w, medium, text)                                                                                   \
-    do {                                                                                                          \
-        (w).search(medium, text);                                                                                 \
-        if (QTest::currentTestFailed())                                                                           \
-            return;                                                                                               \
+#define SEARCH(w, medium, text)                                                                              \
+    do {                                                                                                     \
+        (w).search(medium, text);                                                                            \
+        if (QTest::currentTestFailed())                                                                      \
+            return;                                                                                          \
     } while (false)
 
 namespace {
@@ -38,7 +38,6 @@ private slots:
     void hitTable();
     void failuresAfterTheRecovery_data();
     void failuresAfterTheRecovery();
-
 };
 
 void TestDiscSearch::recovery_data()
@@ -53,10 +52,10 @@ void TestDiscSearch::recovery_data()
     const QStringList none;
     QTest::newRow("CD all sections open")
         << Disc::CD << none << "/05"
-        << QStringList{"Alfa demo|Dema", "Beta demo|Dema", "Delta utilita|Utility", "Gama patch|Patche"} << Normal
-        << false;
-    QTest::newRow("CD all open, text only in special sections") << Disc::CD << none << "video" << QStringList()
-                                                                << Normal << false;
+        << QStringList{"Alfa demo|Dema", "Beta demo|Dema", "Delta utilita|Utility", "Gama patch|Patche"}
+        << Normal << false;
+    QTest::newRow("CD all open, text only in special sections")
+        << Disc::CD << none << "video" << QStringList() << Normal << false;
     QTest::newRow("CD section 1 fails")
         << Disc::CD << QStringList{"rm Data/CD/dema.txt"} << "/05"
         << QStringList{"Delta utilita|Utility", "Epsilon video|Bonusová videa", "Gama patch|Patche",
@@ -64,13 +63,13 @@ void TestDiscSearch::recovery_data()
         << Resumed << true;
     QTest::newRow("CD middle section fails")
         << Disc::CD << QStringList{"rm Data/CD/patche.txt"} << "/05"
-        << QStringList{"Alfa demo|Dema", "Beta demo|Dema", "Delta utilita|Utility", "Epsilon video|Bonusová videa",
-                       "Zeta hudba|Soundtracky"}
+        << QStringList{"Alfa demo|Dema", "Beta demo|Dema", "Delta utilita|Utility",
+                       "Epsilon video|Bonusová videa", "Zeta hudba|Soundtracky"}
         << Resumed << true;
     QTest::newRow("CD last section fails")
         << Disc::CD << QStringList{"rm Data/CD/utility.txt"} << "/05"
-        << QStringList{"Alfa demo|Dema", "Beta demo|Dema", "Epsilon video|Bonusová videa", "Gama patch|Patche",
-                       "Zeta hudba|Soundtracky"}
+        << QStringList{"Alfa demo|Dema", "Beta demo|Dema", "Epsilon video|Bonusová videa",
+                       "Gama patch|Patche", "Zeta hudba|Soundtracky"}
         << CdSpecial << true;
     QTest::newRow("CD hits only before the failure")
         << Disc::CD << QStringList{"rm Data/CD/utility.txt"} << "demo"
@@ -79,20 +78,20 @@ void TestDiscSearch::recovery_data()
         << Disc::CD << QStringList{"rm Data/CD/patche.txt"} << "video"
         << QStringList{"Epsilon video|Bonusová videa"} << CdSpecial << true;
     QTest::newRow("CD last hit after the failure")
-        << Disc::CD << QStringList{"rm Data/CD/dema.txt"} << "patch" << QStringList{"Gama patch|Patche"} << Resumed
-        << true;
+        << Disc::CD << QStringList{"rm Data/CD/dema.txt"} << "patch" << QStringList{"Gama patch|Patche"}
+        << Resumed << true;
     QTest::newRow("CD section named by an empty path")
         << Disc::CD << QStringList{"set CD/Cesta2="} << "/05"
-        << QStringList{"Alfa demo|Dema", "Beta demo|Dema", "Delta utilita|Utility", "Epsilon video|Bonusová videa",
-                       "Zeta hudba|Soundtracky"}
+        << QStringList{"Alfa demo|Dema", "Beta demo|Dema", "Delta utilita|Utility",
+                       "Epsilon video|Bonusová videa", "Zeta hudba|Soundtracky"}
         << Resumed << true;
     QTest::newRow("CD without sections")
         << Disc::CD << QStringList{"set CD/Pocet sekci=0"} << "/05" << QStringList() << Normal << false;
 
     QTest::newRow("DVD special entry")
         << Disc::DVD << none << "/05"
-        << QStringList{"Alfa hra|Plné hry", "Beta demo|Dema", "Epsilon trailer|Trailery", "Gama ovladač|Ovladače",
-                       "Zeta reportáž|Reportáže"}
+        << QStringList{"Alfa hra|Plné hry", "Beta demo|Dema", "Epsilon trailer|Trailery",
+                       "Gama ovladač|Ovladače", "Zeta reportáž|Reportáže"}
         << DvdSpecial << true;
     QTest::newRow("DVD hits only before the special entry")
         << Disc::DVD << none << "demo" << QStringList{"Beta demo|Dema"} << Normal << true;
@@ -103,14 +102,13 @@ void TestDiscSearch::recovery_data()
         << QStringList{"Alfa hra|Plné hry", "Beta demo|Dema", "Gama ovladač|Ovladače"} << Normal << false;
     // Section 1 fails: special sections, then 2 and 3; the special entry at 4
     // fails once more and is passed over, without a second recovery.
-    QTest::newRow("DVD section 1 fails")
-        << Disc::DVD << QStringList{"rm Data/DVD/hry.txt"} << "/05"
-        << QStringList{"Beta demo|Dema", "Epsilon trailer|Trailery", "Gama ovladač|Ovladače",
-                       "Zeta reportáž|Reportáže"}
-        << Resumed << true;
+    QTest::newRow("DVD section 1 fails") << Disc::DVD << QStringList{"rm Data/DVD/hry.txt"} << "/05"
+                                         << QStringList{"Beta demo|Dema", "Epsilon trailer|Trailery",
+                                                        "Gama ovladač|Ovladače", "Zeta reportáž|Reportáže"}
+                                         << Resumed << true;
     QTest::newRow("DVD last hit after the failure")
-        << Disc::DVD << QStringList{"rm Data/DVD/hry.txt"} << "ovladač" << QStringList{"Gama ovladač|Ovladače"}
-        << Resumed << true;
+        << Disc::DVD << QStringList{"rm Data/DVD/hry.txt"} << "ovladač"
+        << QStringList{"Gama ovladač|Ovladače"} << Resumed << true;
 }
 
 void TestDiscSearch::recovery()
@@ -192,9 +190,8 @@ void TestDiscSearch::failuresAfterTheRecovery_data()
     QTest::newRow("every later file missing")
         << QStringList{"rm Data/CD/dema.txt", "rm Data/CD/patche.txt", "rm Data/CD/utility.txt"}
         << QStringList{"Epsilon video|Bonusová videa", "Zeta hudba|Soundtracky"};
-    QTest::newRow("special count missing")
-        << QStringList{"rm Data/CD/dema.txt", "del CD Special/Pocet sekci"}
-        << QStringList{"Delta utilita|Utility", "Gama patch|Patche"};
+    QTest::newRow("special count missing") << QStringList{"rm Data/CD/dema.txt", "del CD Special/Pocet sekci"}
+                                           << QStringList{"Delta utilita|Utility", "Gama patch|Patche"};
     QTest::newRow("special count not a number")
         << QStringList{"rm Data/CD/dema.txt", "set CD Special/Pocet sekci=dva"}
         << QStringList{"Delta utilita|Utility", "Gama patch|Patche"};

@@ -10,11 +10,11 @@
 
 using namespace searchtest;
 
-#define SEARCH(w, medium, text)                                                                                   \
-    do {                                                                                                          \
-        (w).search(medium, text);                                                                                 \
-        if (QTest::currentTestFailed())                                                                           \
-            return;                                                                                               \
+#define SEARCH(w, medium, text)                                                                              \
+    do {                                                                                                     \
+        (w).search(medium, text);                                                                            \
+        if (QTest::currentTestFailed())                                                                      \
+            return;                                                                                          \
     } while (false)
 
 class TestListing : public QObject
@@ -39,34 +39,32 @@ void TestListing::listing_data()
     QTest::addColumn<int>("barMax");
 
     // Counts: Polozek1=3, Polozek2=5, Polozek3="2abc" (2), Polozek15=10.
-    QTest::newRow("magazine") << Disc::Casopis << QStringList()
-                              << QStringList{"   |||Recenze",
-                                             "Baldur's Gate|3/01|15|Návody",
-                                             "Doom III|1/05|12|Recenze",
-                                             "Krátký řádek|||Návody",
-                                             "Mafia|9/02|20|Recenze",
-                                             "Mafia|10/02|44|Návody"}
-                              << "Strana:" << 20;
+    QTest::newRow("magazine")
+        << Disc::Casopis << QStringList()
+        << QStringList{"   |||Recenze",         "Baldur's Gate|3/01|15|Návody", "Doom III|1/05|12|Recenze",
+                       "Krátký řádek|||Návody", "Mafia|9/02|20|Recenze",        "Mafia|10/02|44|Návody"}
+        << "Strana:" << 20;
     // Polozek0=7 counts for the DVD only; Polozek16=100 counts for nobody.
     QTest::newRow("DVD") << Disc::DVD << QStringList()
                          << QStringList{"Alfa hra|1/05|plná|Hry", "Beta demo|2/05|0.9|Dema",
                                         "Hvězdička *|2/05|1.0|Hry"}
                          << "Verze:" << 10;
-    QTest::newRow("DVD without Polozek0") << Disc::DVD << QStringList{"del DVD/Polozek0"}
-                                          << QStringList{"Alfa hra|1/05|plná|Hry", "Beta demo|2/05|0.9|Dema",
-                                                         "Hvězdička *|2/05|1.0|Hry"}
-                                          << "Verze:" << 3;
+    QTest::newRow("DVD without Polozek0")
+        << Disc::DVD << QStringList{"del DVD/Polozek0"}
+        << QStringList{"Alfa hra|1/05|plná|Hry", "Beta demo|2/05|0.9|Dema", "Hvězdička *|2/05|1.0|Hry"}
+        << "Verze:" << 3;
     // Counts: Polozek1="x" (0), Polozek2=4 though there is no section 2.
-    QTest::newRow("CD with an empty record file") << Disc::CD << QStringList() << QStringList() << QString() << 4;
+    QTest::newRow("CD with an empty record file")
+        << Disc::CD << QStringList() << QStringList() << QString() << 4;
     QTest::newRow("magazine with counts far above the records")
         << Disc::Casopis << QStringList{"set Casopis/Polozek1=2147483647", "set Casopis/Polozek3=2147483647"}
-        << QStringList{"   |||Recenze", "Baldur's Gate|3/01|15|Návody", "Doom III|1/05|12|Recenze",
-                       "Krátký řádek|||Návody", "Mafia|9/02|20|Recenze", "Mafia|10/02|44|Návody"}
+        << QStringList{"   |||Recenze",         "Baldur's Gate|3/01|15|Návody", "Doom III|1/05|12|Recenze",
+                       "Krátký řádek|||Návody", "Mafia|9/02|20|Recenze",        "Mafia|10/02|44|Návody"}
         << "Strana:" << 2147483647;
     // A missing count lists one section.
-    QTest::newRow("DVD count missing") << Disc::DVD << QStringList{"del DVD/Pocet sekci"}
-                                       << QStringList{"Alfa hra|1/05|plná|Hry", "Hvězdička *|2/05|1.0|Hry"}
-                                       << "Verze:" << 10;
+    QTest::newRow("DVD count missing")
+        << Disc::DVD << QStringList{"del DVD/Pocet sekci"}
+        << QStringList{"Alfa hra|1/05|plná|Hry", "Hvězdička *|2/05|1.0|Hry"} << "Verze:" << 10;
 }
 
 void TestListing::listing()

@@ -4,11 +4,11 @@
 
 using namespace searchtest;
 
-#define SEARCH(w, medium, text)                                                                                   \
-    do {                                                                                                          \
-        (w).search(medium, text);                                                                                 \
-        if (QTest::currentTestFailed())                                                                           \
-            return;                                                                                               \
+#define SEARCH(w, medium, text)                                                                              \
+    do {                                                                                                     \
+        (w).search(medium, text);                                                                            \
+        if (QTest::currentTestFailed())                                                                      \
+            return;                                                                                          \
     } while (false)
 
 class TestMagazineSearch : public QObject
@@ -36,8 +36,8 @@ void TestMagazineSearch::lineTest_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("titles"); // column 0 of the data rows, in order
 
-    const QStringList doom = {"Doom", "Doom III", "Doom III", "Historie série Doom", "Jen název bez tabulátorů Doom",
-                              "Zase Doom?"};
+    const QStringList doom = {
+        "Doom", "Doom III", "Doom III", "Historie série Doom", "Jen název bez tabulátorů Doom", "Zase Doom?"};
     QTest::newRow("word anywhere in the line") << "Doom" << doom;
     QTest::newRow("letter case differs") << "doom" << QStringList();
     QTest::newRow("only in the issue-number field") << "12/04" << QStringList{"Quake 4"};
@@ -52,7 +52,8 @@ void TestMagazineSearch::lineTest_data()
     // line "Zase Doom?" must not be found through a substitute '?'.
     QTest::newRow("character outside the code page") << QString::fromUtf8("Doom\u263A") << QStringList();
     QTest::newRow("text across a tab is not typed") << "III1" << QStringList();
-    QTest::newRow("magazine special sections are not searched") << QString::fromUtf8("speciálu") << QStringList();
+    QTest::newRow("magazine special sections are not searched")
+        << QString::fromUtf8("speciálu") << QStringList();
 }
 
 void TestMagazineSearch::lineTest()
@@ -115,20 +116,28 @@ void TestMagazineSearch::hitTable()
 
 void TestMagazineSearch::fieldsOfALine_data()
 {
+    QTest::addColumn<QStringList>("edits");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("cells");
 
     QTest::newRow("fourth field covered by the section's name")
-        << "Quake" << QStringList{"Quake 4", "12/04", "20", "Recenze"};
+        << QStringList() << "Quake" << QStringList{"Quake 4", "12/04", "20", "Recenze"};
     QTest::newRow("line without tabs fills column 0")
-        << "bez tab" << QStringList{"Jen název bez tabulátorů Doom", "", "", "Návody"};
+        << QStringList() << "bez tab" << QStringList{"Jen název bez tabulátorů Doom", "", "", "Návody"};
+    // The name goes into its cell whole, tab and all.
+    QTest::newRow("section name holding a tab") << QStringList{"set Casopis/Sekce1=Re\tcenze"} << "Quake"
+                                                << QStringList{"Quake 4", "12/04", "20", "Re\tcenze"};
+    QTest::newRow("section without a name")
+        << QStringList{"del Casopis/Sekce1"} << "Quake" << QStringList{"Quake 4", "12/04", "20", ""};
 }
 
 void TestMagazineSearch::fieldsOfALine()
 {
+    QFETCH(QStringList, edits);
     QFETCH(QString, text);
     QFETCH(QStringList, cells);
     SearchWindow w("search_magazine");
+    w.edit(edits);
     SEARCH(w, Disc::Casopis, text);
     QCOMPARE(w.table()->Rows(), 2);
     QCOMPARE(w.row(1), cells);

@@ -4,11 +4,11 @@
 
 using namespace searchtest;
 
-#define SEARCH(w, medium, text)                                                                                   \
-    do {                                                                                                          \
-        (w).search(medium, text);                                                                                 \
-        if (QTest::currentTestFailed())                                                                           \
-            return;                                                                                               \
+#define SEARCH(w, medium, text)                                                                              \
+    do {                                                                                                     \
+        (w).search(medium, text);                                                                            \
+        if (QTest::currentTestFailed())                                                                      \
+            return;                                                                                          \
     } while (false)
 
 class TestSearchEntry : public QObject
@@ -120,14 +120,21 @@ void TestSearchEntry::starAndOtherTexts_data()
 
     const QStringList magazine{"   ", "Baldur's Gate", "Doom III", "Krátký řádek", "Mafia", "Mafia"};
     const QStringList dvd{"Alfa hra", "Beta demo", "Hvězdička *"};
-    QTest::newRow("* magazine") << Disc::Casopis << "*" << "Celkem položek:" << magazine;
-    QTest::newRow("* CD") << Disc::CD << "*" << "Celkem položek:" << QStringList();
-    QTest::newRow("* DVD") << Disc::DVD << "*" << "Celkem položek:" << dvd;
+    QTest::newRow("* magazine") << Disc::Casopis << "*"
+                                << "Celkem položek:" << magazine;
+    QTest::newRow("* CD") << Disc::CD << "*"
+                          << "Celkem položek:" << QStringList();
+    QTest::newRow("* DVD") << Disc::DVD << "*"
+                           << "Celkem položek:" << dvd;
     // Anything else is searched for as it stands.
-    QTest::newRow("blank and star") << Disc::DVD << " *" << "Nalezeno položek:" << QStringList{"Hvězdička *"};
-    QTest::newRow("star and blank") << Disc::DVD << "* " << "" << QStringList();
-    QTest::newRow("two stars") << Disc::DVD << "**" << "" << QStringList();
-    QTest::newRow("blank") << Disc::Casopis << " " << "Nalezeno položek:"
+    QTest::newRow("blank and star") << Disc::DVD << " *"
+                                    << "Nalezeno položek:" << QStringList{"Hvězdička *"};
+    QTest::newRow("star and blank") << Disc::DVD << "* "
+                                    << "" << QStringList();
+    QTest::newRow("two stars") << Disc::DVD << "**"
+                               << "" << QStringList();
+    QTest::newRow("blank") << Disc::Casopis << " "
+                           << "Nalezeno položek:"
                            << QStringList{"   ", "Baldur's Gate", "Doom III", "Krátký řádek"};
 }
 
