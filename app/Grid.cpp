@@ -300,6 +300,10 @@ void Grid::setVisible(bool visible)
     QTableView::setVisible(visible);
 }
 
+void Grid::keyboardSearch(const QString &)
+{
+}
+
 void Grid::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange && m_model)

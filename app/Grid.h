@@ -30,7 +30,7 @@ public:
     void setRows(int n);
 
     // Columns are added or dropped at the right; the other cells keep their
-    // text. Values below 1 count as 1.
+    // text. Values below 1 count as 1, above GridModel::MaxCols as that.
     int Cols() const;
     void setCols(int n);
 
@@ -87,6 +87,10 @@ public:
     void flushRows();
 
     void setVisible(bool visible) override;
+
+    // Typing over the table does not search its rows (a flex grid has no
+    // such search, and over a million rows it would stall the window).
+    void keyboardSearch(const QString &search) override;
 
     static constexpr int TwipsPerPixel = 15;
     static constexpr int RowPixels = 16; // grid line included

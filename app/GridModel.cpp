@@ -309,7 +309,7 @@ void GridModel::setRows(int n)
 
 void GridModel::setCols(int n)
 {
-    n = std::max(n, 1);
+    n = std::clamp(n, 1, MaxCols);
     if (n == m_cols)
         return;
     if (n > m_cols) {

@@ -47,7 +47,10 @@ public:
     int rows() const { return int(m_rows.size()); }
     void setRows(int n);
 
-    // Columns are added or dropped at the right; values below 1 count as 1.
+    // Columns are added or dropped at the right; values below 1 count as 1,
+    // values above MaxCols as MaxCols (a column count read from a damaged
+    // index must not exhaust memory).
+    static constexpr int MaxCols = 4096;
     int cols() const { return m_cols; }
     void setCols(int n);
 

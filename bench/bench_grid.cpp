@@ -34,7 +34,7 @@ public:
             "Kronika",  "noci",   "Úsvit",  "rytířů",  "Šachy",  "hra",      "Simulátor", "letu"};
         for (const char *w : words)
             m_words.push_back(cp1250::encode(QString::fromUtf8(w)));
-        for (const char *s : {"Recenze", "Návody", "Preview", "Tipy a triky", "Novinky", "Hardware"})
+        for (const char *s : {"Recenze her", "Návody a řešení", "Preview", "Tipy a triky", "Novinky ze světa", "Hardware"})
             m_sections.push_back(cp1250::encode(QString::fromUtf8(s)));
     }
 

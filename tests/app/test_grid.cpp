@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -504,6 +505,12 @@ void TestGrid::outOfRangeCallsAreHarmless()
     grid.setSort(7);
     QCOMPARE(dataRows(grid), QStringList({"a", "b"}));
     QCOMPARE(grid.Cols(), 1);
+
+    // A column count from a damaged index stops at the limit.
+    grid.setCols(std::numeric_limits<int>::max());
+    QCOMPARE(grid.Cols(), GridModel::MaxCols);
+    QCOMPARE(grid.horizontalHeader()->count(), GridModel::MaxCols);
+    QCOMPARE(grid.TextMatrix(2, 0), QStringLiteral("b"));
 }
 
 void TestGrid::heightAndScrollBars_data()
@@ -813,6 +820,12 @@ void TestGrid::longTableShowsScrollBar()
     QVERIFY(last.top() >= 0 && last.bottom() < grid.viewport()->height());
     QCOMPARE(grid.TextMatrix(500, 0), QStringLiteral("Hra číslo 99")); // titles sort as text
     QCOMPARE(grid.horizontalHeader()->geometry().top(), 0); // the header row stays on top
+
+    // Typing over the table moves nothing.
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(5, 0));
+    QTest::keyClicks(&grid, QStringLiteral("Hra"));
+    QCOMPARE(grid.currentIndex().row(), 5);
 }
 
 void TestGrid::lookOfTheTable()
