@@ -18,10 +18,13 @@ namespace {
 // Profile files are small; a file larger than this is no index.
 constexpr qint64 MaxProfileSize = qint64(256) << 20;
 
+// Only a regular file is read: a named pipe would block the open until a
+// writer comes, and a device such as /dev/zero would never end.
 bool readAll(const QString &path, QByteArray &bytes)
 {
     QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly) || file.size() > MaxProfileSize)
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.isSequential()
+        || file.size() > MaxProfileSize)
         return false;
     bytes = file.readAll();
     return true;
@@ -92,8 +95,8 @@ void ZapisHodnotu(const QString &section, const QString &key, const QString &val
 
     const QString path = Paths::localPath(file);
     const QFileInfo info(path);
-    if (info.isDir())
-        return;
+    if (info.exists() && !info.isFile())
+        return; // a folder, a named pipe or a device in place of the index
     QByteArray bytes;
     if (info.exists() && !readAll(path, bytes))
         return;

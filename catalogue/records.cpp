@@ -30,8 +30,10 @@ bool RecordFile::open(const QString &path)
     m_path = path;
     m_error.clear();
     m_open = false;
+    // Only a regular file: a named pipe would block the open until a writer
+    // comes, and a device such as /dev/zero would be read forever.
     QFileInfo info(path);
-    if (path.isEmpty() || info.isDir()) {
+    if (path.isEmpty() || (info.exists() && !info.isFile())) {
         m_error = QStringLiteral("not a file: ") + path;
         return false;
     }
@@ -51,6 +53,10 @@ bool RecordFile::readBlocks(Scan &&scan)
 {
     if (!m_open)
         return false;
+    if (!QFileInfo(m_path).isFile()) { // gone or replaced since open()
+        m_error = QStringLiteral("not a file: ") + m_path;
+        return false;
+    }
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {
         m_error = file.errorString();

@@ -21,7 +21,9 @@ public:
     using LineFn = std::function<bool(QByteArrayView line)>;
 
     // Opens the file at path (a local path, see Paths::localPath). False
-    // when it cannot be opened: missing, a folder, unreadable.
+    // when it cannot be opened: missing, a folder, unreadable, or not a
+    // regular file (a named pipe or a device, which could block or never end).
+    // The file is looked up again by each read.
     bool open(const QString &path);
 
     // Reads every non-empty line to the end of the file. False when reading
