@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using testsupport::Catalogue;
@@ -106,7 +107,7 @@ void compareLines(const QList<QByteArray> &got, const QList<QByteArray> &expecte
     }
 }
 
-enum class Place { File, Folder, DanglingLink, LinkLoop, Unreadable, Missing };
+enum class Place { File, Folder, DanglingLink, LinkLoop, Unreadable, Missing, Fifo, Device };
 
 // Puts bytes at path in the given form; an empty string when it can, else why not.
 QString prepare(const QString &path, Place place, const QByteArray &bytes)
@@ -138,6 +139,13 @@ QString prepare(const QString &path, Place place, const QByteArray &bytes)
         return QFile::link(QFileInfo(path).fileName(), path) ? QString() : QStringLiteral("no symbolic links here");
     case Place::Missing:
         return {};
+    case Place::Fifo:
+        // Opening a named pipe for reading waits for a writer: it must not be opened.
+        return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0 ? QString()
+                                                                         : QStringLiteral("cannot make a named pipe");
+    case Place::Device:
+        // A device that never ends: a reader that opened it would read forever.
+        return QFile::link(QStringLiteral("/dev/zero"), path) ? QString() : QStringLiteral("no symbolic links here");
     }
     return {};
 }
@@ -230,6 +238,8 @@ void TestFaults::unreachableIndex_data()
     QTest::newRow("index is a dangling link") << Place::DanglingLink;
     QTest::newRow("index is a link to itself") << Place::LinkLoop;
     QTest::newRow("index unreadable") << Place::Unreadable;
+    QTest::newRow("index is a named pipe") << Place::Fifo;
+    QTest::newRow("index is a link to a device") << Place::Device;
 }
 
 // Reads give the caller's default; a write is refused and changes nothing.
@@ -335,6 +345,8 @@ void TestFaults::unreachableRecordFile_data()
     QTest::newRow("a dangling link") << Place::DanglingLink;
     QTest::newRow("a link to itself") << Place::LinkLoop;
     QTest::newRow("unreadable") << Place::Unreadable;
+    QTest::newRow("a named pipe") << Place::Fifo;
+    QTest::newRow("a link to a device") << Place::Device;
 }
 
 // open() says no with a reason, and reading a file that did not open hands
