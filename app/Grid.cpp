@@ -300,9 +300,7 @@ void Grid::setVisible(bool visible)
     QTableView::setVisible(visible);
 }
 
-void Grid::keyboardSearch(const QString &)
-{
-}
+void Grid::keyboardSearch(const QString &) {}
 
 void Grid::changeEvent(QEvent *event)
 {

@@ -104,7 +104,7 @@ private:
     std::vector<int> m_colTwips;
     int m_row = 0;
     int m_col = 0;
-    int m_heightTwips = -1; // as given to setHeight ...
+    int m_heightTwips = -1;  // as given to setHeight ...
     int m_heightPixels = -1; // ... and the height that it became
     int m_scrollBars = 0;
     QString m_tag;

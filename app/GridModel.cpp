@@ -614,10 +614,12 @@ void GridModel::sortItems(std::vector<GridSortItem> &items, const std::vector<un
                     std::sort(run, runEnd, byFullKey);
                 } else {
                     for (GridSortItem *item = run; item != runEnd; ++item) {
-                        const quint32 left = item->restLength > range.depth ? item->restLength - range.depth : 0;
+                        const quint32 left =
+                            item->restLength > range.depth ? item->restLength - range.depth : 0;
                         loadChunk(*item, left ? rest.data() + item->restOffset + range.depth : nullptr, left);
                     }
-                    pending.push_back({size_t(run - items.data()), size_t(runEnd - items.data()), range.depth + 16});
+                    pending.push_back(
+                        {size_t(run - items.data()), size_t(runEnd - items.data()), range.depth + 16});
                 }
             }
             run = runEnd;

@@ -125,7 +125,7 @@ private:
     QHash<quint64, quint8> m_extraFormat; // cellKey -> FormatBit, columns from 8 on
     int m_cols = 3;
 
-    int m_reported = 0; // data rows that views know of
+    int m_reported = 0;   // data rows that views know of
     int m_dirtyFirst = 0; // model rows changed since the last flush
     int m_dirtyLast = -1;
     bool m_headerDirty = false;

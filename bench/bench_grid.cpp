@@ -28,13 +28,14 @@ public:
     LineMaker()
     {
         const char *const words[] = {
-            "Příběh",   "válka",  "hvězd",  "Doom",    "Quake",  "říše",     "čarodějů", "Škoda",
-            "závod",    "Tajemství", "ostrova", "Chrám", "draka",  "Žoldnéři", "Cesta",    "světa",
-            "Legenda",  "ztracené", "Ďáblova", "brána", "útok",   "Mafie",    "Operace",  "Blesk",
-            "Kronika",  "noci",   "Úsvit",  "rytířů",  "Šachy",  "hra",      "Simulátor", "letu"};
+            "Příběh",  "válka",     "hvězd",   "Doom",   "Quake", "říše",     "čarodějů",  "Škoda",
+            "závod",   "Tajemství", "ostrova", "Chrám",  "draka", "Žoldnéři", "Cesta",     "světa",
+            "Legenda", "ztracené",  "Ďáblova", "brána",  "útok",  "Mafie",    "Operace",   "Blesk",
+            "Kronika", "noci",      "Úsvit",   "rytířů", "Šachy", "hra",      "Simulátor", "letu"};
         for (const char *w : words)
             m_words.push_back(cp1250::encode(QString::fromUtf8(w)));
-        for (const char *s : {"Recenze her", "Návody a řešení", "Preview", "Tipy a triky", "Novinky ze světa", "Hardware"})
+        for (const char *s :
+             {"Recenze her", "Návody a řešení", "Preview", "Tipy a triky", "Novinky ze světa", "Hardware"})
             m_sections.push_back(cp1250::encode(QString::fromUtf8(s)));
     }
 
@@ -175,8 +176,8 @@ void BM_ListingShown(benchmark::State &state)
     grid->hide();
     window.show();
     QCoreApplication::processEvents();
-    const QString header[4] = {QStringLiteral("Název:"), QStringLiteral("Číslo ZK:"), QStringLiteral("Strana:"),
-                               QStringLiteral("Sekce:")};
+    const QString header[4] = {QStringLiteral("Název:"), QStringLiteral("Číslo ZK:"),
+                               QStringLiteral("Strana:"), QStringLiteral("Sekce:")};
     const QString section = QStringLiteral("Recenze");
     for (auto _ : state) {
         LineMaker maker;

@@ -322,18 +322,18 @@ void TestGrid::textMatrix_data()
                                  << QStringList{"a", "b", "c"};
     QTest::newRow("middle cell") << "a\tb\tc" << 1 << 1 << "XY" << QStringList{"", "", ""}
                                  << QStringList{"a", "XY", "c"};
-    QTest::newRow("last cell, shorter") << "a\tbbbb\tcccc" << 1 << 2 << "c" << QStringList{"", "", ""}
-                                        << QStringList{"a", "bbbb", "c"};
-    QTest::newRow("cell beyond the line's fields") << "a" << 1 << 2 << "sekce" << QStringList{"", "", ""}
-                                                   << QStringList{"a", "", "sekce"};
-    QTest::newRow("cell of an empty line") << "" << 1 << 1 << "x" << QStringList{"", "", ""}
-                                           << QStringList{"", "x", ""};
+    QTest::newRow("last cell, shorter")
+        << "a\tbbbb\tcccc" << 1 << 2 << "c" << QStringList{"", "", ""} << QStringList{"a", "bbbb", "c"};
+    QTest::newRow("cell beyond the line's fields")
+        << "a" << 1 << 2 << "sekce" << QStringList{"", "", ""} << QStringList{"a", "", "sekce"};
+    QTest::newRow("cell of an empty line")
+        << "" << 1 << 1 << "x" << QStringList{"", "", ""} << QStringList{"", "x", ""};
     QTest::newRow("emptied cell") << "a\tb\tc" << 1 << 0 << "" << QStringList{"", "", ""}
                                   << QStringList{"", "b", "c"};
-    QTest::newRow("row out of range") << "a\tb\tc" << 7 << 0 << "x" << QStringList{"", "", ""}
-                                      << QStringList{"a", "b", "c"};
-    QTest::newRow("column out of range") << "a\tb\tc" << 1 << 3 << "x" << QStringList{"", "", ""}
-                                         << QStringList{"a", "b", "c"};
+    QTest::newRow("row out of range")
+        << "a\tb\tc" << 7 << 0 << "x" << QStringList{"", "", ""} << QStringList{"a", "b", "c"};
+    QTest::newRow("column out of range")
+        << "a\tb\tc" << 1 << 3 << "x" << QStringList{"", "", ""} << QStringList{"a", "b", "c"};
     QTest::newRow("negative") << "a\tb\tc" << -1 << -1 << "x" << QStringList{"", "", ""}
                               << QStringList{"a", "b", "c"};
 }
@@ -567,24 +567,26 @@ void TestGrid::genericSort_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("sorted");
 
-    QTest::newRow("numbers by value") << 0 << QStringList{"10", "2", "1", "100", "9"}
-                                      << QStringList{"1", "2", "9", "10", "100"};
+    QTest::newRow("numbers by value")
+        << 0 << QStringList{"10", "2", "1", "100", "9"} << QStringList{"1", "2", "9", "10", "100"};
     QTest::newRow("sign and decimals") << 0 << QStringList{"1,5", "-1", "+3", "0", "1.25", "-0.5"}
                                        << QStringList{"-1", "-0.5", "0", "1.25", "1,5", "+3"};
-    QTest::newRow("blanks around numbers") << 0 << QStringList{" 7 ", "12", "  3"}
-                                           << QStringList{"  3", " 7 ", "12"};
-    QTest::newRow("numbers before text") << 0 << QStringList{"abc", "5", "Z", "40", "", "1a"}
-                                         << QStringList{"5", "40", "", "1a", "abc", "Z"};
-    QTest::newRow("text with digits as text") << 0 << QStringList{"3abc", "12abc", "1 2", "1a"}
-                                              << QStringList{"1 2", "12abc", "1a", "3abc"};
+    QTest::newRow("blanks around numbers")
+        << 0 << QStringList{" 7 ", "12", "  3"} << QStringList{"  3", " 7 ", "12"};
+    QTest::newRow("numbers before text")
+        << 0 << QStringList{"abc", "5", "Z", "40", "", "1a"} << QStringList{"5", "40", "", "1a", "abc", "Z"};
+    QTest::newRow("text with digits as text")
+        << 0 << QStringList{"3abc", "12abc", "1 2", "1a"} << QStringList{"1 2", "12abc", "1a", "3abc"};
     QTest::newRow("ch after h") << 0 << QStringList{"ch", "i", "h", "c", "hz", "Chrám"}
                                 << QStringList{"c", "h", "hz", "ch", "Chrám", "i"};
-    QTest::newRow("háček letters") << 0 << QStringList{"žába", "řeka", "sova", "čas", "zima", "robot", "šachy", "cesta"}
-                                   << QStringList{"cesta", "čas", "robot", "řeka", "sova", "šachy", "zima", "žába"};
-    QTest::newRow("accent decides last") << 0 << QStringList{"ac", "áb", "ab", "ňa", "na"}
-                                         << QStringList{"ab", "áb", "ac", "na", "ňa"};
-    QTest::newRow("case decides last") << 0 << QStringList{"B", "b", "A", "a", "ab"}
-                                       << QStringList{"a", "A", "ab", "b", "B"};
+    QTest::newRow("háček letters") << 0 << QStringList{"žába", "řeka",  "sova",  "čas",
+                                                       "zima", "robot", "šachy", "cesta"}
+                                   << QStringList{"cesta", "čas",   "robot", "řeka",
+                                                  "sova",  "šachy", "zima",  "žába"};
+    QTest::newRow("accent decides last")
+        << 0 << QStringList{"ac", "áb", "ab", "ňa", "na"} << QStringList{"ab", "áb", "ac", "na", "ňa"};
+    QTest::newRow("case decides last")
+        << 0 << QStringList{"B", "b", "A", "a", "ab"} << QStringList{"a", "A", "ab", "b", "B"};
     QTest::newRow("equal cells keep their order")
         << 0 << QStringList{"b\t1", "a\t2", "b\t3", "a\t4", "2\t5", "2.0\t6", " 2\t7"}
         << QStringList{"2\t5", "2.0\t6", " 2\t7", "a\t2", "a\t4", "b\t1", "b\t3"};
@@ -616,7 +618,8 @@ void TestGrid::genericSort()
 
         QStringList expected;
         for (const QString &line : sorted)
-            expected << QStringList({line.section(QLatin1Char('\t'), 0, 0), line.section(QLatin1Char('\t'), 1, 1)})
+            expected << QStringList(
+                            {line.section(QLatin1Char('\t'), 0, 0), line.section(QLatin1Char('\t'), 1, 1)})
                             .join(QLatin1Char('\t'));
         QCOMPARE(dataRows(grid), expected);
         QCOMPARE(grid.TextMatrix(0, 0), QStringLiteral("Název"));
@@ -819,7 +822,7 @@ void TestGrid::longTableShowsScrollBar()
     const QRect last = grid.visualRect(grid.model()->index(499, 0));
     QVERIFY(last.top() >= 0 && last.bottom() < grid.viewport()->height());
     QCOMPARE(grid.TextMatrix(500, 0), QStringLiteral("Hra číslo 99")); // titles sort as text
-    QCOMPARE(grid.horizontalHeader()->geometry().top(), 0); // the header row stays on top
+    QCOMPARE(grid.horizontalHeader()->geometry().top(), 0);            // the header row stays on top
 
     // Typing over the table moves nothing.
     grid.setFocus();
