@@ -241,11 +241,13 @@ void Menu::buildControls()
         case Kind::Option: {
             auto *option = new QRadioButton(QString::fromUtf8(s.caption), this);
             option->setFont(captionFont());
+            // The buttons lie on the black search bar; their back is left
+            // transparent so that the count caption they overlap stays legible.
             // The indicator is drawn as a white round with a black dot when
             // selected: the style's own indicator is dark and vanishes on the
             // black back colour.
             option->setStyleSheet(QStringLiteral(
-                "QRadioButton { color: #ffffff; background: #000000; }"
+                "QRadioButton { color: #ffffff; background: transparent; }"
                 "QRadioButton::indicator { width: 9px; height: 9px; border: 1px solid #808080;"
                 " border-radius: 5px; background: #ffffff; }"
                 "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5,"

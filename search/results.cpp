@@ -9,6 +9,7 @@
 #include "catalogue/paths.h"
 #include "catalogue/records.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -53,7 +54,10 @@ qint64 sectionCount(const QString &profileSection, const QString &def)
     qint64 count = 0;
     if (!browse::wholeNumber(browse::indexValue(profileSection, QStringLiteral("Pocet sekci"), def), &count))
         return 0;
-    return count;
+    // Every section costs index reads and an open even where it names no
+    // file; a count typed wrong by a few digits must not keep the window
+    // busy for hours.
+    return std::min(count, MaxSections);
 }
 
 QString recordPath(const QString &profileSection, qint64 n)

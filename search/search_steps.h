@@ -45,8 +45,11 @@ struct Needle
     bool matchable = false;
 };
 
+// The most sections a search or listing goes through in one profile section.
+constexpr qint64 MaxSections = 10000;
+
 // The number of sections a profile section lists ("Pocet sekci"), or 0 when
-// the value is missing or no whole number.
+// the value is missing or no whole number; at most MaxSections.
 qint64 sectionCount(const QString &profileSection, const QString &def = QString());
 
 // The record file of section n of a profile section, as this system opens it.

@@ -212,6 +212,8 @@ void TestMagazineSearch::sectionCount_data()
     QTest::newRow("missing") << QStringList{"del Casopis/Pocet sekci"} << 0;
     QTest::newRow("empty") << QStringList{"set Casopis/Pocet sekci="} << 0;
     QTest::newRow("not a number") << QStringList{"set Casopis/Pocet sekci=šest"} << 0;
+    // A count far beyond the sections the index names ends all the same.
+    QTest::newRow("huge") << QStringList{"set Casopis/Pocet sekci=99999999999"} << 6;
 }
 
 void TestMagazineSearch::sectionCount()
