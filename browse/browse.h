@@ -29,6 +29,10 @@ QString mediumName(Medium medium);
 // sections and makes it the medium whose sections the entries open.
 void chooseMedium(MenuControls &c, BrowseState &state, Medium medium);
 
+// Shows menu entries 1 to the "Pocet sekci" of section (at most 14), each
+// captioned with a blank and its "Sekce<n>", with its button picture.
+void listSections(MenuControls &c, const QString &section);
+
 // A click on menu entry n (1 to 14): opens its section into the section
 // table, or lists the medium's special sections for the " speciál" entry.
 void openEntry(MenuControls &c, BrowseState &state, int n);

@@ -39,13 +39,8 @@ bool wholeNumber(const QString &text, qint64 *value)
     return ok;
 }
 
-void chooseMedium(MenuControls &c, BrowseState &state, Medium medium)
+void listSections(MenuControls &c, const QString &section)
 {
-    const QString section = mediumSection(medium);
-    for (int i = 1; i <= 14; ++i) {
-        c.lbl[i]->hide();
-        c.img1[i]->hide();
-    }
     // A count that is missing or no whole number lists nothing; the menu
     // has room for 14 entries.
     qint64 count = 0;
@@ -57,6 +52,16 @@ void chooseMedium(MenuControls &c, BrowseState &state, Medium medium)
         c.lbl[i]->show();
         c.img1[i]->show();
     }
+}
+
+void chooseMedium(MenuControls &c, BrowseState &state, Medium medium)
+{
+    const QString section = mediumSection(medium);
+    for (int i = 1; i <= 14; ++i) {
+        c.lbl[i]->hide();
+        c.img1[i]->hide();
+    }
+    listSections(c, section);
     state.Koren = mediumName(medium);
     state.Zdroj = section;
 }

@@ -105,17 +105,7 @@ void listSpecial(MenuControls &c, BrowseState &state)
         c.img1[i]->hide();
         c.img2[i]->hide();
     }
-    // A count that is missing or no whole number lists nothing; the menu
-    // has room for 14 entries.
-    qint64 count = 0;
-    if (!wholeNumber(indexValue(P, QStringLiteral("Pocet sekci"), QString()), &count))
-        count = 0;
-    count = qBound(qint64(0), count, qint64(14));
-    for (int i = 1; i <= count; ++i) {
-        c.lbl[i]->setText(QLatin1Char(' ') + indexValue(P, QStringLiteral("Sekce%1").arg(i), QString()));
-        c.lbl[i]->show();
-        c.img1[i]->show();
-    }
+    listSections(c, P);
     state.Zdroj = SpecialZdroj;
 }
 
