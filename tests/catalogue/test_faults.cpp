@@ -33,10 +33,12 @@ const QByteArray SampleIndex = "; katalog\r\n[Casopis]\r\nPocet sekci=2\r\nSekce
 class Tmpfs
 {
 public:
-    Tmpfs(const QString &folder, const QByteArray &options) : m_path(QFile::encodeName(folder)), m_options(options)
+    Tmpfs(const QString &folder, const QByteArray &options)
+        : m_path(QFile::encodeName(folder)), m_options(options)
     {
         QDir().mkpath(folder);
-        m_mounted = ::mount("tmpfs", m_path.constData(), "tmpfs", MS_NOSUID | MS_NODEV, m_options.constData()) == 0;
+        m_mounted =
+            ::mount("tmpfs", m_path.constData(), "tmpfs", MS_NOSUID | MS_NODEV, m_options.constData()) == 0;
         if (!m_mounted)
             m_error = QString::fromLocal8Bit(std::strerror(errno));
     }
@@ -54,8 +56,7 @@ public:
     bool remountReadOnly()
     {
         if (::mount("tmpfs", m_path.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV,
-                    m_options.constData())
-            == 0)
+                    m_options.constData()) == 0)
             return true;
         m_error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
@@ -80,7 +81,8 @@ void fillUp(const QString &folder)
 
 QStringList entries(const QString &folder)
 {
-    QStringList list = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList list =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     list.sort();
     return list;
 }
@@ -133,19 +135,23 @@ QString prepare(const QString &path, Place place, const QByteArray &bytes)
         QFile(path + QStringLiteral("/inside.txt")).open(QIODevice::WriteOnly);
         return {};
     case Place::DanglingLink:
-        return QFile::link(QStringLiteral("/nonexistent-folder/gone.ini"), path) ? QString()
-                                                                                  : QStringLiteral("no symbolic links here");
+        return QFile::link(QStringLiteral("/nonexistent-folder/gone.ini"), path)
+                   ? QString()
+                   : QStringLiteral("no symbolic links here");
     case Place::LinkLoop:
-        return QFile::link(QFileInfo(path).fileName(), path) ? QString() : QStringLiteral("no symbolic links here");
+        return QFile::link(QFileInfo(path).fileName(), path) ? QString()
+                                                             : QStringLiteral("no symbolic links here");
     case Place::Missing:
         return {};
     case Place::Fifo:
         // Opening a named pipe for reading waits for a writer: it must not be opened.
-        return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0 ? QString()
-                                                                         : QStringLiteral("cannot make a named pipe");
+        return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0
+                   ? QString()
+                   : QStringLiteral("cannot make a named pipe");
     case Place::Device:
         // A device that never ends: a reader that opened it would read forever.
-        return QFile::link(QStringLiteral("/dev/zero"), path) ? QString() : QStringLiteral("no symbolic links here");
+        return QFile::link(QStringLiteral("/dev/zero"), path) ? QString()
+                                                              : QStringLiteral("no symbolic links here");
     }
     return {};
 }
@@ -282,30 +288,38 @@ void TestFaults::recordFile_data()
     QTest::newRow("10 MB line") << tenMegabytes + "\r\nnext\tx" << QList<QByteArray>{tenMegabytes, "next\tx"}
                                 << QByteArray("rr");
     QTest::newRow("undefined windows-1250 bytes")
-            << QByteArray("\x81\x83\x88\x90\x98\tx\r\n\x8a\x9a") << QList<QByteArray>{"\x81\x83\x88\x90\x98\tx", "\x8a\x9a"}
-            << QByteArray("\x88");
-    QTest::newRow("ends inside CR LF") << QByteArray("a\tb\r\nc\r") << QList<QByteArray>{"a\tb", "c"} << QByteArray("c");
+        << QByteArray("\x81\x83\x88\x90\x98\tx\r\n\x8a\x9a")
+        << QList<QByteArray>{"\x81\x83\x88\x90\x98\tx", "\x8a\x9a"} << QByteArray("\x88");
+    QTest::newRow("ends inside CR LF")
+        << QByteArray("a\tb\r\nc\r") << QList<QByteArray>{"a\tb", "c"} << QByteArray("c");
     QTest::newRow("only line ends") << QByteArray("\r\n\n\r\r\n") << QList<QByteArray>{} << QByteArray("x");
-    QTest::newRow("lines of blanks") << QByteArray(" \r\n\t\r\n") << QList<QByteArray>{" ", "\t"} << QByteArray("\t");
-    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF" "Doom\t1/96\r\nQuake")
+    QTest::newRow("lines of blanks") << QByteArray(" \r\n\t\r\n") << QList<QByteArray>{" ", "\t"}
+                                     << QByteArray("\t");
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF"
+                                                   "Doom\t1/96\r\nQuake")
                                      << QList<QByteArray>{"Doom\t1/96", "Quake"} << QByteArray("Doom");
-    QTest::newRow("byte order mark only") << QByteArray("\xEF\xBB\xBF") << QList<QByteArray>{} << QByteArray("\xBB");
-    QTest::newRow("byte order mark later is text")
-            << QByteArray("a\r\n\xEF\xBB\xBF" "b") << QList<QByteArray>{"a", "\xEF\xBB\xBF" "b"} << QByteArray("b");
+    QTest::newRow("byte order mark only")
+        << QByteArray("\xEF\xBB\xBF") << QList<QByteArray>{} << QByteArray("\xBB");
+    QTest::newRow("byte order mark later is text") << QByteArray("a\r\n\xEF\xBB\xBF"
+                                                                 "b")
+                                                   << QList<QByteArray>{"a", "\xEF\xBB\xBF"
+                                                                             "b"}
+                                                   << QByteArray("b");
 
     // The reader works in blocks: line ends that straddle a block's edge.
     const QByteArray full(block - 1, 'x');
     QTest::newRow("CR LF across the block edge")
-            << full + "\r\ny" << QList<QByteArray>{full, "y"} << QByteArray("y");
+        << full + "\r\ny" << QList<QByteArray>{full, "y"} << QByteArray("y");
     QTest::newRow("lone CR at the block edge")
-            << full + "\ry" << QList<QByteArray>{full, "y"} << QByteArray("x");
-    QTest::newRow("file ends with CR at the block edge") << full + "\r" << QList<QByteArray>{full} << QByteArray("x");
+        << full + "\ry" << QList<QByteArray>{full, "y"} << QByteArray("x");
+    QTest::newRow("file ends with CR at the block edge")
+        << full + "\r" << QList<QByteArray>{full} << QByteArray("x");
     const QByteArray exact(block - 2, 'x');
     QTest::newRow("line end on the block edge, empty line next")
-            << exact + "\r\n\r\nz" << QList<QByteArray>{exact, "z"} << QByteArray("z");
+        << exact + "\r\n\r\nz" << QList<QByteArray>{exact, "z"} << QByteArray("z");
     const QByteArray twoBlocks(2 * block + 5, 'w');
-    QTest::newRow("line over two blocks") << "a\r\n" + twoBlocks + "\nb" << QList<QByteArray>{"a", twoBlocks, "b"}
-                                          << QByteArray("wb");
+    QTest::newRow("line over two blocks")
+        << "a\r\n" + twoBlocks + "\nb" << QList<QByteArray>{"a", twoBlocks, "b"} << QByteArray("wb");
 }
 
 // Every line as it is, except the empty ones; the search hands on exactly
@@ -366,9 +380,7 @@ void TestFaults::unreachableRecordFile()
     bool ok = true;
     QVERIFY(readLines(file, &ok).isEmpty());
     QVERIFY(!ok);
-    QVERIFY(!file.forEachLineContaining("a", [](QByteArrayView) {
-        return true;
-    }));
+    QVERIFY(!file.forEachLineContaining("a", [](QByteArrayView) { return true; }));
 }
 
 // The file is looked up again when it is read; one gone or replaced by a
@@ -390,9 +402,7 @@ void TestFaults::recordFileGoneBetweenOpenAndRead()
     QVERIFY(QDir().mkdir(path));
     QVERIFY(readLines(file, &ok).isEmpty());
     QVERIFY(!ok);
-    QVERIFY(!file.forEachLineContaining("a", [](QByteArrayView) {
-        return true;
-    }));
+    QVERIFY(!file.forEachLineContaining("a", [](QByteArrayView) { return true; }));
 }
 
 // Bytes that windows-1250 leaves undefined are neither lost nor refused.
@@ -430,8 +440,8 @@ void TestFaults::indexWithTenThousandSections()
     Catalogue cat;
     QByteArray index;
     for (int i = 0; i < 10000; ++i)
-        index += "[S" + QByteArray::number(i) + "]\r\nPocet sekci=" + QByteArray::number(i % 15) + "\r\nPolozek1="
-                 + QByteArray::number(i) + "\r\n\r\n";
+        index += "[S" + QByteArray::number(i) + "]\r\nPocet sekci=" + QByteArray::number(i % 15) +
+                 "\r\nPolozek1=" + QByteArray::number(i) + "\r\n\r\n";
     cat.write("Data/Sekce.ini", index);
 
     QCOMPARE(Module2::CtiHodnotu("S0", "Pocet sekci", "", 5000, Paths::indexPath()), QString("0"));
@@ -442,7 +452,8 @@ void TestFaults::indexWithTenThousandSections()
     Module2::ZapisHodnotu("S5000", "Polozek2", "8", Paths::indexPath());
     Module2::ZapisHodnotu("CD", "Polozek1", "9", Paths::indexPath());
     QByteArray expected = index;
-    expected.replace("[S9999]\r\nPocet sekci=9\r\nPolozek1=9999\r\n", "[S9999]\r\nPocet sekci=9\r\nPolozek1=7\r\n");
+    expected.replace("[S9999]\r\nPocet sekci=9\r\nPolozek1=9999\r\n",
+                     "[S9999]\r\nPocet sekci=9\r\nPolozek1=7\r\n");
     expected.replace("Polozek1=5000\r\n", "Polozek1=5000\r\nPolozek2=8\r\n");
     expected += "[CD]\r\nPolozek1=9\r\n";
     QCOMPARE(cat.read("Data/Sekce.ini"), expected);
@@ -452,12 +463,18 @@ void TestFaults::oddSectionCountsReadAsWritten_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("read");
-    QTest::newRow("negative") << "-1" << "-1";
-    QTest::newRow("beyond 32 bits") << "99999999999" << "99999999999";
-    QTest::newRow("digits and a letter") << "3x" << "3x";
-    QTest::newRow("blanks around, dropped") << " 3 " << "3";
-    QTest::newRow("blanks kept by quotes") << "\" 3 \"" << " 3 ";
-    QTest::newRow("fourteen with a leading zero") << "014" << "014";
+    QTest::newRow("negative") << "-1"
+                              << "-1";
+    QTest::newRow("beyond 32 bits") << "99999999999"
+                                    << "99999999999";
+    QTest::newRow("digits and a letter") << "3x"
+                                         << "3x";
+    QTest::newRow("blanks around, dropped") << " 3 "
+                                            << "3";
+    QTest::newRow("blanks kept by quotes") << "\" 3 \""
+                                           << " 3 ";
+    QTest::newRow("fourteen with a leading zero") << "014"
+                                                  << "014";
 }
 
 // An odd count reaches the caller as text, whether the index was edited by

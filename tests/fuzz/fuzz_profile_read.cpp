@@ -44,8 +44,9 @@ void checkDirect(const std::string &file, const std::string &section, const std:
     const auto expected = model::read(file, section, key);
     const auto got = Profile::read(bytes(file), bytes(section), bytes(key));
     if (got.has_value() != expected.has_value() || (got && str(*got) != *expected))
-        std::fprintf(stderr, "section %s, key %s: library %s, model %s\n", hex(section).c_str(), hex(key).c_str(),
-                     got ? hex(str(*got)).c_str() : "(none)", expected ? hex(*expected).c_str() : "(none)");
+        std::fprintf(stderr, "section %s, key %s: library %s, model %s\n", hex(section).c_str(),
+                     hex(key).c_str(), got ? hex(str(*got)).c_str() : "(none)",
+                     expected ? hex(*expected).c_str() : "(none)");
     FUZZ_CHECK(got.has_value() == expected.has_value(), "key found exactly where the model finds it");
     if (got)
         FUZZ_CHECK(str(*got) == *expected, "raw value as the model reads it");

@@ -35,12 +35,14 @@ bool holdsAny(const std::string &s, std::string_view chars)
 bool refused(const std::string &section, const std::string &key, const std::string &value)
 {
     static const std::string_view breaks("\r\n\0", 3);
-    if (section.empty() || key.empty() || holdsAny(section, breaks) || holdsAny(key, breaks)
-        || holdsAny(value, breaks))
+    if (section.empty() || key.empty() || holdsAny(section, breaks) || holdsAny(key, breaks) ||
+        holdsAny(value, breaks))
         return true;
     if (holdsAny(key, "=") || holdsAny(section, "]"))
         return true;
-    auto blankAtEnd = [](const std::string &s) { return model::isBlank(s.front()) || model::isBlank(s.back()); };
+    auto blankAtEnd = [](const std::string &s) {
+        return model::isBlank(s.front()) || model::isBlank(s.back());
+    };
     return blankAtEnd(section) || blankAtEnd(key) || key[0] == ';' || key[0] == '[';
 }
 
@@ -72,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const auto &[s, k] : model::namesIn(in.file, 32)) {
         if (model::sameName(s, section) && model::sameName(k, key))
             continue;
-        FUZZ_CHECK(Profile::read(bytes(after), bytes(s), bytes(k)) == Profile::read(bytes(in.file), bytes(s), bytes(k)),
+        FUZZ_CHECK(Profile::read(bytes(after), bytes(s), bytes(k)) ==
+                       Profile::read(bytes(in.file), bytes(s), bytes(k)),
                    "every other key reads as before");
     }
     return 0;

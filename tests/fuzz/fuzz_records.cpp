@@ -92,8 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     std::string contents = in.file;
     if (layout == 'l' || layout == 'x')
-        contents = filler(layout, size_t(RecordFile::BlockSize) - std::min<size_t>(offset, RecordFile::BlockSize))
-                   + contents;
+        contents =
+            filler(layout, size_t(RecordFile::BlockSize) - std::min<size_t>(offset, RecordFile::BlockSize)) +
+            contents;
 
     static const QString path = scratchFile("records.txt");
     writeFile(path, contents);

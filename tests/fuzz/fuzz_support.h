@@ -22,12 +22,12 @@
 #include <vector>
 
 // A broken property ends the run like a crash, so libFuzzer keeps the input.
-#define FUZZ_CHECK(cond, what)                                                                          \
-    do {                                                                                                \
-        if (!(cond)) {                                                                                  \
-            std::fprintf(stderr, "property broken: %s (%s:%d): %s\n", what, __FILE__, __LINE__, #cond); \
-            std::abort();                                                                               \
-        }                                                                                               \
+#define FUZZ_CHECK(cond, what)                                                                               \
+    do {                                                                                                     \
+        if (!(cond)) {                                                                                       \
+            std::fprintf(stderr, "property broken: %s (%s:%d): %s\n", what, __FILE__, __LINE__, #cond);      \
+            std::abort();                                                                                    \
+        }                                                                                                    \
     } while (false)
 
 namespace fuzz {
@@ -38,8 +38,9 @@ namespace fuzz {
 inline const std::string &scratchFolder()
 {
     static const std::string folder = [] {
-        for (const char *base : {static_cast<const char *>("/dev/shm"), static_cast<const char *>(std::getenv("TMPDIR")),
-                                 static_cast<const char *>("/tmp")}) {
+        for (const char *base :
+             {static_cast<const char *>("/dev/shm"), static_cast<const char *>(std::getenv("TMPDIR")),
+              static_cast<const char *>("/tmp")}) {
             if (!base || access(base, W_OK) != 0)
                 continue;
             std::string templ = std::string(base) + "/zorvik-fuzz-XXXXXX";
@@ -175,8 +176,8 @@ inline std::string trim(std::string_view s)
 inline bool sameName(std::string_view a, std::string_view b)
 {
     return cp1250::decode(QByteArrayView(a.data(), qsizetype(a.size())))
-                   .compare(cp1250::decode(QByteArrayView(b.data(), qsizetype(b.size()))), Qt::CaseInsensitive)
-           == 0;
+               .compare(cp1250::decode(QByteArrayView(b.data(), qsizetype(b.size()))), Qt::CaseInsensitive) ==
+           0;
 }
 
 struct Line
