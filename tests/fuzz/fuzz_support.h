@@ -32,45 +32,59 @@
 
 namespace fuzz {
 
-// A folder of this process for the files the targets write, on a memory file
-// system where there is one: the writer commits through a synced rename, and
-// a disk would make every run wait for it.
-inline const std::string &scratchFolder()
+// A folder of this process for the files the targets write, removed with
+// them when the run ends normally. It lies in ZORVIK_FUZZ_SCRATCH when that
+// is set (run_fuzzer.sh sets it inside its own folder, which it removes even
+// after a crash), else on a memory file system where there is one: the
+// writer commits through a synced rename, and a disk would make every run
+// wait for it.
+class Scratch
 {
-    static const std::string folder = [] {
-        for (const char *base :
-             {static_cast<const char *>("/dev/shm"), static_cast<const char *>(std::getenv("TMPDIR")),
-              static_cast<const char *>("/tmp")}) {
-            if (!base || access(base, W_OK) != 0)
+public:
+    static Scratch &instance()
+    {
+        static Scratch scratch;
+        return scratch;
+    }
+
+    QString file(const char *name)
+    {
+        m_files.push_back(m_folder + "/" + name);
+        return QString::fromStdString(m_files.back());
+    }
+
+    ~Scratch()
+    {
+        for (const auto &f : m_files)
+            std::remove(f.c_str());
+        rmdir(m_folder.c_str());
+    }
+
+private:
+    Scratch()
+    {
+        const char *const candidates[] = {std::getenv("ZORVIK_FUZZ_SCRATCH"), "/dev/shm",
+                                          std::getenv("TMPDIR"), "/tmp"};
+        for (const char *dir : candidates) {
+            if (!dir || access(dir, W_OK) != 0)
                 continue;
-            std::string templ = std::string(base) + "/zorvik-fuzz-XXXXXX";
-            if (mkdtemp(templ.data()))
-                return templ;
+            std::string templ = std::string(dir) + "/zorvik-fuzz-XXXXXX";
+            if (mkdtemp(templ.data())) {
+                m_folder = templ;
+                return;
+            }
         }
         std::fprintf(stderr, "no writable scratch folder\n");
         std::abort();
-    }();
-    return folder;
-}
-
-// Removes the scratch folder when the run ends normally.
-struct ScratchCleanup
-{
-    std::vector<std::string> files;
-    ~ScratchCleanup()
-    {
-        for (const auto &f : files)
-            std::remove(f.c_str());
-        std::remove(scratchFolder().c_str());
     }
+
+    std::string m_folder;
+    std::vector<std::string> m_files;
 };
 
 inline QString scratchFile(const char *name)
 {
-    static ScratchCleanup cleanup;
-    const std::string path = scratchFolder() + "/" + name;
-    cleanup.files.push_back(path);
-    return QString::fromStdString(path);
+    return Scratch::instance().file(name);
 }
 
 inline void writeFile(const QString &path, std::string_view bytes)

@@ -12,10 +12,13 @@ seeds=$2
 seconds=${FUZZ_SECONDS:-$3}
 artifacts=${4:-$(pwd)/fuzz-artifacts}
 
-work=$(mktemp -d)
+# On a memory file system where there is one: the targets write a file on
+# every run, and the profile writer syncs it.
+work=$(mktemp -d -p /dev/shm zorvik-fuzz-run-XXXXXX 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/corpus" "$artifacts"
+mkdir -p "$work/corpus" "$work/scratch" "$artifacts"
 cp -R "$seeds"/. "$work/corpus/"
+export ZORVIK_FUZZ_SCRATCH="$work/scratch"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
