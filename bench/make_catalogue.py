@@ -94,7 +94,7 @@ def main():
         for n in (1, 2):
             name = "special%d.txt" % n
             write_section(os.path.join(data, medium, "Special", name), 1000, rng, args.hit_rate, args.hit_word, disc)
-            index += ["Sekce%d=Speciál %d" % (n, n), "Cesta%d=\\Data\\%s\\Special\\%s" % (n, medium, name)]
+            index += ["Sekce%d=Speciál %d" % (n, n), "Cesta%d=\\Data\\%s\\Extra\\%s" % (n, medium, name)]
     with open(os.path.join(data, "Sekce.ini"), "wb") as out:
         out.write(("\r\n".join(index) + "\r\n").encode("cp1250"))
 

@@ -451,16 +451,16 @@ LAYOUT = [
         ("Shareware", "shareware", DISC3, False),
         ("speciál", None, None, False),
     ]),
-    ("Casopis Special", "Casopis\\Special", [
+    ("Casopis Special", "Casopis\\Extra", [
         ("Velký test grafických karet", "test_grafik", ["Grafická karta:", "Číslo ZK:", "Strana:"], True),
         ("Historie Zorviku", "historie", ["Článek:", "Číslo ZK:", "Strana:"], False),
         ("Česká herní scéna", "ceska_scena", ["Článek:", "Číslo ZK:"], True),
     ]),
-    ("CD Special", "CD\\Special", [
+    ("CD Special", "CD\\Extra", [
         ("Bonusová videa", "bonusova_videa", ["Video:", "Číslo ZK:"], True),
         ("Soundtracky", "soundtracky", ["Soundtrack:", "Číslo ZK:"], False),
     ]),
-    ("DVD Special", "DVD\\Special", [
+    ("DVD Special", "DVD\\Extra", [
         ("Bonusová videa", "bonusova_videa", ["Video:", "Číslo ZK:"], False),
         ("Soundtracky", "soundtracky", ["Soundtrack:", "Číslo ZK:"], True),
         ("Reportáže z veletrhů", "reportaze", ["Reportáž:", "Číslo ZK:", "Verze:"], True),

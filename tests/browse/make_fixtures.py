@@ -58,18 +58,18 @@ def sections_case() -> None:
     casopis += section(6, "Nula", r"\Data\Casopis\nula.txt", "2", ("Název:", "Číslo ZK:"))
     casopis += section(7, "speciál")
     casopis_special = [("Pocet sekci", "1")]
-    casopis_special += section(1, "Historie", r"\Data\Casopis\Special\historie.txt", "2",
+    casopis_special += section(1, "Historie", r"\Data\Casopis\Extra\historie.txt", "2",
                                ("Článek:", "Číslo ZK:"), "0")
     cd = [("Pocet sekci", "3")]
     cd += section(1, "Dema", r"\Data\CD\dema.txt", "3", DISC, "24")
     cd += section(2, "Patche", r"\Data\CD\patche.txt", "3", DISC, "33")
     cd += section(3, "speciál")
     cd_special = [("Pocet sekci", "3")]
-    cd_special += section(1, "Soundtracky", r"\Data\CD\Special\soundtracky.txt", "2",
+    cd_special += section(1, "Soundtracky", r"\Data\CD\Extra\soundtracky.txt", "2",
                           ("Album:", "Číslo ZK:"), "1")
-    cd_special += section(2, "Bonusová videa", r"\Data\CD\Special\bonusova_videa.txt", "3",
+    cd_special += section(2, "Bonusová videa", r"\Data\CD\Extra\bonusova_videa.txt", "3",
                           ("Video:", "Číslo ZK:", "Délka:"), "99")
-    cd_special += section(3, "speciál", r"\Data\CD\Special\specialni.txt", "2",
+    cd_special += section(3, "speciál", r"\Data\CD\Extra\navic.txt", "2",
                           ("Název:", "Číslo ZK:"), "9")
     dvd = [("Pocet sekci", "11")]
     dvd += section(1, "Chybí soubor", r"\Data\DVD\neni.txt", "3", DISC, "12")
@@ -100,14 +100,14 @@ def sections_case() -> None:
     write(data / "Casopis" / "dvaadvacet.txt",
           lines(*(f"Hra {i:02d}\t{i}\t{i + 10}" for i in range(1, 23))))
     write(data / "Casopis" / "nula.txt", "")
-    write(data / "Casopis" / "Special" / "historie.txt",
+    write(data / "Casopis" / "Extra" / "historie.txt",
           lines("Historie Zorviku\t1", "Jak vznikal Zorvik\t50"))
     write(data / "CD" / "dema.txt", lines("Doom\t1\t1.0"))
     write(data / "CD" / "patche.txt", lines("Doom\t2\t1.1"))
-    write(data / "CD" / "Special" / "soundtracky.txt", lines("Quake\t7"))
-    write(data / "CD" / "Special" / "bonusova_videa.txt",
+    write(data / "CD" / "Extra" / "soundtracky.txt", lines("Quake\t7"))
+    write(data / "CD" / "Extra" / "bonusova_videa.txt",
           lines("Šachy\t8\t3:20", "Anketa\t9\t1:05", "Zákulisí\t10\t12:00"))
-    write(data / "CD" / "Special" / "specialni.txt", lines("Speciální disk\t11", "Další disk\t12"))
+    write(data / "CD" / "Extra" / "navic.txt", lines("Speciální disk\t11", "Další disk\t12"))
     write(data / "DVD" / "tri_pole.txt", lines("Beta\t2\tv2", "Alfa\t1\tv1"))
     write(data / "DVD" / "ctyri_pole.txt", lines("Beta\t2\tv2\tx2", "Alfa\t1\tv1\tx1"))
 

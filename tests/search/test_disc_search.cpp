@@ -182,7 +182,7 @@ void TestDiscSearch::failuresAfterTheRecovery_data()
     // Each of these would have ended the program; the failed file is passed
     // over and the search goes on.
     QTest::newRow("special section's file missing")
-        << QStringList{"rm Data/CD/dema.txt", "rm Data/CD/Special/videa.txt"}
+        << QStringList{"rm Data/CD/dema.txt", "rm Data/CD/Extra/videa.txt"}
         << QStringList{"Delta utilita|Utility", "Gama patch|Patche", "Zeta hudba|Soundtracky"};
     QTest::newRow("later normal section's file missing")
         << QStringList{"rm Data/CD/dema.txt", "rm Data/CD/utility.txt"}
