@@ -1,7 +1,7 @@
 #include "app/Menu.h"
 
-#include "app/Grid.h"
-#include "app/ProgressBar.h"
+#include "controls/Grid.h"
+#include "controls/ProgressBar.h"
 #include "app/screens.h"
 #include "search/search.h"
 

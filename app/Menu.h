@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controls.h"
+#include "controls/controls.h"
 #include "browse/browse.h"
 
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "app/screens.h"
 
-#include "app/Grid.h"
-#include "app/controls.h"
+#include "controls/Grid.h"
+#include "controls/controls.h"
 
 #include <QDesktopServices>
 #include <QLineEdit>

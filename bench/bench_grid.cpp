@@ -5,8 +5,8 @@
 //   bench_grid --benchmark_filter=FillAndSort
 //   /usr/bin/time -v bench_grid --benchmark_filter='FillAndSort/1000000'   (peak memory)
 
-#include "app/Grid.h"
-#include "app/GridModel.h"
+#include "controls/Grid.h"
+#include "controls/GridModel.h"
 #include "catalogue/codepage.h"
 
 #include <QApplication>

@@ -9,9 +9,9 @@
 // (default 3); folder: where to write the catalogue and keep it afterwards,
 // e.g. to time other tools on the same record file. A record file already
 // in that folder is used as it is.
-#include "app/Grid.h"
+#include "controls/Grid.h"
 #include "app/Menu.h"
-#include "app/ProgressBar.h"
+#include "controls/ProgressBar.h"
 #include "catalogue/Module2.h"
 #include "catalogue/paths.h"
 

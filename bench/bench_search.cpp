@@ -13,7 +13,7 @@
 // the catalogue, showing the table. The times inside the Enter and up to the
 // painted table go to standard error. The program leaves without tearing
 // the window down, which for ten million rows would only add to the time.
-#include "app/Grid.h"
+#include "controls/Grid.h"
 #include "app/Menu.h"
 #include "catalogue/paths.h"
 

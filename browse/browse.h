@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/index.h"
+
 #include <QString>
 
 struct MenuControls;
@@ -16,14 +18,7 @@ struct BrowseState
     qint16 CisloSekce = 0;
 };
 
-enum class Medium { Casopis, CD, DVD };
-
 namespace browse {
-
-// The profile section of a medium ("Casopis", "CD", "DVD") and its display
-// name in the path line ("Časopis", "CD", "DVD").
-QString mediumSection(Medium medium);
-QString mediumName(Medium medium);
 
 // A click on a medium tab: fills the 14-entry menu with the medium's
 // sections and makes it the medium whose sections the entries open.
@@ -36,12 +31,5 @@ void listSections(MenuControls &c, const QString &section);
 // A click on menu entry n (1 to 14): opens its section into the section
 // table, or lists the medium's special sections for the " speciál" entry.
 void openEntry(MenuControls &c, BrowseState &state, int n);
-
-// Reads a profile value of the section index with the size every caller uses.
-QString indexValue(const QString &section, const QString &key, const QString &def);
-
-// The whole number a profile value holds, blanks around it allowed; false
-// for an empty or other text.
-bool wholeNumber(const QString &text, qint64 *value);
 
 } // namespace browse

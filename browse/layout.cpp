@@ -1,7 +1,7 @@
 #include "browse/layout.h"
 
-#include "app/Grid.h"
-#include "app/controls.h"
+#include "controls/Grid.h"
+#include "controls/controls.h"
 #include "browse/browse.h"
 
 namespace browse {
@@ -38,8 +38,7 @@ void Zarovnani(MenuControls &c, const BrowseState &state, const QString &L)
     for (int col = 0; col < used; ++col)
         grid->setColWidth(col, layout.widths[col]);
     for (int col = 0; col < used; ++col) {
-        const QString key = QStringLiteral("Sloupec%1_%2").arg(state.CisloSekce).arg(col);
-        grid->setTextMatrix(0, col, indexValue(L, key, QString()));
+        grid->setTextMatrix(0, col, Index::value(L, Index::headerKey(state.CisloSekce, col)));
     }
     grid->setRow(0);
     for (int i = 0; i < layout.columns; ++i) {

@@ -1,54 +1,16 @@
-#include "app/controls.h"
+#include "controls/controls.h"
 #include "browse/browse.h"
-#include "catalogue/Module2.h"
-#include "catalogue/paths.h"
-
-#include <algorithm>
+#include "catalogue/index.h"
 
 namespace browse {
-
-QString mediumSection(Medium medium)
-{
-    switch (medium) {
-    case Medium::CD:
-        return QStringLiteral("CD");
-    case Medium::DVD:
-        return QStringLiteral("DVD");
-    case Medium::Casopis:
-        break;
-    }
-    return QStringLiteral("Casopis");
-}
-
-QString mediumName(Medium medium)
-{
-    return medium == Medium::Casopis ? QStringLiteral("Časopis") : mediumSection(medium);
-}
-
-QString indexValue(const QString &section, const QString &key, const QString &def)
-{
-    return Module2::CtiHodnotu(section, key, def, 5000, Paths::indexPath());
-}
-
-bool wholeNumber(const QString &text, qint64 *value)
-{
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    if (ok && value)
-        *value = v;
-    return ok;
-}
 
 void listSections(MenuControls &c, const QString &section)
 {
     // A count that is missing or no whole number lists nothing; the menu
     // has room for 14 entries.
-    qint64 count = 0;
-    if (!wholeNumber(indexValue(section, QStringLiteral("Pocet sekci"), QString()), &count))
-        count = 0;
-    count = std::clamp<qint64>(count, 0, 14);
+    const qint64 count = Index::sectionCount(section, QString(), 14);
     for (int i = 1; i <= count; ++i) {
-        c.lbl[i]->setText(QLatin1Char(' ') + indexValue(section, QStringLiteral("Sekce%1").arg(i), QString()));
+        c.lbl[i]->setText(QLatin1Char(' ') + Index::sectionName(section, i));
         c.lbl[i]->show();
         c.img1[i]->show();
     }
@@ -56,13 +18,13 @@ void listSections(MenuControls &c, const QString &section)
 
 void chooseMedium(MenuControls &c, BrowseState &state, Medium medium)
 {
-    const QString section = mediumSection(medium);
+    const QString section = Index::mediumSection(medium);
     for (int i = 1; i <= 14; ++i) {
         c.lbl[i]->hide();
         c.img1[i]->hide();
     }
     listSections(c, section);
-    state.Koren = mediumName(medium);
+    state.Koren = Index::mediumName(medium);
     state.Zdroj = section;
 }
 

@@ -1,10 +1,9 @@
-#include "app/Grid.h"
-#include "app/ProgressBar.h"
-#include "app/controls.h"
+#include "controls/Grid.h"
+#include "controls/ProgressBar.h"
+#include "controls/controls.h"
 #include "browse/browse.h"
 #include "browse/layout.h"
-#include "catalogue/Module2.h"
-#include "catalogue/paths.h"
+#include "catalogue/index.h"
 #include "catalogue/records.h"
 
 #include <QLineEdit>
@@ -30,8 +29,8 @@ constexpr int MaxColumns = 64;
 QString mediumSectionOfName(const QString &koren)
 {
     for (Medium m : {Medium::Casopis, Medium::CD, Medium::DVD}) {
-        if (mediumName(m) == koren)
-            return mediumSection(m);
+        if (Index::mediumName(m) == koren)
+            return Index::mediumSection(m);
     }
     return koren;
 }
@@ -41,7 +40,7 @@ QString mediumSectionOfName(const QString &koren)
 qint64 storedCount(const QString &L, int n)
 {
     qint64 count = 0;
-    if (!wholeNumber(indexValue(L, QStringLiteral("Polozek%1").arg(n), QStringLiteral("1")), &count) ||
+    if (!Index::wholeNumber(Index::value(L, Index::countKey(n), QStringLiteral("1")), &count) ||
         count < 0)
         return 1;
     return count;
@@ -52,7 +51,7 @@ qint64 storedCount(const QString &L, int n)
 int columnCount(const QString &L, int n)
 {
     qint64 cols = 0;
-    if (!wholeNumber(indexValue(L, QStringLiteral("Sloupcu%1").arg(n), QString()), &cols) || cols < 2)
+    if (!Index::wholeNumber(Index::value(L, Index::columnsKey(n)), &cols) || cols < 2)
         return 2;
     return int(qMin<qint64>(cols, MaxColumns));
 }
@@ -96,7 +95,7 @@ void startClick(MenuControls &c)
 // Lists the sub-sections of the special section P in the menu.
 void listSpecial(MenuControls &c, BrowseState &state)
 {
-    const QString P = state.Zdroj + QStringLiteral(" Special");
+    const QString P = Index::specialSection(state.Zdroj);
     c.Bar->hide();
     c.lblCesta->hide();
     for (int i = 1; i <= 14; ++i) {
@@ -125,15 +124,13 @@ void openSection(MenuControls &c, BrowseState &state, int n, const QString &L, c
     if (cols > 3)
         grid->setCols(2);
     grid->setCols(cols);
-    c.lblCesta->setText(state.Koren + middle + indexValue(L, QStringLiteral("Sekce%1").arg(n), QString()));
+    c.lblCesta->setText(state.Koren + middle + Index::sectionName(L, n));
     Zarovnani(c, state, L);
 
     // Every non-empty line is a record, a line of blanks included; the
     // reader never hands on an empty one.
     RecordFile file;
-    const QString path =
-        Paths::localPath(Paths::appended(indexValue(L, QStringLiteral("Cesta%1").arg(n), QString())));
-    bool readWhole = file.open(path);
+    bool readWhole = file.open(Index::recordPath(L, n));
     if (readWhole) {
         readWhole = file.forEachLine([&](QByteArrayView line) {
             grid->AddItem(line);
@@ -155,10 +152,8 @@ void openSection(MenuControls &c, BrowseState &state, int n, const QString &L, c
     c.lblPolozeks->show();
     c.lblPolozeks->setText(QStringLiteral("Celkem položek:"));
 
-    const QString countKey = QStringLiteral("Polozek%1").arg(n);
-    if (readWhole) {
-        Module2::ZapisHodnotu(L, countKey, c.lblPolozek->text(), Paths::indexPath());
-    }
+    if (readWhole)
+        Index::write(L, Index::countKey(n), c.lblPolozek->text());
     bar->setValue(0);
     bar->hide();
 
@@ -175,7 +170,7 @@ void openEntry(MenuControls &c, BrowseState &state, int n)
         return;
     startClick(c);
     if (state.Zdroj == SpecialZdroj) {
-        const QString L = mediumSectionOfName(state.Koren) + QStringLiteral(" Special");
+        const QString L = Index::specialSection(mediumSectionOfName(state.Koren));
         openSection(c, state, n, L, QStringLiteral(" > Speciál > "));
     } else if (c.lbl[n]->text() == QStringLiteral(" speciál")) {
         listSpecial(c, state);

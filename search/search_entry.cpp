@@ -3,8 +3,8 @@
 #include "search/search.h"
 #include "search/search_steps.h"
 
-#include "app/Grid.h"
-#include "app/controls.h"
+#include "controls/Grid.h"
+#include "controls/controls.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

@@ -1,8 +1,8 @@
 // The window as a person sees it at start, and the medium tabs filling the
 // section menu, driven through events on the real window.
-#include "app/Grid.h"
+#include "controls/Grid.h"
 #include "app/Menu.h"
-#include "app/ProgressBar.h"
+#include "controls/ProgressBar.h"
 #include "support/testsupport.h"
 
 #include <QLineEdit>

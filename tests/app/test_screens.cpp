@@ -1,8 +1,8 @@
 // The screens the window switches between and its hover feedback, driven
 // by mouse moves and clicks into the real window.
-#include "app/Grid.h"
+#include "controls/Grid.h"
 #include "app/Menu.h"
-#include "app/ProgressBar.h"
+#include "controls/ProgressBar.h"
 #include "app/screens.h"
 #include "support/testsupport.h"
 

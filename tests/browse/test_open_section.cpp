@@ -1,8 +1,8 @@
 // Opening a section from the menu and the section table's layout, driven
 // through clicks on the real window, on the catalogue tests/fixtures/sections.
-#include "app/Grid.h"
+#include "controls/Grid.h"
 #include "app/Menu.h"
-#include "app/ProgressBar.h"
+#include "controls/ProgressBar.h"
 #include "catalogue/Module2.h"
 #include "support/testsupport.h"
 

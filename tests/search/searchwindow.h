@@ -5,9 +5,9 @@
 // a click on it shows the search screen, a click picks the medium, the text
 // is typed into the box that has the focus and Enter starts the search.
 
-#include "app/Grid.h"
+#include "controls/Grid.h"
 #include "app/Menu.h"
-#include "app/ProgressBar.h"
+#include "controls/ProgressBar.h"
 #include "catalogue/codepage.h"
 #include "support/testsupport.h"
 
@@ -18,6 +18,15 @@
 #include <QtTest>
 
 #include <memory>
+
+// Runs a search through the window and leaves the calling test function
+// when the search could not be run.
+#define SEARCH(w, medium, text)                                                                                    \
+    do {                                                                                                           \
+        (w).search(medium, text);                                                                                  \
+        if (QTest::currentTestFailed())                                                                            \
+            return;                                                                                                \
+    } while (false)
 
 namespace searchtest {
 

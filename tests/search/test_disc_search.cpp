@@ -13,12 +13,6 @@
 
 using namespace searchtest;
 
-#define SEARCH(w, medium, text)                                                                              \
-    do {                                                                                                     \
-        (w).search(medium, text);                                                                            \
-        if (QTest::currentTestFailed())                                                                      \
-            return;                                                                                          \
-    } while (false)
 
 namespace {
 const QList<int> Normal{3250, 900, 680, 2150};

@@ -4,12 +4,6 @@
 
 using namespace searchtest;
 
-#define SEARCH(w, medium, text)                                                                              \
-    do {                                                                                                     \
-        (w).search(medium, text);                                                                            \
-        if (QTest::currentTestFailed())                                                                      \
-            return;                                                                                          \
-    } while (false)
 
 class TestMagazineSearch : public QObject
 {

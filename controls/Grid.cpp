@@ -1,6 +1,6 @@
-#include "app/Grid.h"
+#include "controls/Grid.h"
 
-#include "app/GridModel.h"
+#include "controls/GridModel.h"
 
 #include <QEvent>
 #include <QHeaderView>

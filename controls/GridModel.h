@@ -1,34 +1,24 @@
 #pragma once
 
+#include "core/RowStore.h"
+
 #include <QAbstractTableModel>
 #include <QByteArrayView>
 #include <QFont>
 #include <QHash>
-#include <QStringList>
 
-#include <memory>
-#include <vector>
-
-// The cells of a Grid. Grid rows count from the header row 0; the data rows
-// 1 .. rows() - 1 are the model's rows 0 .. rows() - 2, and the header row
-// reaches views through headerData(Qt::Horizontal).
-//
-// Storage is built for a million rows: a row is a 16-byte record pointing
-// at its windows-1250 bytes (the cells joined by tabs, at most cols() of
-// them) in large shared blocks, decoded only when a cell is read. A row
-// whose text windows-1250 cannot hold, or whose cell holds a tab, keeps
-// its cells as strings instead; the header row always does. Alignment and
-// boldness are two bits a cell in the row record for columns 0 to 7, and a
-// sparse table for the rest.
+// The cells of a Grid, over a RowStore. Grid rows count from the header
+// row 0; the data rows 1 .. rows() - 1 are the model's rows 0 .. rows() - 2,
+// and the header row reaches views through headerData(Qt::Horizontal).
+// Alignment and boldness are the store's two bits a cell for columns 0 to
+// 7, and a sparse table for the rest.
 //
 // Rows reach views in batches: rowCount() counts the rows reported so far,
 // and flush() reports every row added since in one insertion, and every
 // changed cell in one dataChanged. A flush runs on its own after the
 // current event, and whenever flush() is called. Removing rows, changing
 // the column count and sorting reach views at once.
-struct GridSortItem;
-
-class GridModel : public QAbstractTableModel
+class GridModel : public QAbstractTableModel, public RowTarget
 {
     Q_OBJECT
 
@@ -44,31 +34,30 @@ public:
 
     // Header row included. Fewer rows drop rows at the end (1 keeps only the
     // header row); more add empty rows. Values below 1 count as 1.
-    int rows() const { return int(m_rows.size()); }
+    int rows() const override { return m_store.rows(); }
     void setRows(int n);
 
     // Columns are added or dropped at the right; values below 1 count as 1,
-    // values above MaxCols as MaxCols (a column count read from a damaged
-    // index must not exhaust memory).
-    static constexpr int MaxCols = 4096;
-    int cols() const { return m_cols; }
+    // values above MaxCols as MaxCols.
+    static constexpr int MaxCols = RowStore::MaxCols;
+    int cols() const { return m_store.cols(); }
     void setCols(int n);
 
     // A new last row from a line split at tabs; fields beyond the last
     // column are dropped.
-    void appendLine(QByteArrayView cp1250Line);
-    void appendLine(const QString &line);
+    void appendLine(QByteArrayView cp1250Line) override;
+    void appendLine(const QString &line) override;
 
     // Out-of-range cells read as empty and ignore writes.
-    QString text(int row, int col) const;
-    void setText(int row, int col, const QString &text);
+    QString text(int row, int col) const { return m_store.text(row, col); }
+    void setText(int row, int col, const QString &text) override;
     bool isCentred(int row, int col) const;
     void setCentred(int row, int col, bool centred);
     bool isBold(int row, int col) const;
     void setBold(int row, int col, bool bold);
 
     // Sorts the data rows by column col (stable; the header row stays
-    // first) in the order of gridsort's keys.
+    // first) in the order of rowsort::sortedOrder.
     void sortRows(int col, bool descending = false);
 
     // The font that views draw with; bold cells use its bold.
@@ -79,36 +68,8 @@ public:
     int pendingRows() const { return rows() - 1 - m_reported; }
 
 private:
-    struct Row
-    {
-        quint32 chunk = 0; // storage block, or index into m_wide for a Wide row
-        quint32 offset = 0;
-        quint32 length = 0;
-        quint16 format = 0; // columns 0..7: bit 2c centred, bit 2c + 1 bold
-        quint16 flags = 0;
-    };
-    enum RowFlag : quint16 { Wide = 1 };
     enum FormatBit : quint8 { Centred = 1, Bold = 2 };
-    static constexpr int RowFormatColumns = 8;
 
-    struct Chunk
-    {
-        std::unique_ptr<char[]> data;
-        quint32 capacity = 0;
-        quint32 used = 0;
-    };
-
-    QByteArrayView bytesOf(const Row &row) const;
-    void store(QByteArrayView bytes, Row &row);
-    void replaceBytes(Row &row, QByteArrayView bytes);
-    void dropBytes(const Row &row);
-    void compactIfWasteful();
-    quint32 newWideRow(QStringList cells);
-    void releaseRow(const Row &row);
-
-    QByteArray fullKey(int row, int col) const;
-    void sortItems(std::vector<GridSortItem> &items, const std::vector<unsigned char> &rest, int col,
-                   bool descending) const;
     quint8 formatOf(int row, int col) const;
     void setFormatBit(int row, int col, quint8 bit, bool on);
     void cellChanged(int row);
@@ -116,14 +77,8 @@ private:
 
     static quint64 cellKey(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
 
-    std::vector<Row> m_rows;
-    std::vector<Chunk> m_chunks;
-    qint64 m_liveBytes = 0;
-    qint64 m_deadBytes = 0;
-    std::vector<QStringList> m_wide;
-    std::vector<quint32> m_freeWide;
-    QHash<quint64, quint8> m_extraFormat; // cellKey -> FormatBit, columns from 8 on
-    int m_cols = 3;
+    RowStore m_store;
+    QHash<quint64, quint8> m_extraFormat; // cellKey -> FormatBit, columns from RowStore::BitColumns on
 
     int m_reported = 0;   // data rows that views know of
     int m_dirtyFirst = 0; // model rows changed since the last flush

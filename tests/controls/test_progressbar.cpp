@@ -1,4 +1,4 @@
-#include "app/ProgressBar.h"
+#include "controls/ProgressBar.h"
 
 #include <QImage>
 #include <QTest>
@@ -149,4 +149,4 @@ void TestProgressBar::paintsWithoutEventLoop()
 }
 
 QTEST_MAIN(TestProgressBar)
-#include "test_grid_progressbar.moc"
+#include "test_progressbar.moc"

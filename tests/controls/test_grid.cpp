@@ -1,6 +1,6 @@
-#include "app/Grid.h"
-#include "app/GridModel.h"
-#include "app/GridSortKey.h"
+#include "controls/Grid.h"
+#include "controls/GridModel.h"
+#include "core/GridSortKey.h"
 #include "catalogue/codepage.h"
 
 #include <QAbstractItemModelTester>

@@ -1,4 +1,4 @@
-#include "app/GridSortKey.h"
+#include "core/GridSortKey.h"
 
 #include "catalogue/codepage.h"
 

@@ -1,0 +1,103 @@
+#include "catalogue/index.h"
+
+#include "catalogue/Module2.h"
+#include "catalogue/paths.h"
+
+#include <algorithm>
+
+namespace Index {
+
+QString mediumSection(Medium medium)
+{
+    switch (medium) {
+    case Medium::CD:
+        return QStringLiteral("CD");
+    case Medium::DVD:
+        return QStringLiteral("DVD");
+    case Medium::Casopis:
+        break;
+    }
+    return QStringLiteral("Casopis");
+}
+
+QString mediumName(Medium medium)
+{
+    return medium == Medium::Casopis ? QStringLiteral("Časopis") : mediumSection(medium);
+}
+
+QString specialSection(const QString &mediumSection)
+{
+    return mediumSection + QStringLiteral(" Special");
+}
+
+QString sectionCountKey()
+{
+    return QStringLiteral("Pocet sekci");
+}
+
+QString nameKey(qint64 n)
+{
+    return QStringLiteral("Sekce%1").arg(n);
+}
+
+QString pathKey(qint64 n)
+{
+    return QStringLiteral("Cesta%1").arg(n);
+}
+
+QString countKey(qint64 n)
+{
+    return QStringLiteral("Polozek%1").arg(n);
+}
+
+QString columnsKey(qint64 n)
+{
+    return QStringLiteral("Sloupcu%1").arg(n);
+}
+
+QString headerKey(qint64 n, int col)
+{
+    return QStringLiteral("Sloupec%1_%2").arg(n).arg(col);
+}
+
+QString value(const QString &section, const QString &key, const QString &def)
+{
+    return Module2::CtiHodnotu(section, key, def, 5000, Paths::indexPath());
+}
+
+void write(const QString &section, const QString &key, const QString &value)
+{
+    Module2::ZapisHodnotu(section, key, value, Paths::indexPath());
+}
+
+bool wholeNumber(const QString &text, qint64 *value)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    if (ok && value)
+        *value = v;
+    return ok;
+}
+
+QString sectionName(const QString &section, qint64 n)
+{
+    return value(section, nameKey(n));
+}
+
+QString recordPath(const QString &section, qint64 n)
+{
+    return Paths::localPath(Paths::appended(value(section, pathKey(n))));
+}
+
+qint64 sectionCount(const QString &section, const QString &def, qint64 max)
+{
+    qint64 count = 0;
+    if (!wholeNumber(value(section, sectionCountKey(), def), &count))
+        return 0;
+    // Every section costs index reads and an open even where it names no
+    // file; a count typed wrong by a few digits must not keep the window
+    // busy for hours.
+    return std::clamp<qint64>(count, 0, max);
+}
+
+} // namespace Index

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+// The vocabulary of the section index (Sekce.ini): the media and their
+// profile sections, the keys that describe a section, and typed readers of
+// them. Every reader looks the value up afresh in the index.
+enum class Medium { Casopis, CD, DVD };
+
+namespace Index {
+
+// The profile section of a medium ("Casopis", "CD", "DVD") and its display
+// name in the path line ("Časopis", "CD", "DVD").
+QString mediumSection(Medium medium);
+QString mediumName(Medium medium);
+// The profile section of a medium's special sections ("CD Special").
+QString specialSection(const QString &mediumSection);
+
+// Key names; n is a section's number, written in decimal digits.
+QString sectionCountKey();     // "Pocet sekci"
+QString nameKey(qint64 n);     // "Sekce<n>"
+QString pathKey(qint64 n);     // "Cesta<n>"
+QString countKey(qint64 n);    // "Polozek<n>", the stored record count
+QString columnsKey(qint64 n);  // "Sloupcu<n>"
+QString headerKey(qint64 n, int col); // "Sloupec<n>_<col>"
+
+// A value of the section index, with the size every caller uses.
+QString value(const QString &section, const QString &key, const QString &def = QString());
+
+// Writes a value to the section index; a failed write leaves it as it was.
+void write(const QString &section, const QString &key, const QString &value);
+
+// The whole number a value holds, blanks around it allowed; false for an
+// empty or other text.
+bool wholeNumber(const QString &text, qint64 *value);
+
+// The name of section n of a profile section ("Sekce<n>").
+QString sectionName(const QString &section, qint64 n);
+
+// The record file of section n, as this system opens it ("Cesta<n>"
+// appended to the application folder, then looked up).
+QString recordPath(const QString &section, qint64 n);
+
+// The most sections a search or listing goes through in one profile section.
+constexpr qint64 MaxSections = 10000;
+
+// The number of sections a profile section lists ("Pocet sekci", or def
+// where the key is missing); 0 when the value is no whole number or below
+// 0; at most max.
+qint64 sectionCount(const QString &section, const QString &def = QString(), qint64 max = MaxSections);
+
+} // namespace Index

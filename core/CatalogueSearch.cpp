@@ -1,0 +1,223 @@
+#include "core/CatalogueSearch.h"
+
+#include "catalogue/codepage.h"
+#include "catalogue/records.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace searchcore {
+namespace {
+
+constexpr ColumnWidths ResumedWidths{3000, 1000, 1000, 2000};
+
+// Length of the part of line that holds its first three fields, and how
+// many tabs that part holds.
+qsizetype firstThreeFields(QByteArrayView line, int *tabs)
+{
+    const char *begin = line.data();
+    const char *end = begin + line.size();
+    const char *p = begin;
+    for (int field = 0; field < 3; ++field) {
+        const void *tab = std::memchr(p, '\t', size_t(end - p));
+        if (!tab) {
+            *tabs = field;
+            return line.size();
+        }
+        if (field == 2) {
+            *tabs = 2;
+            return static_cast<const char *>(tab) - begin;
+        }
+        p = static_cast<const char *>(tab) + 1;
+    }
+    *tabs = 2;
+    return line.size();
+}
+
+// Searches the record file of section n of a profile section and adds
+// every line that holds the search text. False when the file could not be
+// opened or not read to its end; the hits read before stay.
+bool searchSection(const QString &profileSection, qint64 n, const Needle &needle, const ColumnWidths &widths,
+                   const QString &header2, RowTarget &rows, SearchObserver &observer)
+{
+    RecordFile file;
+    if (!file.open(Index::recordPath(profileSection, n)))
+        return false;
+    if (!needle.matchable)
+        return true;
+
+    // The section's name is read at its first hit, so that a section without
+    // hits costs no index read.
+    std::optional<RowWriter> writer;
+    qint64 hits = 0;
+    const bool readToEnd = file.forEachLineContaining(needle.bytes, [&](QByteArrayView line) {
+        if (!writer)
+            writer.emplace(rows, Index::sectionName(profileSection, n));
+        writer->add(line);
+        ++hits;
+        return true;
+    });
+    if (hits > 0)
+        observer.sectionHits(hits, widths, header2);
+    return readToEnd;
+}
+
+struct Disc
+{
+    QString normal;  // profile section of the disc's own sections
+    QString special; // profile section of its special sections
+    ColumnWidths specialWidths;
+};
+
+// The number at the start of a cached count ("12", "12 záznamů"), 0 when it
+// starts with none.
+qint64 leadingNumber(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+        negative = text.at(i++) == QLatin1Char('-');
+    qint64 value = 0;
+    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i)
+        value = std::min<qint64>(value * 10 + (text.at(i).unicode() - '0'), INT_MAX);
+    return negative ? -value : value;
+}
+
+// The bar's maximum: the sum of the medium's fixed cached-count keys, which
+// do not follow "Pocet sekci".
+int barMaximum(const QString &section, Medium medium)
+{
+    qint64 sum = 0;
+    for (int k = medium == Medium::DVD ? 0 : 1; k <= 15; ++k)
+        sum += leadingNumber(Index::value(section, Index::countKey(k), QStringLiteral("0")));
+    return int(std::clamp<qint64>(sum, 0, INT_MAX));
+}
+
+} // namespace
+
+Needle::Needle(const QString &text)
+{
+    bool ok = false;
+    bytes = cp1250::encode(text, &ok);
+    matchable = ok && !bytes.isEmpty();
+}
+
+QString column2Header(Medium medium)
+{
+    return medium == Medium::Casopis ? QStringLiteral("Strana:") : QStringLiteral("Verze:");
+}
+
+void SearchObserver::sectionHits(qint64, const ColumnWidths &, const QString &) {}
+void SearchObserver::resumePoint(qint64) {}
+void ListingObserver::sectionBegun(int) {}
+void ListingObserver::firstRow() {}
+void ListingObserver::recordListed() {}
+void ListingObserver::sectionListed() {}
+
+Ending searchMagazine(const Needle &needle, RowTarget &rows, SearchObserver &observer)
+{
+    const QString section = Index::mediumSection(Medium::Casopis);
+    const QString header2 = column2Header(Medium::Casopis);
+    // A missing or non-numeric count searches no section.
+    const qint64 count = Index::sectionCount(section);
+    for (qint64 n = 1; n <= count; ++n)
+        searchSection(section, n, needle, NormalWidths, header2, rows, observer);
+    return Ending::Normal;
+}
+
+Ending searchDisc(Medium medium, const Needle &needle, RowTarget &rows, SearchObserver &observer)
+{
+    const Disc disc = medium == Medium::DVD
+                          ? Disc{QStringLiteral("DVD"), QStringLiteral("DVD Special"), {3000, 1000, 1000, 2000}}
+                          : Disc{QStringLiteral("CD"), QStringLiteral("CD Special"), {3500, 1000, 1000, 1500}};
+    const QString verze = column2Header(medium);
+    // A missing or non-numeric count searches no section.
+    const qint64 count = Index::sectionCount(disc.normal);
+    for (qint64 n = 1; n <= count; ++n) {
+        observer.resumePoint(n);
+        if (searchSection(disc.normal, n, needle, NormalWidths, verze, rows, observer))
+            continue;
+
+        // The recovery: the special pass, then the sections after the one
+        // that failed. A record file that fails now is passed over; the
+        // recovery is not entered again.
+        const qint64 specials = Index::sectionCount(disc.special);
+        for (qint64 s = 1; s <= specials; ++s)
+            searchSection(disc.special, s, needle, disc.specialWidths, verze, rows, observer);
+        for (qint64 r = n + 1; r <= count; ++r)
+            searchSection(disc.normal, r, needle, ResumedWidths, verze, rows, observer);
+        return Ending::Recovery;
+    }
+    return Ending::Normal;
+}
+
+bool listMedium(Medium medium, RowTarget &rows, ListingObserver &observer)
+{
+    const QString section = Index::mediumSection(medium);
+    const qint64 count = Index::sectionCount(section, QStringLiteral("1"));
+    bool began = false;
+    bool firstRowSeen = false;
+    std::optional<int> maximum;
+    for (qint64 n = 1; n <= count; ++n) {
+        // The sum is the same at every section; it is read once.
+        if (!maximum)
+            maximum = barMaximum(section, medium);
+        observer.sectionBegun(*maximum);
+        began = true;
+
+        RecordFile file;
+        if (!file.open(Index::recordPath(section, n)))
+            continue;
+        std::optional<RowWriter> writer;
+        file.forEachLine([&](QByteArrayView line) {
+            if (!writer) {
+                if (!firstRowSeen) {
+                    firstRowSeen = true;
+                    observer.firstRow();
+                }
+                writer.emplace(rows, Index::sectionName(section, n));
+            }
+            writer->add(line);
+            observer.recordListed();
+            return true;
+        });
+        if (writer)
+            observer.sectionListed();
+    }
+    return began;
+}
+
+RowWriter::RowWriter(RowTarget &rows, const QString &name) : m_rows(rows), m_name(name)
+{
+    // A name that the stored row can hold as a field of its own goes into
+    // the row with it; any other name is written into its cell afterwards.
+    bool ok = false;
+    m_nameBytes = cp1250::encode(name, &ok);
+    m_nameAsBytes = ok && !m_nameBytes.contains('\t');
+}
+
+void RowWriter::add(QByteArrayView line)
+{
+    if (!m_nameAsBytes) {
+        m_rows.appendLine(line);
+        m_rows.setText(m_rows.rows() - 1, 3, m_name);
+        return;
+    }
+    int tabs = 0;
+    const qsizetype length = firstThreeFields(line, &tabs);
+    if (m_nameBytes.isEmpty()) {
+        m_rows.appendLine(line.first(length));
+        return;
+    }
+    m_buffer.resize(0);
+    m_buffer.append(line.data(), length);
+    for (int k = tabs; k < 3; ++k)
+        m_buffer.append('\t');
+    m_buffer.append(m_nameBytes);
+    m_rows.appendLine(QByteArrayView(m_buffer));
+}
+
+} // namespace searchcore

@@ -1,0 +1,108 @@
+#pragma once
+
+// The catalogue search without a window: the magazine search, the disc
+// search with its recovery through the special sections, and the full
+// listing of a medium, as functions over the catalogue that add rows to a
+// RowTarget and tell an observer what the window shows besides the rows.
+// The window and the command-line search both run them.
+
+#include "catalogue/index.h"
+#include "core/RowStore.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+namespace searchcore {
+
+// Column widths of the results table in twips, columns 0 to 3.
+using ColumnWidths = std::array<int, 4>;
+constexpr ColumnWidths NormalWidths{3250, 900, 680, 2150};
+
+// The results table's columns: title, issue, page or version, section.
+constexpr int ResultColumns = 4;
+
+// The search text as the record files hold it. A text with a character
+// that windows-1250 cannot hold can occur in no record file.
+struct Needle
+{
+    explicit Needle(const QString &text);
+    QByteArray bytes;
+    bool matchable = false;
+};
+
+// The header of the results table's column 2 for a medium: "Strana:" for
+// the magazine, "Verze:" for the discs.
+QString column2Header(Medium medium);
+
+// Hears what a search finds besides the rows.
+class SearchObserver
+{
+public:
+    virtual ~SearchObserver() = default;
+    // After the rows of a section with hits were added: their number, and
+    // the widths and column-2 header of the pass that found them.
+    virtual void sectionHits(qint64 hits, const ColumnWidths &widths, const QString &column2Header);
+    // The disc search is about to search section n of the disc's own
+    // sections: where its recovery would resume.
+    virtual void resumePoint(qint64 n);
+};
+
+// How a search ended: every section searched in order, or through the disc
+// recovery.
+enum class Ending { Normal, Recovery };
+
+// Searches every section of "Casopis" in order. A section whose record
+// file cannot be opened or read (the " speciál" entry names none) is
+// passed over.
+Ending searchMagazine(const Needle &needle, RowTarget &rows, SearchObserver &observer);
+
+// The disc search of the CD or the DVD. The first of the disc's own
+// sections whose record file cannot be opened or read (its " speciál" entry
+// names no file) is searched in the form of the special sections, and the
+// search then goes on with the sections after it, with other widths; a
+// file that fails then is passed over.
+Ending searchDisc(Medium disc, const Needle &needle, RowTarget &rows, SearchObserver &observer);
+
+// Hears the full listing.
+class ListingObserver
+{
+public:
+    virtual ~ListingObserver() = default;
+    // A section is begun: the bar's maximum, the sum of the medium's cached
+    // record counts.
+    virtual void sectionBegun(int barMaximum);
+    // The first row is about to be added: the table gets its headers.
+    virtual void firstRow();
+    // A record was added.
+    virtual void recordListed();
+    // A section that added rows has ended.
+    virtual void sectionListed();
+};
+
+// Lists every record of a medium's own sections; true when it began at
+// least one section. A missing "Pocet sekci" lists one section; a value
+// that is no whole number lists none. A file that cannot be opened is
+// passed over.
+bool listMedium(Medium medium, RowTarget &rows, ListingObserver &observer);
+
+// Adds record lines to a table with the section's name in column 3 in
+// place of whatever the line holds there, as adding the line and then
+// writing the name into its cell would leave it.
+class RowWriter
+{
+public:
+    RowWriter(RowTarget &rows, const QString &name);
+    void add(QByteArrayView line);
+
+private:
+    RowTarget &m_rows;
+    QString m_name;
+    QByteArray m_nameBytes;
+    bool m_nameAsBytes = false;
+    QByteArray m_buffer;
+};
+
+} // namespace searchcore

@@ -1,0 +1,163 @@
+#include "core/RowSort.h"
+
+#include "core/GridSortKey.h"
+#include "core/RowStore.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+
+namespace rowsort {
+namespace {
+
+// A row in the sort: 16 bytes of its key at a time, as two big-endian
+// words, zero-padded past the key's end. Key bytes are never 0 in a text key,
+// and a number key is 9 bytes long, so a chunk ending in 0 holds a key's end.
+struct Item
+{
+    quint64 high;
+    quint64 low;
+    quint32 restOffset; // key bytes from the 17th on, in the rest buffer
+    quint32 restLength;
+    quint32 row;
+};
+
+void loadChunk(Item &item, const unsigned char *bytes, qsizetype length)
+{
+    quint64 words[2] = {0, 0};
+    for (qsizetype k = 0; k < 16; ++k)
+        words[k / 8] = (words[k / 8] << 8) | (k < length ? bytes[k] : 0u);
+    item.high = words[0];
+    item.low = words[1];
+}
+
+bool chunkLess(const Item &a, const Item &b)
+{
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
+}
+
+bool sameChunk(const Item &a, const Item &b)
+{
+    return a.high == b.high && a.low == b.low;
+}
+
+// The full sort key of a cell, for rows whose first-level keys are equal.
+QByteArray fullKey(const RowStore &store, int row, int col)
+{
+    QByteArrayView cell;
+    if (!store.cellBytes(row, col, &cell))
+        return gridsort::sortKey(store.text(row, col));
+    QByteArray key(gridsort::maxKeySize(cell.size()), Qt::Uninitialized);
+    key.truncate(gridsort::writeKey(cell, reinterpret_cast<unsigned char *>(key.data())));
+    return key;
+}
+
+// Sorts by the keys 16 bytes at a time, most significant first: a run of
+// items with the same chunk loads its next chunk and is sorted again, so a
+// comparison only ever looks at two items. Items equal in their whole
+// first-level keys are ordered by their full keys, then by row number.
+void sortItems(const RowStore &store, std::vector<Item> &items, const std::vector<unsigned char> &rest, int col,
+               bool descending)
+{
+    const auto byChunk = [descending](const Item &a, const Item &b) {
+        return descending ? chunkLess(b, a) : chunkLess(a, b);
+    };
+    const auto byFullKey = [&](const Item &a, const Item &b) {
+        const int ra = int(a.row) + 1;
+        const int rb = int(b.row) + 1;
+        QByteArrayView ca;
+        QByteArrayView cb;
+        int c = 0;
+        if (!store.cellBytes(ra, col, &ca) || !store.cellBytes(rb, col, &cb) || ca != cb) {
+            const QByteArray ka = fullKey(store, ra, col);
+            const QByteArray kb = fullKey(store, rb, col);
+            c = ka < kb ? -1 : (kb < ka ? 1 : 0);
+            if (descending)
+                c = -c;
+        }
+        return c != 0 ? c < 0 : a.row < b.row;
+    };
+
+    struct Range
+    {
+        size_t begin;
+        size_t end;
+        quint32 depth; // rest bytes already loaded before this chunk
+    };
+    std::vector<Range> pending{{0, items.size(), 0}};
+    while (!pending.empty()) {
+        const Range range = pending.back();
+        pending.pop_back();
+        Item *first = items.data() + range.begin;
+        Item *last = items.data() + range.end;
+        std::sort(first, last, byChunk);
+        for (Item *run = first; run != last;) {
+            Item *runEnd = run + 1;
+            while (runEnd != last && sameChunk(*run, *runEnd))
+                ++runEnd;
+            if (runEnd - run > 1) {
+                if ((run->low & 0xFF) == 0) {
+                    std::sort(run, runEnd, byFullKey);
+                } else {
+                    for (Item *item = run; item != runEnd; ++item) {
+                        const quint32 left = item->restLength > range.depth ? item->restLength - range.depth : 0;
+                        loadChunk(*item, left ? rest.data() + item->restOffset + range.depth : nullptr, left);
+                    }
+                    pending.push_back({size_t(run - items.data()), size_t(runEnd - items.data()), range.depth + 16});
+                }
+            }
+            run = runEnd;
+        }
+    }
+}
+
+} // namespace
+
+std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending)
+{
+    const int n = store.rows() - 1;
+    if (col < 0 || col >= store.cols() || n < 2)
+        return {};
+
+    // One first-level key a row, built once; its first 16 bytes sit in the
+    // item itself, the rest in one shared buffer.
+    std::vector<Item> items(static_cast<size_t>(n));
+    std::vector<unsigned char> rest;
+    std::vector<unsigned char> buffer(256);
+    for (int i = 0; i < n; ++i) {
+        const unsigned char *key = nullptr;
+        qsizetype length = 0;
+        QByteArray wideKey;
+        QByteArrayView cell;
+        if (!store.cellBytes(i + 1, col, &cell)) {
+            wideKey = gridsort::sortKey(store.text(i + 1, col), gridsort::Levels::First);
+            key = reinterpret_cast<const unsigned char *>(wideKey.constData());
+            length = wideKey.size();
+        } else {
+            const auto needed = size_t(gridsort::maxKeySize(cell.size()));
+            if (buffer.size() < needed)
+                buffer.resize(needed);
+            length = gridsort::writeKey(cell, buffer.data(), gridsort::Levels::First);
+            key = buffer.data();
+        }
+        Item &item = items[size_t(i)];
+        loadChunk(item, key, length);
+        if (length > 16 && rest.empty())
+            rest.reserve(size_t(n) * 16);
+        item.restOffset = quint32(rest.size());
+        item.restLength = length > 16 ? quint32(length - 16) : 0;
+        if (length > 16)
+            rest.insert(rest.end(), key + 16, key + length);
+        item.row = quint32(i);
+    }
+
+    sortItems(store, items, rest, col, descending);
+    std::vector<unsigned char>().swap(rest);
+
+    std::vector<quint32> order(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        order[i] = items[i].row;
+    return order;
+}
+
+} // namespace rowsort

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <vector>
+
+class RowStore;
+
+namespace rowsort {
+
+// The order of the data rows of store sorted by column col, as RowStore's
+// reorder() takes it: cells that read as numbers first and by value, texts
+// in Czech order (the keys of GridSortKey.h), equal cells in their present
+// order; descending reverses the cells' order but keeps equal cells in
+// theirs. Empty for a store with fewer than two data rows or a column
+// outside it.
+std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending = false);
+
+} // namespace rowsort

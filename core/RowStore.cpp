@@ -1,0 +1,357 @@
+#include "core/RowStore.h"
+
+#include "catalogue/codepage.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr quint32 ChunkSize = 1 << 20;
+
+// Where field col of line begins and ends; false when the line has fewer
+// fields. An empty line has one empty field.
+bool findField(QByteArrayView line, int col, qsizetype *begin, qsizetype *end)
+{
+    if (line.isEmpty()) {
+        *begin = *end = 0;
+        return col == 0;
+    }
+    const char *data = line.data();
+    const char *stop = data + line.size();
+    const char *p = data;
+    for (int field = 0; field < col; ++field) {
+        p = static_cast<const char *>(std::memchr(p, '\t', size_t(stop - p)));
+        if (!p)
+            return false;
+        ++p;
+    }
+    const char *tab = static_cast<const char *>(std::memchr(p, '\t', size_t(stop - p)));
+    *begin = p - data;
+    *end = tab ? tab - data : line.size();
+    return true;
+}
+
+int fieldCount(QByteArrayView line)
+{
+    return 1 + int(std::count(line.begin(), line.end(), '\t'));
+}
+
+} // namespace
+
+namespace fields {
+
+qsizetype lengthOf(QByteArrayView line, int cols)
+{
+    if (line.isEmpty())
+        return 0;
+    const char *begin = line.data();
+    const char *end = begin + line.size();
+    const char *p = begin;
+    for (int field = 0; field < cols; ++field) {
+        p = static_cast<const char *>(std::memchr(p, '\t', size_t(end - p)));
+        if (!p)
+            return line.size();
+        if (field + 1 == cols)
+            return p - begin;
+        ++p;
+    }
+    return line.size();
+}
+
+QByteArrayView field(QByteArrayView line, int col)
+{
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    if (line.isEmpty() || !findField(line, col, &begin, &end))
+        return {};
+    return line.sliced(begin, end - begin);
+}
+
+} // namespace fields
+
+RowStore::RowStore()
+{
+    m_wide.push_back(QStringList());
+    Row header;
+    header.flags = Wide;
+    header.chunk = 0;
+    m_rows.push_back(header);
+}
+
+RowStore::~RowStore() = default;
+
+// --- storage ---------------------------------------------------------------
+
+QByteArrayView RowStore::bytesOf(const Row &row) const
+{
+    if ((row.flags & Wide) || row.length == 0)
+        return {};
+    return QByteArrayView(m_chunks[row.chunk].data.get() + row.offset, row.length);
+}
+
+void RowStore::store(QByteArrayView bytes, Row &row)
+{
+    row.length = quint32(bytes.size());
+    if (bytes.isEmpty()) {
+        row.chunk = 0;
+        row.offset = 0;
+        return;
+    }
+    if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < row.length) {
+        Chunk chunk;
+        chunk.capacity = std::max(ChunkSize, row.length);
+        chunk.data.reset(new char[chunk.capacity]);
+        m_chunks.push_back(std::move(chunk));
+    }
+    Chunk &chunk = m_chunks.back();
+    std::memcpy(chunk.data.get() + chunk.used, bytes.data(), bytes.size());
+    row.chunk = quint32(m_chunks.size() - 1);
+    row.offset = chunk.used;
+    chunk.used += row.length;
+    m_liveBytes += row.length;
+}
+
+void RowStore::dropBytes(const Row &row)
+{
+    if ((row.flags & Wide) || row.length == 0)
+        return;
+    m_liveBytes -= row.length;
+    Chunk &chunk = m_chunks[row.chunk];
+    // The bytes written last can be taken back; others become waste.
+    if (row.chunk + 1 == m_chunks.size() && row.offset + row.length == chunk.used)
+        chunk.used = row.offset;
+    else
+        m_deadBytes += row.length;
+}
+
+// bytes may point into the storage blocks: it is copied before the row's
+// old bytes are given up.
+void RowStore::replaceBytes(Row &row, QByteArrayView bytes)
+{
+    const QByteArray copy = bytes.toByteArray();
+    dropBytes(row);
+    store(copy, row);
+    compactIfWasteful();
+}
+
+void RowStore::compactIfWasteful()
+{
+    if (m_deadBytes < qint64(8) * ChunkSize || m_deadBytes < m_liveBytes)
+        return;
+    std::vector<Chunk> old;
+    old.swap(m_chunks);
+    m_liveBytes = 0;
+    m_deadBytes = 0;
+    for (Row &row : m_rows) {
+        if ((row.flags & Wide) || row.length == 0)
+            continue;
+        store(QByteArrayView(old[row.chunk].data.get() + row.offset, row.length), row);
+    }
+}
+
+quint32 RowStore::newWideRow(QStringList cells)
+{
+    if (!m_freeWide.empty()) {
+        const quint32 slot = m_freeWide.back();
+        m_freeWide.pop_back();
+        m_wide[slot] = std::move(cells);
+        return slot;
+    }
+    m_wide.push_back(std::move(cells));
+    return quint32(m_wide.size() - 1);
+}
+
+void RowStore::releaseRow(const Row &row)
+{
+    if (row.flags & Wide) {
+        m_wide[row.chunk] = QStringList();
+        m_freeWide.push_back(row.chunk);
+    } else {
+        dropBytes(row);
+    }
+}
+
+// --- rows and columns ------------------------------------------------------
+
+void RowStore::setRows(int n)
+{
+    n = std::max(n, 1);
+    const int current = rows();
+    if (n == current)
+        return;
+    if (n > current) {
+        m_rows.resize(size_t(n));
+        return;
+    }
+    if (n == 1) {
+        m_rows.resize(1);
+        m_rows.shrink_to_fit();
+        m_chunks.clear();
+        m_liveBytes = 0;
+        m_deadBytes = 0;
+        m_wide.resize(1);
+        m_freeWide.clear();
+        return;
+    }
+    for (int r = current - 1; r >= n; --r)
+        releaseRow(m_rows[size_t(r)]);
+    m_rows.resize(size_t(n));
+    compactIfWasteful();
+}
+
+void RowStore::setCols(int n)
+{
+    n = std::clamp(n, 1, MaxCols);
+    if (n >= m_cols) {
+        m_cols = n;
+        return;
+    }
+    const quint16 keptBits = n >= BitColumns ? quint16(0xFFFF) : quint16((1u << (2 * n)) - 1);
+    for (Row &row : m_rows) {
+        row.bits &= keptBits;
+        if (row.flags & Wide) {
+            QStringList &cells = m_wide[row.chunk];
+            if (cells.size() > n)
+                cells.resize(n);
+        } else if (row.length) {
+            const auto kept = quint32(fields::lengthOf(bytesOf(row), n));
+            // The cut-off tail stays where it is, unused.
+            m_liveBytes -= row.length - kept;
+            m_deadBytes += row.length - kept;
+            row.length = kept;
+        }
+    }
+    m_cols = n;
+    compactIfWasteful();
+}
+
+void RowStore::appendLine(QByteArrayView cp1250Line)
+{
+    Row row;
+    store(cp1250Line.first(fields::lengthOf(cp1250Line, m_cols)), row);
+    m_rows.push_back(row);
+}
+
+void RowStore::appendLine(const QString &line)
+{
+    if (cp1250::canEncode(line)) {
+        appendLine(QByteArrayView(cp1250::encode(line)));
+        return;
+    }
+    QStringList cells = line.split(QLatin1Char('\t'));
+    if (cells.size() > m_cols)
+        cells.resize(m_cols);
+    Row row;
+    row.flags = Wide;
+    row.chunk = newWideRow(std::move(cells));
+    m_rows.push_back(row);
+}
+
+// --- cells -------------------------------------------------------------------
+
+QString RowStore::text(int row, int col) const
+{
+    if (row < 0 || row >= rows() || col < 0 || col >= m_cols)
+        return QString();
+    const Row &r = m_rows[size_t(row)];
+    if (r.flags & Wide)
+        return m_wide[r.chunk].value(col);
+    return cp1250::decode(fields::field(bytesOf(r), col));
+}
+
+bool RowStore::cellBytes(int row, int col, QByteArrayView *cell) const
+{
+    const Row &r = m_rows[size_t(row)];
+    if (r.flags & Wide)
+        return false;
+    *cell = fields::field(bytesOf(r), col);
+    return true;
+}
+
+void RowStore::setText(int row, int col, const QString &text)
+{
+    changeText(row, col, text);
+}
+
+bool RowStore::changeText(int row, int col, const QString &text)
+{
+    if (row < 0 || row >= rows() || col < 0 || col >= m_cols)
+        return false;
+    Row &r = m_rows[size_t(row)];
+    if (r.flags & Wide) {
+        QStringList &cells = m_wide[r.chunk];
+        if (cells.value(col) == text)
+            return false;
+        while (cells.size() <= col)
+            cells.append(QString());
+        cells[col] = text;
+        return true;
+    }
+
+    const QByteArrayView line = bytesOf(r);
+    if (!text.contains(QLatin1Char('\t')) && cp1250::canEncode(text)) {
+        const QByteArray bytes = cp1250::encode(text);
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        QVarLengthArray<char, 256> changed;
+        if (findField(line, col, &begin, &end)) {
+            if (QByteArrayView(line.data() + begin, end - begin) == QByteArrayView(bytes))
+                return false;
+            changed.append(line.data(), begin);
+            changed.append(bytes.constData(), bytes.size());
+            changed.append(line.data() + end, line.size() - end);
+        } else {
+            if (bytes.isEmpty())
+                return false;
+            changed.append(line.data(), line.size());
+            for (int k = fieldCount(line); k <= col; ++k)
+                changed.append('\t');
+            changed.append(bytes.constData(), bytes.size());
+        }
+        replaceBytes(r, QByteArrayView(changed.constData(), changed.size()));
+    } else {
+        // A tab inside a cell, or a character without a windows-1250 byte:
+        // the row keeps its cells as strings from now on.
+        QStringList cells = cp1250::decode(line).split(QLatin1Char('\t'));
+        while (cells.size() <= col)
+            cells.append(QString());
+        cells[col] = text;
+        dropBytes(r);
+        r.flags |= Wide;
+        r.length = 0;
+        r.offset = 0;
+        r.chunk = newWideRow(std::move(cells));
+        compactIfWasteful();
+    }
+    return true;
+}
+
+quint8 RowStore::cellBits(int row, int col) const
+{
+    if (row < 0 || row >= rows() || col < 0 || col >= std::min(m_cols, int(BitColumns)))
+        return 0;
+    return quint8((m_rows[size_t(row)].bits >> (2 * col)) & 3);
+}
+
+void RowStore::setCellBits(int row, int col, quint8 bits)
+{
+    if (row < 0 || row >= rows() || col < 0 || col >= std::min(m_cols, int(BitColumns)))
+        return;
+    quint16 &b = m_rows[size_t(row)].bits;
+    b = quint16((b & ~(3u << (2 * col))) | (unsigned(bits & 3) << (2 * col)));
+}
+
+void RowStore::reorder(const std::vector<quint32> &order)
+{
+    if (order.size() + 1 != m_rows.size())
+        return;
+    std::vector<Row> sorted;
+    sorted.reserve(m_rows.size());
+    sorted.push_back(m_rows[0]);
+    for (const quint32 row : order)
+        sorted.push_back(m_rows[size_t(row) + 1]);
+    m_rows.swap(sorted);
+}

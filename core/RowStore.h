@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// Where rows of record lines go: the results of a search or listing, one
+// line at a time. The row store below is one; the window's grid model,
+// which shows a store, is another.
+class RowTarget
+{
+public:
+    virtual ~RowTarget() = default;
+    // Header row plus data rows.
+    virtual int rows() const = 0;
+    // A new last row from a line split at tabs; fields beyond the last
+    // column are dropped.
+    virtual void appendLine(QByteArrayView cp1250Line) = 0;
+    virtual void appendLine(const QString &line) = 0;
+    // Out-of-range cells ignore writes.
+    virtual void setText(int row, int col, const QString &text) = 0;
+};
+
+// The rows of a table, built for a million rows. Row 0 is the header row.
+// A row is a 16-byte record pointing at its windows-1250 bytes (the cells
+// joined by tabs, at most cols() of them) in large shared blocks, decoded
+// only when a cell is read. A row whose text windows-1250 cannot hold, or
+// whose cell holds a tab, keeps its cells as strings instead; the header
+// row always does. Each cell of columns 0 to BitColumns - 1 carries two
+// bits of the owner's (a grid keeps its cell format there): they go with
+// the row when rows are reordered and with the column when it is dropped.
+class RowStore : public RowTarget
+{
+public:
+    RowStore();
+    ~RowStore() override;
+    RowStore(const RowStore &) = delete;
+    RowStore &operator=(const RowStore &) = delete;
+
+    // Fewer rows drop rows at the end (1 keeps only the header row); more
+    // add empty rows. Values below 1 count as 1.
+    int rows() const override { return int(m_rows.size()); }
+    void setRows(int n);
+
+    // Columns are added or dropped at the right; values below 1 count as 1,
+    // values above MaxCols as MaxCols (a column count read from a damaged
+    // index must not exhaust memory).
+    static constexpr int MaxCols = 4096;
+    int cols() const { return m_cols; }
+    void setCols(int n);
+
+    void appendLine(QByteArrayView cp1250Line) override;
+    void appendLine(const QString &line) override;
+
+    // Out-of-range cells read as empty and ignore writes.
+    QString text(int row, int col) const;
+    void setText(int row, int col, const QString &text) override;
+    // Like setText; false when the cell already held text (or is out of range).
+    bool changeText(int row, int col, const QString &text);
+
+    // A cell's windows-1250 bytes without a copy; false for a row that keeps
+    // its cells as strings (then text() is the cell).
+    bool cellBytes(int row, int col, QByteArrayView *cell) const;
+
+    static constexpr int BitColumns = 8;
+    quint8 cellBits(int row, int col) const;
+    void setCellBits(int row, int col, quint8 bits);
+
+    // Puts the data rows in the given order: order[i] is the data row (0 for
+    // the first row after the header) that becomes data row i. An order of
+    // another length leaves the rows as they are.
+    void reorder(const std::vector<quint32> &order);
+
+private:
+    struct Row
+    {
+        quint32 chunk = 0; // storage block, or index into m_wide for a Wide row
+        quint32 offset = 0;
+        quint32 length = 0;
+        quint16 bits = 0; // columns 0..7: two bits each
+        quint16 flags = 0;
+    };
+    enum RowFlag : quint16 { Wide = 1 };
+
+    struct Chunk
+    {
+        std::unique_ptr<char[]> data;
+        quint32 capacity = 0;
+        quint32 used = 0;
+    };
+
+    QByteArrayView bytesOf(const Row &row) const;
+    void store(QByteArrayView bytes, Row &row);
+    void replaceBytes(Row &row, QByteArrayView bytes);
+    void dropBytes(const Row &row);
+    void compactIfWasteful();
+    quint32 newWideRow(QStringList cells);
+    void releaseRow(const Row &row);
+
+    std::vector<Row> m_rows;
+    std::vector<Chunk> m_chunks;
+    qint64 m_liveBytes = 0;
+    qint64 m_deadBytes = 0;
+    std::vector<QStringList> m_wide;
+    std::vector<quint32> m_freeWide;
+    int m_cols = 3;
+};
+
+// Splitting record lines into fields, without copies.
+namespace fields {
+// Length of the part of line that holds its first cols fields.
+qsizetype lengthOf(QByteArrayView line, int cols);
+// Field col of line; empty when the line has fewer fields.
+QByteArrayView field(QByteArrayView line, int col);
+} // namespace fields
