@@ -2,6 +2,8 @@
 
 #include "app/Grid.h"
 #include "app/ProgressBar.h"
+#include "app/accessibility.h"
+#include "app/keyboard.h"
 #include "app/screens.h"
 #include "search/search.h"
 
@@ -193,8 +195,11 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
     m_background = picture("background.jpg");
     m_c.window = this;
 
+    accessibility::install();
     buildControls();
     connectHandlers();
+    accessibility::describe(m_c);
+    keyboard::install(m_c);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
