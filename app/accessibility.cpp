@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <algorithm>
+#include <utility>
+
 namespace accessibility {
 namespace {
 
@@ -128,6 +131,42 @@ private:
     ProgressBar *bar() const { return static_cast<ProgressBar *>(widget()); }
 };
 
+// The window: a frame whose objects come in reading order, from the top
+// and from the left, not in the order the controls are stacked.
+class WindowAccessible : public QAccessibleWidget
+{
+public:
+    explicit WindowAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Window) {}
+
+    int childCount() const override { return int(controls().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> list = controls();
+        return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list.at(index))
+                                                 : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(controls().indexOf(child->object())) : -1;
+    }
+
+private:
+    QList<QWidget *> controls() const
+    {
+        QList<QWidget *> list;
+        for (QObject *o : widget()->children()) {
+            if (o->isWidgetType() && !static_cast<QWidget *>(o)->isWindow())
+                list << static_cast<QWidget *>(o);
+        }
+        std::stable_sort(list.begin(), list.end(), [](const QWidget *a, const QWidget *b) {
+            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+        });
+        return list;
+    }
+};
+
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
@@ -135,6 +174,8 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     auto *w = static_cast<QWidget *>(object);
     if (className == QLatin1String("Caption") || className == QLatin1String("Picture"))
         return new ControlAccessible(w);
+    if (className == QLatin1String("Menu") && w->isWindow())
+        return new WindowAccessible(w);
     if (className == QLatin1String("ProgressBar"))
         return new ProgressBarAccessible(static_cast<ProgressBar *>(w));
     return nullptr;

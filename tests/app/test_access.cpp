@@ -86,6 +86,7 @@ private slots:
 
     void controls_data();
     void controls();
+    void windowInReadingOrder();
     void menuEntriesNamedByTheirCaptions();
     void progressBarValues();
     void gridsAreTablesWithCells();
@@ -308,6 +309,26 @@ void TestAccess::controls()
     while (up && up->object() != m_menu.get())
         up = up->parent();
     QVERIFY(up);
+}
+
+// The window's showing objects from the top, as a screen reader reads them.
+void TestAccess::windowInReadingOrder()
+{
+    press("lblCasopis");
+    QAccessibleInterface *window = accessible(m_menu.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QString::fromUtf8("Zorvik - Databáze"));
+    QStringList named;
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface *child = window->child(i);
+        QCOMPARE(window->indexOfChild(child), i);
+        QCOMPARE(child->parent()->object(), m_menu.get());
+        if (!child->state().invisible && !child->text(QAccessible::Name).isEmpty())
+            named << child->text(QAccessible::Name);
+    }
+    QCOMPARE(named, QString::fromUtf8("Informace,časopis,cd,dvd,Hledat,Nápověda,Recenze,Rozhovory,Prázdná,"
+                                      "Jednadvacet,Dvaadvacet,Nula,speciál")
+                        .split(','));
 }
 
 void TestAccess::menuEntriesNamedByTheirCaptions()
