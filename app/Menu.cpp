@@ -185,6 +185,8 @@ static void registerPictures()
 
 Menu::Menu(QWidget *parent) : QWidget(parent)
 {
+    // Before anything that assistive tools may ask about.
+    accessibility::install();
     registerPictures();
     setObjectName(QStringLiteral("Menu"));
     setWindowTitle(QStringLiteral("Zorvik - Databáze"));
@@ -195,7 +197,6 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
     m_background = picture("background.jpg");
     m_c.window = this;
 
-    accessibility::install();
     buildControls();
     connectHandlers();
     accessibility::describe(m_c);
