@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
-#include <QPointer>
 #include <QRadioButton>
 
 namespace keyboard {
