@@ -1,5 +1,7 @@
 #include "app/Menu.h"
 
+#include "app/accessibility.h"
+#include "app/keyboard.h"
 #include "controls/Grid.h"
 #include "controls/ProgressBar.h"
 #include "app/screens.h"
@@ -183,6 +185,8 @@ static void registerPictures()
 
 Menu::Menu(QWidget *parent) : QWidget(parent)
 {
+    // Before anything that assistive tools may ask about.
+    accessibility::install();
     registerPictures();
     setObjectName(QStringLiteral("Menu"));
     setWindowTitle(QStringLiteral("Zorvik - Databáze"));
@@ -195,6 +199,8 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
 
     buildControls();
     connectHandlers();
+    accessibility::describe(m_c);
+    keyboard::install(m_c);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

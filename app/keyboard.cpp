@@ -1,0 +1,177 @@
+#include "app/keyboard.h"
+
+#include "controls/Grid.h"
+#include "controls/controls.h"
+
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace keyboard {
+namespace {
+
+// The keys of the Czech layout's top row without Shift, which carry the
+// digits 1 to 9 and 0 on their caps.
+constexpr int czechTopRow[10] = {
+    Qt::Key_Eacute, // 0: é
+    Qt::Key_Plus,   // 1: +
+    0x011A,         // 2: ě
+    0x0160,         // 3: š
+    0x010C,         // 4: č
+    0x0158,         // 5: ř
+    0x017D,         // 6: ž
+    Qt::Key_Yacute, // 7: ý
+    Qt::Key_Aacute, // 8: á
+    Qt::Key_Iacute, // 9: í
+};
+
+// The digit a key carries on its cap, or -1.
+int digitOf(int key, bool keypad)
+{
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return key - Qt::Key_0;
+    if (keypad)
+        return -1;
+    for (int d = 0; d < 10; ++d) {
+        if (czechTopRow[d] == key)
+            return d;
+    }
+    return -1;
+}
+
+struct Binding
+{
+    QKeyCombination key;
+    const char *target;
+};
+
+// Keys with one fixed meaning.
+const Binding bindings[] = {
+    {QKeyCombination(Qt::Key_F2), "lblCasopis"},
+    {QKeyCombination(Qt::Key_F3), "lblCD"},
+    {QKeyCombination(Qt::Key_F4), "lblDVD"},
+    {QKeyCombination(Qt::Key_F1), "lblH"},
+    {QKeyCombination(Qt::AltModifier, Qt::Key_N), "lblH"},
+    {QKeyCombination(Qt::AltModifier, Qt::Key_I), "lblI"},
+    {QKeyCombination(Qt::ControlModifier, Qt::Key_F), "imgHledat"},
+    {QKeyCombination(Qt::Key_Escape), "escape"},
+    {QKeyCombination(Qt::ControlModifier, Qt::Key_Q), "quit"},
+};
+
+QString entryName(int n)
+{
+    return QStringLiteral("lbl(%1)").arg(n);
+}
+
+// Watches key presses on the window and on every control in it; a press
+// that a focused control does not take reaches the window's own filter
+// again, with the same result.
+class KeyFilter : public QObject
+{
+public:
+    KeyFilter(MenuControls &c) : QObject(c.window), m_c(c) {}
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        const QWidget *focus = m_c.window->focusWidget();
+        const bool textInput = focus && focus->isVisible() && qobject_cast<const QLineEdit *>(focus);
+        const QString what = target(*key, textInput);
+        if (what.isEmpty())
+            return false;
+        // A held key runs its handler once, as one click does.
+        if (!key->isAutoRepeat())
+            run(what);
+        return true;
+    }
+
+private:
+    void run(const QString &what)
+    {
+        if (what == QLatin1String("escape")) {
+            leaveToStart(m_c);
+            return;
+        }
+        if (what == QLatin1String("quit")) {
+            m_c.window->close();
+            return;
+        }
+        QWidget *control = m_c.window->findChild<QWidget *>(what);
+        // The search button shows over the logo when the pointer comes; the
+        // logo is what must be there to reach it.
+        const QWidget *reachable = control == m_c.imgHledat ? m_c.imgZK : control;
+        if (!control || !reachable->isVisible())
+            return;
+        QMetaObject::invokeMethod(control, "clicked");
+    }
+
+    MenuControls &m_c;
+};
+
+} // namespace
+
+QString target(const QKeyEvent &event, bool textInput)
+{
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    const bool keypad = event.modifiers() & Qt::KeypadModifier;
+    const int digit = digitOf(event.key(), keypad);
+    if (digit >= 0) {
+        // Shift gives the digits on the Czech layout; in a text box a
+        // plain or shifted key types.
+        if ((mods == Qt::NoModifier || mods == Qt::ShiftModifier) && !textInput)
+            return entryName(digit == 0 ? 10 : digit);
+        if ((mods == Qt::AltModifier || mods == (Qt::AltModifier | Qt::ShiftModifier)) && digit >= 1 &&
+            digit <= 4)
+            return entryName(10 + digit);
+        return QString();
+    }
+    const QKeyCombination pressed(mods, Qt::Key(event.key()));
+    for (const Binding &b : bindings) {
+        if (b.key == pressed)
+            return QString::fromLatin1(b.target);
+    }
+    return QString();
+}
+
+QString keyOf(const QString &control)
+{
+    for (const Binding &b : bindings) {
+        if (control == QLatin1String(b.target))
+            return QKeySequence(b.key).toString(QKeySequence::PortableText);
+    }
+    for (int n = 1; n <= 14; ++n) {
+        if (control == entryName(n))
+            return n <= 10 ? QString::number(n % 10) : QStringLiteral("Alt+%1").arg(n - 10);
+    }
+    return QString();
+}
+
+void leaveToStart(MenuControls &c)
+{
+    // Only the search screen's own controls: a section table and its
+    // count stay when no search screen shows.
+    if (c.txtHledat->isVisibleTo(c.window)) {
+        for (QWidget *w : std::initializer_list<QWidget *>{c.txtHledat, c.optCasopis, c.optCD, c.optDVD,
+                                                           c.lblHledany, c.obrHledat, c.lblNapoveda, c.Hledat,
+                                                           c.lblNenalezeno, c.lblPolozek, c.lblPolozeks})
+            w->hide();
+    }
+    c.picInformace->hide();
+    c.picNapoveda->hide();
+    // The focus left in a hidden control would take the next keys.
+    if (QWidget *focus = c.window->focusWidget(); focus && !focus->isVisibleTo(c.window))
+        focus->clearFocus();
+}
+
+void install(MenuControls &c)
+{
+    auto *filter = new KeyFilter(c);
+    c.window->installEventFilter(filter);
+    for (QWidget *w : c.window->findChildren<QWidget *>())
+        w->installEventFilter(filter);
+}
+
+} // namespace keyboard

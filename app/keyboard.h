@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+class QKeyEvent;
+struct MenuControls;
+
+// Keys that reach every function of the window without a mouse. They need
+// no focus and draw nothing: each one runs the click handler of the control
+// a person would click, exactly as the click does.
+//
+//   F2, F3, F4          the tabs "časopis", "cd", "dvd"
+//   1 .. 9, 0           menu entries 1 to 10 (also the numeric keypad and,
+//                       on the Czech layout, the top row + ě š č ř ž ý á í é)
+//   Alt+1 .. Alt+4      menu entries 11 to 14
+//   Ctrl+F              the search screen (the logo's search button)
+//   F1 or Alt+N         the help panel ("N")
+//   Alt+I               the information panel ("I")
+//   Escape              leaves the search screen or a panel: the right-hand
+//                       side empty as at start; the menu stays
+//   Ctrl+Q              closes the window
+//
+// Digits and letters typed into the search box stay in the box; Enter
+// there still searches.
+namespace keyboard {
+
+// Watches the key presses of the window and its controls.
+void install(MenuControls &c);
+
+// What a key press does, as the name of the control whose click it runs
+// ("lbl(3)", "lblCasopis", ...), "escape", "quit", or an empty string when
+// the key is not one of the window's keys. textInput: the focus is in a
+// text box, where plain keys type.
+QString target(const QKeyEvent &event, bool textInput);
+
+// The key that clicks a control, as a key sequence text ("F2", "Alt+1"),
+// or an empty string.
+QString keyOf(const QString &control);
+
+// Escape: hides the search screen's controls and the panels.
+void leaveToStart(MenuControls &c);
+
+} // namespace keyboard

@@ -1,0 +1,555 @@
+// The window reached without a mouse: through the accessible objects that
+// assistive tools see and through the keyboard. Each way must do exactly
+// what the mouse does and leave the picture as the mouse leaves it.
+#include "controls/Grid.h"
+#include "app/Menu.h"
+#include "controls/ProgressBar.h"
+#include "app/screens.h"
+#include "support/testsupport.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleValueInterface>
+#include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest>
+
+using testsupport::Catalogue;
+
+namespace {
+
+// A point of the window that no control covers on any screen.
+const QPoint bareSurface(5, 5);
+
+// Controls whose showing makes up what a screen is, hover pictures left out.
+const QStringList screenControls = [] {
+    QStringList names{"picInformace", "picNapoveda", "Seznam",    "Hledat",   "lblNenalezeno",
+                      "txtHledat",    "optCasopis",  "optCD",     "optDVD",   "lblHledany",
+                      "obrHledat",    "lblNapoveda", "imgNadpis", "lblCesta", "lblPolozeks",
+                      "lblPolozek",   "Bar"};
+    for (int i = 1; i <= 14; ++i)
+        names << QString("lbl(%1)").arg(i) << QString("img1(%1)").arg(i);
+    return names;
+}();
+
+// How a person reaches the window's functions.
+enum class Way { Mouse, Press, Keys };
+
+// Everything a step could change that a person sees, and what it writes.
+struct Outcome
+{
+    QStringList shown;
+    QStringList captions;
+    QStringList cells;
+    QString path, count, zdroj, koren;
+    int cisloSekce = 0;
+    bool boxHasFocus = false;
+    QByteArray index;
+
+    bool operator==(const Outcome &) const = default;
+};
+
+char *toString(const Outcome &o)
+{
+    return QTest::toString(QString("shown %1 | captions %2 | cells %3 | %4 %5 %6 %7 %8 focus %9")
+                               .arg(o.shown.join(','), o.captions.join(','), o.cells.join(','), o.path,
+                                    o.count, o.zdroj, o.koren)
+                               .arg(o.cisloSekce)
+                               .arg(o.boxHasFocus));
+}
+
+// An index whose DVD section fills all 14 menu entries.
+QByteArray fourteenEntries()
+{
+    QByteArray index = "[DVD]\r\nPocet sekci=14\r\n";
+    for (int i = 1; i <= 14; ++i)
+        index += QByteArray("Sekce") + QByteArray::number(i) + "=S" + QByteArray::number(i) + "\r\n";
+    return index;
+}
+
+QAccessibleInterface *accessible(QObject *o)
+{
+    return QAccessible::queryAccessibleInterface(o);
+}
+
+} // namespace
+
+class TestAccess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void controls_data();
+    void controls();
+    void windowInReadingOrder();
+    void menuEntriesNamedByTheirCaptions();
+    void progressBarValues();
+    void gridsAreTablesWithCells();
+    void sameAsTheMouse_data();
+    void sameAsTheMouse();
+    void keys_data();
+    void keys();
+    void searchScreenTabOrder();
+    void picturesUnchanged_data();
+    void picturesUnchanged();
+
+private:
+    MenuControls &c() const { return m_menu->controls(); }
+    QWidget *child(const QString &name) const { return m_menu->findChild<QWidget *>(name); }
+    void openWindow();
+    void mouseClick(const QString &name);
+    void press(const QString &name);
+    void key(const QString &key);
+    void step(Way way, const QString &what);
+    QString screen() const;
+    Outcome outcome() const;
+
+    std::unique_ptr<Catalogue> m_cat;
+    std::unique_ptr<Menu> m_menu;
+};
+
+void TestAccess::initTestCase()
+{
+    // Assistive tools are listening: interfaces are made and events sent.
+    QAccessible::setActive(true);
+    // A steady caret, so that two pictures of a focused box can be compared.
+    QApplication::setCursorFlashTime(0);
+    screens::setUrlOpener([](const QUrl &) {});
+}
+
+void TestAccess::init()
+{
+    m_cat = std::make_unique<Catalogue>("sections");
+    openWindow();
+}
+
+void TestAccess::openWindow()
+{
+    m_menu = std::make_unique<Menu>();
+    m_menu->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_menu.get()));
+    m_menu->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
+    QTest::mouseMove(m_menu->windowHandle(), bareSurface); // warm-up move
+}
+
+void TestAccess::cleanup()
+{
+    m_menu.reset();
+    m_cat.reset();
+}
+
+void TestAccess::mouseClick(const QString &name)
+{
+    // The search button shows over the logo when the pointer comes to it.
+    if (name == "imgHledat")
+        QTest::mouseMove(m_menu->windowHandle(), c().imgZK->mapTo(m_menu.get(), c().imgZK->rect().center()));
+    QWidget *w = child(name);
+    const QPoint pos = w->mapTo(m_menu.get(), w->rect().center());
+    QTest::mouseMove(m_menu->windowHandle(), pos);
+    QTest::mouseClick(m_menu->windowHandle(), Qt::LeftButton, {}, pos);
+    QTest::mouseMove(m_menu->windowHandle(), bareSurface);
+}
+
+void TestAccess::press(const QString &name)
+{
+    // A tool presses what it is shown: the logo stands for the hidden
+    // search button.
+    QWidget *w = child(name == "imgHledat" ? QString("imgZK") : name);
+    QAccessibleInterface *iface = accessible(w);
+    QVERIFY(iface);
+    QVERIFY2(!iface->state().invisible, qPrintable(name));
+    QAccessibleActionInterface *action = iface->actionInterface();
+    QVERIFY(action);
+    QVERIFY(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    action->doAction(QAccessibleActionInterface::pressAction());
+}
+
+// A key as a key sequence text ("F2", "Alt+I", "Num+3", "ě"), with the text
+// it types when it types one.
+void TestAccess::key(const QString &text)
+{
+    const QKeyCombination k = QKeySequence::fromString(text, QKeySequence::PortableText)[0];
+    const Qt::KeyboardModifiers mods = k.keyboardModifiers();
+    QString typed;
+    if (!(mods & (Qt::ControlModifier | Qt::AltModifier)) && k.key() < Qt::Key_Escape)
+        typed = text.size() == 1 ? text : text.right(1);
+    QTest::sendKeyEvent(QTest::Click, m_menu->windowHandle(), k.key(), typed, mods);
+}
+
+void TestAccess::step(Way way, const QString &what)
+{
+    if (what.startsWith("type:")) {
+        for (QChar ch : what.mid(5))
+            key(QString(ch));
+        return;
+    }
+    switch (way) {
+    case Way::Mouse:
+        mouseClick(what);
+        break;
+    case Way::Press:
+        press(what);
+        break;
+    case Way::Keys:
+        key(what);
+        break;
+    }
+}
+
+// The screen a person sees, by the right-hand side and the menu.
+QString TestAccess::screen() const
+{
+    if (!m_menu->isVisible())
+        return "closed";
+    if (c().picInformace->isVisible())
+        return "information";
+    if (c().picNapoveda->isVisible())
+        return "help";
+    if (c().Hledat->isVisible() || c().lblNenalezeno->isVisible())
+        return "results";
+    if (c().txtHledat->isVisible())
+        return "search";
+    if (c().Seznam->isVisible())
+        return "section";
+    if (c().lbl[1]->isVisible())
+        return "menu";
+    return "start";
+}
+
+Outcome TestAccess::outcome() const
+{
+    Outcome o;
+    for (const QString &name : screenControls) {
+        if (child(name)->isVisible())
+            o.shown << name;
+    }
+    for (int i = 1; i <= 14; ++i)
+        o.captions << c().lbl[i]->text();
+    for (Grid *grid : {c().Seznam, c().Hledat}) {
+        for (int r = 0; r < grid->Rows(); ++r) {
+            for (int col = 0; col < grid->Cols(); ++col)
+                o.cells << grid->TextMatrix(r, col);
+        }
+    }
+    o.path = c().lblCesta->text();
+    o.count = c().lblPolozek->text();
+    o.zdroj = m_menu->browseState().Zdroj;
+    o.koren = m_menu->browseState().Koren;
+    o.cisloSekce = m_menu->browseState().CisloSekce;
+    o.boxHasFocus = c().txtHledat->hasFocus();
+    o.index = m_cat->read("Data/Sekce.ini");
+    return o;
+}
+
+void TestAccess::controls_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("press");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("showing");
+
+    auto row = [](const char *control, QAccessible::Role role, const char *name, bool press, const char *key,
+                  bool showing) {
+        QTest::newRow(control) << QString(control) << int(role) << QString::fromUtf8(name) << press
+                               << QString(key) << showing;
+    };
+    row("lblCasopis", QAccessible::PageTab, "časopis", true, "F2", true);
+    row("lblCD", QAccessible::PageTab, "cd", true, "F3", true);
+    row("lblDVD", QAccessible::PageTab, "dvd", true, "F4", true);
+    row("lblI", QAccessible::PushButton, "Informace", true, "Alt+I", true);
+    row("lblH", QAccessible::PushButton, "Nápověda", true, "F1", true);
+    row("imgZK", QAccessible::PushButton, "Hledat", true, "Ctrl+F", true);
+    row("imgHledat", QAccessible::PushButton, "Hledat", true, "Ctrl+F", false);
+    row("lbl(1)", QAccessible::PushButton, "1", true, "1", false);
+    row("lbl(10)", QAccessible::PushButton, "10", true, "0", false);
+    row("lbl(14)", QAccessible::PushButton, "14", true, "Alt+4", false);
+    row("Label8", QAccessible::Link, "www.zorvik.cz", true, "", false);
+    row("txtHledat", QAccessible::EditableText, "Hledaný text:", false, "", false);
+    row("optCasopis", QAccessible::RadioButton, "časopis", false, "", false);
+    row("optCD", QAccessible::RadioButton, "cd", false, "", false);
+    row("optDVD", QAccessible::RadioButton, "dvd", false, "", false);
+    row("Bar", QAccessible::ProgressBar, "", false, "", false);
+    row("Seznam", QAccessible::Table, "", false, "", false);
+    row("Hledat", QAccessible::Table, "", false, "", false);
+    row("lblNenalezeno", QAccessible::StaticText, "Nenalezeno!", false, "", false);
+    row("Label5", QAccessible::StaticText, "redakce@zorvik.cz", false, "", false);
+    // Pictures without a click handler are no buttons.
+    row("imgCasopis1", QAccessible::Client, "", false, "", true);
+    row("imgI1", QAccessible::Client, "", false, "", true);
+}
+
+void TestAccess::controls()
+{
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(bool, press);
+    QFETCH(QString, key);
+    QFETCH(bool, showing);
+    QAccessibleInterface *iface = accessible(child(control));
+    QVERIFY(iface);
+    QCOMPARE(int(iface->role()), role);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(!iface->state().invisible, showing);
+    QAccessibleActionInterface *action = iface->actionInterface();
+    const bool hasPress = action && action->actionNames().contains(QAccessibleActionInterface::pressAction());
+    QCOMPARE(hasPress, press);
+    if (press)
+        QCOMPARE(action->keyBindingsForAction(QAccessibleActionInterface::pressAction()).value(0), key);
+    // Every object is reachable from the window's own.
+    QAccessibleInterface *up = iface;
+    while (up && up->object() != m_menu.get())
+        up = up->parent();
+    QVERIFY(up);
+}
+
+// The window's showing objects from the top, as a screen reader reads them.
+void TestAccess::windowInReadingOrder()
+{
+    press("lblCasopis");
+    QAccessibleInterface *window = accessible(m_menu.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QString::fromUtf8("Zorvik - Databáze"));
+    QStringList named;
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface *child = window->child(i);
+        QCOMPARE(window->indexOfChild(child), i);
+        QCOMPARE(child->parent()->object(), m_menu.get());
+        if (!child->state().invisible && !child->text(QAccessible::Name).isEmpty())
+            named << child->text(QAccessible::Name);
+    }
+    QCOMPARE(named, QString::fromUtf8("Informace,časopis,cd,dvd,Hledat,Nápověda,Recenze,Rozhovory,Prázdná,"
+                                      "Jednadvacet,Dvaadvacet,Nula,speciál")
+                        .split(','));
+}
+
+void TestAccess::menuEntriesNamedByTheirCaptions()
+{
+    press("lblCasopis");
+    const QStringList names{"Recenze",    "Rozhovory", "Prázdná", "Jednadvacet",
+                            "Dvaadvacet", "Nula",      "speciál"};
+    for (int i = 1; i <= 14; ++i) {
+        QAccessibleInterface *iface = accessible(c().lbl[i]);
+        QCOMPARE(!iface->state().invisible, i <= names.size());
+        if (i <= names.size())
+            QCOMPARE(iface->text(QAccessible::Name), names.at(i - 1));
+    }
+    press("lbl(7)"); // the special sections take the entries' places
+    QCOMPARE(accessible(c().lbl[1])->text(QAccessible::Name), QString("Historie"));
+    QVERIFY(accessible(c().lbl[2])->state().invisible);
+}
+
+void TestAccess::progressBarValues()
+{
+    c().Bar->setMax(40);
+    c().Bar->setValue(25);
+    c().Bar->show();
+    QAccessibleInterface *iface = accessible(c().Bar);
+    QVERIFY(!iface->state().invisible);
+    QAccessibleValueInterface *value = iface->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->currentValue().toInt(), 25);
+    QCOMPARE(value->minimumValue().toInt(), 0);
+    QCOMPARE(value->maximumValue().toInt(), 40);
+    QCOMPARE(iface->text(QAccessible::Value), QString("25"));
+    value->setCurrentValue(3); // a tool cannot move it
+    QCOMPARE(c().Bar->Value(), 25);
+}
+
+void TestAccess::gridsAreTablesWithCells()
+{
+    press("lblCasopis");
+    press("lbl(1)");
+    QAccessibleInterface *iface = accessible(c().Seznam);
+    QVERIFY(!iface->state().invisible);
+    QAccessibleTableInterface *table = iface->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), c().Seznam->Rows() - 1);
+    QCOMPARE(table->columnCount(), 3);
+    QCOMPARE(table->columnDescription(0), c().Seznam->TextMatrix(0, 0));
+    for (int r = 0; r < table->rowCount(); ++r) {
+        for (int col = 0; col < 3; ++col) {
+            QAccessibleInterface *cell = table->cellAt(r, col);
+            QVERIFY(cell);
+            QCOMPARE(cell->role(), QAccessible::Cell);
+            QCOMPARE(cell->text(QAccessible::Name), c().Seznam->TextMatrix(r + 1, col));
+        }
+    }
+}
+
+// Steps run three ways: clicks, press actions and keys. Each way ends in
+// the same screen, table, menu, state and index file.
+void TestAccess::sameAsTheMouse_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QByteArray>("index"); // replaces Data/Sekce.ini when given
+
+    auto row = [](const char *name, QStringList clicks, QStringList keys, const char *screen,
+                  QByteArray index = {}) {
+        QTest::newRow(name) << clicks << keys << QString(screen) << index;
+    };
+    row("časopis", {"lblCasopis"}, {"F2"}, "menu");
+    row("cd", {"lblCD"}, {"F3"}, "menu");
+    row("dvd", {"lblDVD"}, {"F4"}, "menu");
+    row("časopis, Recenze", {"lblCasopis", "lbl(1)"}, {"F2", "1"}, "section");
+    row("časopis, Rozhovory by the Czech key", {"lblCasopis", "lbl(2)"}, {"F2", "ě"}, "section");
+    row("časopis, Dvaadvacet by the keypad", {"lblCasopis", "lbl(5)"}, {"F2", "Num+5"}, "section");
+    row("časopis, Nula by Shift", {"lblCasopis", "lbl(6)"}, {"F2", "Shift+6"}, "section");
+    row("cd, Dema", {"lblCD", "lbl(1)"}, {"F3", "+"}, "section");
+    row("speciál, Historie", {"lblCasopis", "lbl(7)", "lbl(1)"}, {"F2", "7", "1"}, "section");
+    row("section, then information", {"lblCasopis", "lbl(1)", "lblI"}, {"F2", "1", "Alt+I"}, "information");
+    row("help", {"lblH"}, {"F1"}, "help");
+    row("help by its letter", {"lblH"}, {"Alt+N"}, "help");
+    row("section, then search", {"lblCasopis", "lbl(1)", "imgHledat"}, {"F2", "1", "Ctrl+F"}, "search");
+    row("search for Doom", {"imgHledat", "type:Doom", "Return"}, {"Ctrl+F", "type:Doom", "Return"},
+        "results");
+    const QByteArray fourteen = fourteenEntries();
+    row("dvd, entry 10", {"lblDVD", "lbl(10)"}, {"F4", "0"}, "section", fourteen);
+    row("dvd, entry 11", {"lblDVD", "lbl(11)"}, {"F4", "Alt+1"}, "section", fourteen);
+    row("dvd, entry 14", {"lblDVD", "lbl(14)"}, {"F4", "Alt+4"}, "section", fourteen);
+}
+
+void TestAccess::sameAsTheMouse()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, screen);
+    QFETCH(QByteArray, index);
+
+    auto run = [&](Way way) {
+        m_menu.reset();
+        m_cat.reset(); // one application folder at a time
+        m_cat = std::make_unique<Catalogue>("sections");
+        if (!index.isEmpty())
+            m_cat->write("Data/Sekce.ini", index);
+        openWindow();
+        const QStringList &steps = way == Way::Keys ? keys : clicks;
+        for (const QString &s : steps) {
+            if (s == "Return")
+                key(s);
+            else
+                step(way, s);
+        }
+        return outcome();
+    };
+    const Outcome byMouse = run(Way::Mouse);
+    QCOMPARE(screen, this->screen());
+    const Outcome byPress = run(Way::Press);
+    QCOMPARE(byPress, byMouse);
+    const Outcome byKeys = run(Way::Keys);
+    QCOMPARE(byKeys, byMouse);
+}
+
+// What only the keyboard does, and keys that must do nothing.
+void TestAccess::keys_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("cisloSekce");
+    QTest::addColumn<bool>("fourteen"); // a DVD section of 14 entries
+
+    auto row = [](const char *name, QStringList keys, const char *screen, const char *box = "", int n = 0,
+                  bool fourteen = false) {
+        QTest::newRow(name) << keys << QString(screen) << QString::fromUtf8(box) << n << fourteen;
+    };
+    row("Escape leaves the search screen", {"F2", "1", "Ctrl+F", "Escape"}, "menu", "", 1);
+    row("Escape leaves the results", {"Ctrl+F", "type:Doom", "Return", "Escape"}, "start", "Doom");
+    row("Escape leaves information", {"Alt+I", "Escape"}, "start");
+    row("Escape leaves help", {"F2", "F1", "Escape"}, "start");
+    row("Escape leaves a section as it is", {"F2", "3", "Escape"}, "section", "", 3);
+    row("Escape on the start screen", {"Escape"}, "start");
+    row("digits type into the box", {"F2", "Ctrl+F", "type:12ě"}, "search", "12ě");
+    row("Alt+digit in the box opens an entry", {"F4", "Ctrl+F", "type:x", "Alt+1"}, "section", "x", 11, true);
+    row("a hidden entry", {"5"}, "start");
+    row("an entry beyond the menu", {"F3", "5"}, "menu");
+    row("Alt+5 is no entry", {"F2", "Alt+5"}, "menu");
+    row("Ctrl+Q closes the window", {"Ctrl+Q"}, "closed");
+}
+
+void TestAccess::keys()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, screen);
+    QFETCH(QString, box);
+    QFETCH(int, cisloSekce);
+    QFETCH(bool, fourteen);
+    if (fourteen)
+        m_cat->write("Data/Sekce.ini", fourteenEntries());
+    for (const QString &k : keys)
+        step(Way::Keys, k);
+    QCOMPARE(this->screen(), screen);
+    QCOMPARE(c().txtHledat->text(), box);
+    QCOMPARE(int(m_menu->browseState().CisloSekce), cisloSekce);
+    if (keys.last() == "Escape") // no hidden control keeps the focus
+        QVERIFY(!m_menu->focusWidget() || m_menu->focusWidget()->isVisible());
+}
+
+void TestAccess::searchScreenTabOrder()
+{
+    // The box, then the option buttons as one stop at the chosen one; the
+    // arrows choose among them.
+    key("Ctrl+F");
+    QVERIFY(c().txtHledat->hasFocus());
+    key("Tab");
+    QCOMPARE(QApplication::focusWidget(), c().optCasopis);
+    key("Right");
+    QCOMPARE(QApplication::focusWidget(), c().optCD);
+    QVERIFY(c().optCD->isChecked());
+    key("Tab");
+    QCOMPARE(QApplication::focusWidget(), c().txtHledat);
+    key("Backtab");
+    QCOMPARE(QApplication::focusWidget(), c().optCD);
+    key("Tab");
+    QTest::keyClicks(c().txtHledat, "Doom");
+    key("Return"); // Enter in the box searches the chosen medium
+    QCOMPARE(screen(), QString("results"));
+}
+
+// Pressing and keys draw nothing of their own: the window looks as the
+// mouse leaves it once the pointer has moved off to the bare surface.
+void TestAccess::picturesUnchanged_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("start") << QStringList{} << QStringList{"Escape", "5", "Alt+4"};
+    QTest::newRow("search screen") << QStringList{"imgHledat"} << QStringList{"Ctrl+F"};
+    QTest::newRow("section") << QStringList{"lblCasopis", "lbl(1)"} << QStringList{"F2", "1"};
+    QTest::newRow("help") << QStringList{"lblH"} << QStringList{"F1"};
+}
+
+void TestAccess::picturesUnchanged()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QStringList, keys);
+    auto walk = [](QAccessibleInterface *iface, auto &&self) -> void {
+        iface->text(QAccessible::Name);
+        iface->state();
+        for (int i = 0; i < iface->childCount() && iface->role() != QAccessible::Table; ++i)
+            self(iface->child(i), self);
+    };
+    for (const QString &s : clicks)
+        step(Way::Mouse, s);
+    const QImage byMouse = m_menu->grab().toImage();
+
+    openWindow();
+    walk(accessible(m_menu.get()), walk);
+    for (const QString &s : keys)
+        step(Way::Keys, s);
+    walk(accessible(m_menu.get()), walk);
+    const QImage byKeys = m_menu->grab().toImage();
+    QCOMPARE(byKeys, byMouse);
+}
+
+QTEST_MAIN(TestAccess)
+#include "test_access.moc"

@@ -1,0 +1,198 @@
+#!/usr/bin/python3
+"""Drives the program through the desktop's accessibility bus (AT-SPI), the
+way a screen reader does: finds the three medium tabs, presses "časopis"
+through its action, presses the first menu entry, and waits for the section
+table to show.
+
+    tools/atspi_probe.py path/to/zorvik [--tree]
+
+Starts its own virtual display (xvfb-run), session bus (dbus-run-session)
+and accessibility bus (at-spi-bus-launcher), and runs a copy of the program
+with its Data folder in a temporary folder, so the counts it writes go
+there. --tree prints the role and name of every showing object of the start
+screen. Exits 0 when the table shows, 1 when a step fails, 77 (skipped)
+when the bus cannot be started or a tool is missing.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+STEP_SECONDS = 15
+
+
+def skip(why):
+    print("atspi_probe: skipped: " + why)
+    sys.exit(SKIP)
+
+
+def outer(program, args):
+    """Starts the display and the session bus, and runs the inner part there."""
+    for tool in ("xvfb-run", "dbus-run-session", "dbus-send"):
+        if shutil.which(tool) is None:
+            skip(tool + " is not installed")
+    if not os.access(BUS_LAUNCHER, os.X_OK):
+        skip(BUS_LAUNCHER + " is not installed (Debian package at-spi2-core)")
+    try:
+        import pyatspi  # noqa: F401
+    except ImportError:
+        skip("pyatspi is not installed (Debian package python3-pyatspi)")
+    env = dict(os.environ)
+    for key in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"):
+        env.pop(key, None)
+    cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "dbus-run-session", "--",
+           sys.executable, os.path.abspath(__file__), "--inner", program] + args
+    try:
+        return subprocess.run(cmd, env=env, timeout=120).returncode
+    except subprocess.TimeoutExpired:
+        print("atspi_probe: FAILED: no result within 120 seconds")
+        return 1
+
+
+def showing(obj):
+    import pyatspi
+    return obj.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def descendants(obj):
+    """Every object under obj, not descending into tables (their cells)."""
+    import pyatspi
+    stack = [obj]
+    while stack:
+        node = stack.pop()
+        yield node
+        if node.getRole() == pyatspi.ROLE_TABLE:
+            continue
+        for i in range(node.childCount - 1, -1, -1):
+            child = node.getChildAtIndex(i)
+            if child is not None:
+                stack.append(child)
+
+
+def wait_for(what, find):
+    """Calls find() until it gives something, taking in the bus's events."""
+    from gi.repository import GLib
+    deadline = time.monotonic() + STEP_SECONDS
+    while time.monotonic() < deadline:
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+        try:
+            found = find()
+        except Exception:  # an object that went away meanwhile
+            found = None
+        if found:
+            return found
+        time.sleep(0.1)
+    raise RuntimeError("not found within %d seconds: %s" % (STEP_SECONDS, what))
+
+
+def bus_address():
+    """The accessibility bus's address, once at-spi-bus-launcher serves it."""
+    reply = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                            "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+                           capture_output=True, text=True)
+    return reply.returncode == 0 and "unix:" in reply.stdout
+
+
+def press(obj):
+    action = obj.queryAction()
+    names = [action.getName(i).lower() for i in range(action.nActions)]
+    action.doAction(names.index("press") if "press" in names else 0)
+
+
+def inner(program, args):
+    import pyatspi
+
+    folder = tempfile.mkdtemp(prefix="zorvik-atspi-")
+    launcher = app_process = None
+    try:
+        launcher = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            wait_for("the accessibility bus", bus_address)
+        except RuntimeError:
+            skip("the accessibility bus could not be started")
+        desktop = pyatspi.Registry.getDesktop(0)
+
+        copy = os.path.join(folder, os.path.basename(program))
+        shutil.copy2(program, copy)
+        shutil.copytree(os.path.join(os.path.dirname(os.path.abspath(program)), "Data"),
+                        os.path.join(folder, "Data"))
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        app_process = subprocess.Popen([copy], cwd=folder, env=env)
+
+        def application():
+            for i in range(desktop.childCount):
+                app = desktop.getChildAtIndex(i)
+                if app is not None and app.name == os.path.basename(copy):
+                    return app
+            return None
+
+        def showing_with(role):
+            app = application()
+            if app is None:
+                return []
+            app.clearCache()
+            return [o for o in descendants(app) if o.getRole() == role and showing(o)]
+
+        tabs = wait_for("three page tabs", lambda: (lambda t: t if len(t) == 3 else None)(
+            showing_with(pyatspi.ROLE_PAGE_TAB)))
+        print("tabs:", ", ".join(t.name for t in tabs))
+        if "--tree" in args:
+            print("start screen, showing objects:")
+            for o in descendants(application()):
+                if showing(o):
+                    print("  %-14s %s" % (o.getRoleName(), repr(o.name)))
+        if sorted(t.name for t in tabs) != sorted(["časopis", "cd", "dvd"]):
+            raise RuntimeError("the tabs are not časopis, cd, dvd")
+
+        press(next(t for t in tabs if t.name == "časopis"))
+        fixed = {"Informace", "Nápověda", "Hledat"}
+        entries = wait_for("the menu entries", lambda: [
+            b for b in showing_with(pyatspi.ROLE_PUSH_BUTTON) if b.name not in fixed])
+        print("menu entries:", ", ".join(e.name for e in entries))
+        if not any(t.name == "časopis" for t in showing_with(pyatspi.ROLE_PAGE_TAB)):
+            raise RuntimeError("the tabs went away")
+
+        # The top entry: the objects come in the window's stacking order.
+        entry = min(entries, key=lambda e: e.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y)
+        press(entry)
+        table = wait_for("the section table", lambda: next(
+            (t for t in showing_with(pyatspi.ROLE_TABLE) if t.queryTable().nRows > 0), None))
+        t = table.queryTable()
+        print("section table after pressing %r: %d rows, %d columns" % (entry.name, t.nRows, t.nColumns))
+        first = [t.getAccessibleAt(0, c).name for c in range(t.nColumns)]
+        print("first row:", " | ".join(first))
+        print("atspi_probe: OK")
+        return 0
+    except RuntimeError as error:
+        print("atspi_probe: FAILED: %s" % error)
+        return 1
+    finally:
+        for process in (app_process, launcher):
+            if process is not None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    argv = sys.argv[1:]
+    if argv and argv[0] == "--inner":
+        sys.exit(inner(argv[1], argv[2:]))
+    if not argv or argv[0].startswith("-"):
+        print(__doc__)
+        sys.exit(2)
+    sys.exit(outer(argv[0], argv[1:]))
+
+
+if __name__ == "__main__":
+    main()
