@@ -15,7 +15,7 @@ struct GridSortItem
 {
     quint64 high;
     quint64 low;
-    quint32 restOffset; // key bytes from the 17th on, in the rest buffer
+    quint64 restOffset; // key bytes from the 17th on, in the rest buffer
     quint32 restLength;
     quint32 row;
 };
@@ -129,7 +129,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     const int row = index.row() + 1;
     switch (role) {
     case Qt::DisplayRole:
-        return text(row, index.column());
+        return shownText(row, index.column());
     case Qt::TextAlignmentRole:
         return int(isCentred(row, index.column()) ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
     case Qt::FontRole:
@@ -152,7 +152,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return text(0, section);
+        return shownText(0, section);
     case Qt::TextAlignmentRole:
         return int(isCentred(0, section) ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
     case Qt::FontRole:
@@ -182,6 +182,7 @@ QByteArrayView GridModel::bytesOf(const Row &row) const
 
 void GridModel::store(QByteArrayView bytes, Row &row)
 {
+    bytes.truncate(std::min(bytes.size(), MaxRowBytes));
     row.length = quint32(bytes.size());
     if (bytes.isEmpty()) {
         row.chunk = 0;
@@ -380,6 +381,19 @@ QString GridModel::text(int row, int col) const
     if (r.flags & Wide)
         return m_wide[r.chunk].value(col);
     return cp1250::decode(fieldOf(bytesOf(r), col));
+}
+
+QString GridModel::shownText(int row, int col) const
+{
+    if (row < 0 || row >= rows() || col < 0 || col >= m_cols)
+        return QString();
+    const Row &r = m_rows[size_t(row)];
+    if (r.flags & Wide) {
+        const QString cell = m_wide[r.chunk].value(col);
+        return cell.size() > MaxShownLength ? cell.first(MaxShownLength) : cell;
+    }
+    const QByteArrayView cell = fieldOf(bytesOf(r), col);
+    return cp1250::decode(cell.first(std::min(cell.size(), MaxShownLength)));
 }
 
 void GridModel::setText(int row, int col, const QString &text)
@@ -667,7 +681,7 @@ void GridModel::sortRows(int col, bool descending)
         loadChunk(item, key, length);
         if (length > 16 && rest.empty())
             rest.reserve(size_t(n) * 16);
-        item.restOffset = quint32(rest.size());
+        item.restOffset = rest.size();
         item.restLength = length > 16 ? quint32(length - 16) : 0;
         if (length > 16)
             rest.insert(rest.end(), key + 16, key + length);

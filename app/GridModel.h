@@ -56,11 +56,19 @@ public:
 
     // A new last row from a line split at tabs; fields beyond the last
     // column are dropped.
+    // A row keeps at most MaxRowBytes bytes of its line, so that its length
+    // fits the row record.
+    static constexpr qsizetype MaxRowBytes = qsizetype(1) << 30;
     void appendLine(QByteArrayView cp1250Line);
     void appendLine(const QString &line);
 
     // Out-of-range cells read as empty and ignore writes.
     QString text(int row, int col) const;
+    // What views show of a cell: its first MaxShownLength characters. No
+    // column is wide enough for more, and laying out a whole long cell would
+    // take seconds at each paint.
+    static constexpr qsizetype MaxShownLength = 4096;
+    QString shownText(int row, int col) const;
     void setText(int row, int col, const QString &text);
     bool isCentred(int row, int col) const;
     void setCentred(int row, int col, bool centred);

@@ -106,6 +106,8 @@ private slots:
     void addItemSplitsAtTabs_data();
     void addItemSplitsAtTabs();
     void textOutsideTheCodePageIsKept();
+    void longCellShowsItsStart_data();
+    void longCellShowsItsStart();
     void rowsOneRemovesEveryDataRow();
     void rowsGrowAndShrink();
     void colsKeepCells_data();
@@ -210,6 +212,40 @@ void TestGrid::textOutsideTheCodePageIsKept()
     QCOMPARE(rowCells(grid, 2), QStringList({"plain", "€ and ☃", "with\ttab"}));
     grid.flushRows();
     QCOMPARE(grid.model()->data(grid.model()->index(0, 1)).toString(), QStringLiteral("日本"));
+}
+
+void TestGrid::longCellShowsItsStart_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("asBytes");
+    const QString czech = QStringLiteral("Příliš žluťoučký kůň ").repeated(100000);
+    QTest::newRow("windows-1250 row") << czech << true;
+    QTest::newRow("row outside the code page") << QStringLiteral("日本 ").repeated(500000) << false;
+    QTest::newRow("just over the shown length") << czech.first(GridModel::MaxShownLength + 1) << true;
+    QTest::newRow("shown length") << czech.first(GridModel::MaxShownLength) << true;
+}
+
+// A cell of megabytes shows its start, as much as any column can show; the
+// whole text stays in the cell, and the table paints with it.
+void TestGrid::longCellShowsItsStart()
+{
+    QFETCH(QString, cell);
+    QFETCH(bool, asBytes);
+    Window w;
+    addLine(*w.grid, QStringLiteral("před\t1\tx"), asBytes);
+    addLine(*w.grid, cell + QStringLiteral("\t2\t") + cell, asBytes);
+    w.grid->setHeight(3 * 245);
+    QVERIFY(w.showAndWait());
+    w.grid->flushRows();
+    QCOMPARE(w.grid->TextMatrix(2, 0).size(), cell.size());
+    QVERIFY(w.grid->TextMatrix(2, 2) == cell);
+    const QAbstractItemModel *model = w.grid->model();
+    for (int col : {0, 2}) {
+        const QString shown = model->data(model->index(1, col)).toString();
+        QVERIFY(shown == cell.first(std::min(cell.size(), GridModel::MaxShownLength)));
+    }
+    QCOMPARE(model->data(model->index(1, 1)).toString(), QStringLiteral("2"));
+    QVERIFY(!w.top->grab().isNull());
 }
 
 void TestGrid::rowsOneRemovesEveryDataRow()
