@@ -582,6 +582,13 @@ QByteArray GridModel::fullKey(int row, int col) const
     return key;
 }
 
+bool GridModel::hasExpansion(const Row &row, int col) const
+{
+    if (row.flags & Wide)
+        return gridsort::hasExpansion(QStringView(m_wide[row.chunk].value(col)));
+    return gridsort::hasExpansion(fieldOf(bytesOf(row), col));
+}
+
 // Sorts by the keys 16 bytes at a time, most significant first: a run of
 // items with the same chunk loads its next chunk and is sorted again, so a
 // comparison only ever looks at two items. Items equal in their whole
@@ -597,9 +604,13 @@ void GridModel::sortItems(std::vector<GridSortItem> &items, const std::vector<un
         const Row &rb = m_rows[size_t(b.row) + 1];
         int c = 0;
         if (((ra.flags | rb.flags) & Wide) || fieldOf(bytesOf(ra), col) != fieldOf(bytesOf(rb), col)) {
-            const QByteArray ka = fullKey(int(a.row) + 1, col);
-            const QByteArray kb = fullKey(int(b.row) + 1, col);
-            c = ka < kb ? -1 : (kb < ka ? 1 : 0);
+            if (hasExpansion(ra, col) || hasExpansion(rb, col)) {
+                c = gridsort::compareTexts(text(int(a.row) + 1, col), text(int(b.row) + 1, col));
+            } else {
+                const QByteArray ka = fullKey(int(a.row) + 1, col);
+                const QByteArray kb = fullKey(int(b.row) + 1, col);
+                c = ka < kb ? -1 : (kb < ka ? 1 : 0);
+            }
             if (descending)
                 c = -c;
         }

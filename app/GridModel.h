@@ -115,6 +115,7 @@ private:
     void releaseRow(const Row &row);
 
     QByteArray fullKey(int row, int col) const;
+    bool hasExpansion(const Row &row, int col) const;
     void sortItems(std::vector<GridSortItem> &items, const std::vector<unsigned char> &rest, int col,
                    bool descending) const;
     quint8 formatOf(int row, int col) const;

@@ -126,6 +126,8 @@ private slots:
     void genericSort_data();
     void genericSort();
     void sortFollowsCzechCollator();
+    void sortExpandsAsCollator_data();
+    void sortExpandsAsCollator();
     void sortCarriesCellFormat();
     void rowsReachTheViewInOneBatch();
     void modelContractHolds();
@@ -694,6 +696,49 @@ void TestGrid::sortFollowsCzechCollator()
         const QString after = grid.TextMatrix(r, 0);
         if (collator.compare(before, after) > 0)
             QFAIL(qPrintable(QStringLiteral("\"%1\" sorted before \"%2\"").arg(before, after)));
+    }
+}
+
+void TestGrid::sortExpandsAsCollator_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("ß as ss, before t") << "Straße"
+                                       << "Strast";
+    QTest::newRow("ß as ss, before z") << "ßa"
+                                       << "sz";
+    QTest::newRow("ß after ss") << "Strasse"
+                                << "Straße";
+    QTest::newRow("™ as TM") << "™D"
+                             << "to";
+    QTest::newRow("™ after TM") << "TM"
+                                << "™";
+    QTest::newRow("… as three full stops") << "."
+                                           << "…";
+    QTest::newRow("… after three full stops") << "a...b"
+                                              << "a…b";
+    QTest::newRow("empty before ignored characters") << "" << QString(QChar(1));
+    QTest::newRow("ignored characters before letters") << QString(QChar(0)) << "a";
+}
+
+// Characters that the collator weighs as several sort as it sorts them,
+// whichever of the two cells comes first.
+void TestGrid::sortExpandsAsCollator()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QCollator collator{QLocale(QLocale::Czech)};
+    QVERIFY(collator.compare(first, second) < 0);
+    for (bool asBytes : {true, false}) {
+        for (bool reversed : {false, true}) {
+            Grid grid;
+            grid.setCols(1);
+            addLine(grid, reversed ? second : first, asBytes);
+            addLine(grid, reversed ? first : second, asBytes);
+            addLine(grid, QStringLiteral("zzz"), asBytes);
+            grid.setSort(1);
+            QCOMPARE(dataRows(grid), QStringList({first, second, "zzz"}));
+        }
     }
 }
 
