@@ -343,12 +343,8 @@ bool hasExpansion(QByteArrayView cell)
 
 bool hasExpansion(QStringView cell)
 {
-    for (QChar c : cell) {
-        if (c.unicode() >= 0x80 && cp1250::canEncode(QStringView(&c, 1)) &&
-            hasExpansion(cp1250::encode(QStringView(&c, 1))))
-            return true;
-    }
-    return false;
+    // A character without a windows-1250 byte becomes '?', which expands to nothing.
+    return hasExpansion(QByteArrayView(cp1250::encode(cell)));
 }
 
 int compareTexts(QStringView a, QStringView b)
