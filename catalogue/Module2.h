@@ -5,7 +5,9 @@
 // Reading and writing single values of a profile file (the section index),
 // with the semantics of the Windows profile functions that the catalogue
 // was made for. Neither routine keeps state: the file is read afresh on
-// every call. Texts are converted to and from windows-1250.
+// every call. Texts are converted to and from the encoding that the file's
+// first bytes declare: a UTF-16 (little or big endian) or UTF-8 byte order
+// mark, else windows-1250 (see IndexForm).
 namespace Module2 {
 
 // The value of key in the profile section of file, or def when the file,
@@ -15,12 +17,13 @@ QString CtiHodnotu(const QString &section, const QString &key, const QString &de
                    const QString &file);
 
 // Stores value under key in the profile section of file. A failure (folder
-// missing or read-only, disk full, the index a folder) is ignored and leaves
-// the file as it was; the file is replaced whole, never left half written.
+// missing or read-only, disk full, the index a folder, another instance
+// holding the index too long) is ignored and leaves the file as it was. The
+// file keeps its encoding and byte order mark, its owner, group and mode;
+// saves of several instances are serialized (see IndexSave).
 // Names and values that the file cannot hold are refused the same way: a
 // line break or NUL anywhere, an empty name, blanks at either end of a name,
 // '=' in the key or a key starting with ';' or '[', ']' in the section.
-void ZapisHodnotu(const QString &section, const QString &key, const QString &value,
-                  const QString &file);
+void ZapisHodnotu(const QString &section, const QString &key, const QString &value, const QString &file);
 
 } // namespace Module2

@@ -7,7 +7,8 @@
 namespace cp1250 {
 namespace {
 
-struct Tables {
+struct Tables
+{
     std::array<char16_t, 256> toUnicode{};
     // 0 means "no byte"; the byte 0 itself is handled before the lookup.
     std::array<unsigned char, 65536> fromUnicode{};

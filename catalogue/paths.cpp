@@ -17,8 +17,8 @@ QString &overrideFolder()
 // empty string. An exact match is preferred where both exist.
 QString caseInsensitiveEntry(const QString &dir, const QString &name)
 {
-    const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                    | QDir::NoDotAndDotDot);
+    const QStringList entries =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return entry;
@@ -76,7 +76,8 @@ QString localPath(const QString &path)
         const QString &part = parts.at(i);
         QString next = join(current, part);
         if (part != QLatin1String(".") && part != QLatin1String("..") && !QFileInfo::exists(next)) {
-            const QString found = caseInsensitiveEntry(current.isEmpty() ? QStringLiteral(".") : current, part);
+            const QString found =
+                caseInsensitiveEntry(current.isEmpty() ? QStringLiteral(".") : current, part);
             if (found.isEmpty())
                 return local; // nothing matches: the caller's open fails on the path as written
             next = join(current, found);

@@ -27,8 +27,10 @@ char asciiLower(char c)
 
 // Names are compared over their whole length: a NUL inside a name (a damaged
 // index) is a character like any other and does not end the comparison.
-bool namesEqual(QByteArrayView a, QByteArrayView b)
+bool namesEqual(QByteArrayView a, QByteArrayView b, Names names)
 {
+    if (names == Names::Utf8 && a.size() != b.size())
+        return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
     if (a.size() != b.size())
         return false; // each byte decodes to one character
     bool ascii = true;
@@ -39,6 +41,8 @@ bool namesEqual(QByteArrayView a, QByteArrayView b)
     }
     if (equal || ascii)
         return equal;
+    if (names == Names::Utf8)
+        return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
     return cp1250::decode(a).compare(cp1250::decode(b), Qt::CaseInsensitive) == 0;
 }
 
@@ -54,9 +58,9 @@ struct Line
 class Lines
 {
 public:
-    explicit Lines(QByteArrayView file) : m_file(file)
+    Lines(QByteArrayView file, Names names) : m_file(file)
     {
-        if (file.size() >= 3 && file.first(3) == QByteArrayView("\xEF\xBB\xBF"))
+        if (names == Names::Cp1250 && file.size() >= 3 && file.first(3) == QByteArrayView("\xEF\xBB\xBF"))
             m_pos = 3;
     }
 
@@ -144,9 +148,9 @@ QByteArray unquoted(QByteArrayView value)
 
 } // namespace
 
-std::optional<QByteArray> read(QByteArrayView file, QByteArrayView section, QByteArrayView key)
+std::optional<QByteArray> read(QByteArrayView file, QByteArrayView section, QByteArrayView key, Names names)
 {
-    Lines lines(file);
+    Lines lines(file, names);
     Line line;
     bool inSection = false;
     bool sectionSeen = false;
@@ -155,22 +159,22 @@ std::optional<QByteArray> read(QByteArrayView file, QByteArrayView section, QByt
         if (const auto name = sectionName(text)) {
             if (inSection)
                 return std::nullopt; // only the first section of a name counts
-            inSection = !sectionSeen && namesEqual(*name, section);
+            inSection = !sectionSeen && namesEqual(*name, section, names);
             sectionSeen = sectionSeen || inSection;
             continue;
         }
         if (!inSection)
             continue;
-        if (const auto k = keyLine(text); k && namesEqual(k->name, key))
+        if (const auto k = keyLine(text); k && namesEqual(k->name, key, names))
             return unquoted(text.sliced(k->valueStart, k->valueEnd - k->valueStart));
     }
     return std::nullopt;
 }
 
-QByteArray write(QByteArrayView file, QByteArrayView section, QByteArrayView key,
-                 QByteArrayView value)
+QByteArray write(QByteArrayView file, QByteArrayView section, QByteArrayView key, QByteArrayView value,
+                 Names names)
 {
-    Lines lines(file);
+    Lines lines(file, names);
     Line line;
     bool inSection = false;
     bool found = false;
@@ -181,7 +185,7 @@ QByteArray write(QByteArrayView file, QByteArrayView section, QByteArrayView key
         if (const auto name = sectionName(text)) {
             if (inSection)
                 break;
-            if (!found && namesEqual(*name, section)) {
+            if (!found && namesEqual(*name, section, names)) {
                 inSection = found = true;
                 lastContentLineEnd = line.end;
                 lastContentLine = line;
@@ -190,7 +194,7 @@ QByteArray write(QByteArrayView file, QByteArrayView section, QByteArrayView key
         }
         if (!inSection)
             continue;
-        if (const auto k = keyLine(text); k && namesEqual(k->name, key)) {
+        if (const auto k = keyLine(text); k && namesEqual(k->name, key, names)) {
             QByteArray out;
             out.reserve(file.size() + value.size());
             out.append(file.first(line.start + k->valueStart));
@@ -210,7 +214,7 @@ QByteArray write(QByteArrayView file, QByteArrayView section, QByteArrayView key
         QByteArray out;
         out.reserve(file.size() + entry.size() + 4);
         const QByteArrayView ending =
-                file.sliced(lastContentLine.contentEnd, lastContentLine.end - lastContentLine.contentEnd);
+            file.sliced(lastContentLine.contentEnd, lastContentLine.end - lastContentLine.contentEnd);
         out.append(file.first(lastContentLineEnd));
         if (ending.isEmpty())
             out.append("\r\n");

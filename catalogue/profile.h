@@ -27,14 +27,21 @@
 // - A value ends at a NUL byte.
 namespace Profile {
 
+// How non-ASCII names are compared without regard to letter case: as
+// windows-1250 bytes, or as UTF-8 (the text of a file in a Unicode encoding,
+// its byte order mark taken off: a UTF-8 mark at its start is text there,
+// not skipped).
+enum class Names { Cp1250, Utf8 };
+
 // The raw value of key in section, or nothing when either is missing.
-std::optional<QByteArray> read(QByteArrayView file, QByteArrayView section, QByteArrayView key);
+std::optional<QByteArray> read(QByteArrayView file, QByteArrayView section, QByteArrayView key,
+                               Names names = Names::Cp1250);
 
 // The file's bytes after storing value under key in section: an existing
 // key's value replaced in its own line, a missing key added after the last
 // non-blank line of its section, a missing section added at the end. Every
 // other byte stays as it was.
-QByteArray write(QByteArrayView file, QByteArrayView section, QByteArrayView key,
-                 QByteArrayView value);
+QByteArray write(QByteArrayView file, QByteArrayView section, QByteArrayView key, QByteArrayView value,
+                 Names names = Names::Cp1250);
 
 } // namespace Profile

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -48,8 +49,7 @@ bool RecordFile::open(const QString &path)
 
 // Reads the file in blocks and hands scan() a buffer that ends on a line
 // end (or at the end of the file): scan(begin, end) sees whole lines only.
-template<typename Scan>
-bool RecordFile::readBlocks(Scan &&scan)
+template <typename Scan> bool RecordFile::readBlocks(Scan &&scan)
 {
     if (!m_open)
         return false;
@@ -63,11 +63,25 @@ bool RecordFile::readBlocks(Scan &&scan)
         return false;
     }
     std::vector<char> buffer(static_cast<size_t>(BlockSize));
-    qsizetype held = 0;   // bytes in buffer not yet scanned
+    qsizetype held = 0; // bytes in buffer not yet scanned
     bool first = true;
+    bool skipping = false; // inside the rest of a line cut at MaxLineLength
     for (;;) {
-        if (held == qsizetype(buffer.size()))
-            buffer.resize(buffer.size() * 2); // one line longer than the buffer
+        if (held == qsizetype(buffer.size())) {
+            if (held < MaxLineLength) {
+                buffer.resize(
+                    std::min(buffer.size() * 2, size_t(MaxLineLength))); // one line longer than the buffer
+            } else {
+                // A line of MaxLineLength bytes and no line end yet (a CR at
+                // the very end may still be one): its first part goes on as
+                // the record, the rest of the line is skipped.
+                const bool endsInCr = buffer.back() == '\r';
+                if (!scan(buffer.data(), buffer.data() + held))
+                    return true;
+                held = 0;
+                skipping = !endsInCr;
+            }
+        }
         const qint64 got = file.read(buffer.data() + held, qint64(buffer.size()) - held);
         if (got < 0) {
             m_error = file.errorString();
@@ -82,6 +96,18 @@ bool RecordFile::readBlocks(Scan &&scan)
                 size -= 3;
                 std::memmove(buffer.data(), begin + 3, size_t(size));
             }
+        }
+        if (skipping) {
+            const char *lineEnd = findLineEnd(begin, begin + size);
+            if (lineEnd == begin + size) {
+                if (atEnd)
+                    return true;
+                held = 0;
+                continue;
+            }
+            skipping = false;
+            size -= qsizetype(lineEnd - begin);
+            std::memmove(buffer.data(), lineEnd, size_t(size));
         }
         const char *end = begin + size;
         // The last complete line end; a CR at the very end waits for the next

@@ -12,6 +12,11 @@
 // end. A line of length 0 is no record and is never handed on. A UTF-8 byte
 // order mark at the very start of the file is skipped.
 //
+// A line longer than MaxLineLength bytes is handed on as its first
+// MaxLineLength bytes: the rest of it is skipped, and it still counts as one
+// record. The reader never holds more than MaxLineLength bytes, whatever the
+// file.
+//
 // The file is read in large blocks and each line is handed on as a view
 // into the block, without a copy; a view is valid only during its callback.
 class RecordFile
@@ -37,12 +42,14 @@ public:
 
     QString errorString() const { return m_error; }
 
-    // Block size of the reader; lines longer than a block still come whole.
+    // Block size of the reader; lines longer than a block still come whole,
+    // up to MaxLineLength.
     static constexpr qsizetype BlockSize = 4 << 20;
+    static constexpr qsizetype MaxLineLength = 16 << 20;
+    static_assert(MaxLineLength % BlockSize == 0);
 
 private:
-    template<typename Scan>
-    bool readBlocks(Scan &&scan);
+    template <typename Scan> bool readBlocks(Scan &&scan);
 
     QString m_path;
     QString m_error;
@@ -50,8 +57,7 @@ private:
 };
 
 // Splits a record line at tab characters. The k-th field is fields[k - 1].
-template<typename F>
-void forEachField(QByteArrayView line, F &&fn)
+template <typename F> void forEachField(QByteArrayView line, F &&fn)
 {
     qsizetype start = 0;
     int index = 0;

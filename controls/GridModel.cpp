@@ -25,7 +25,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     const int row = index.row() + 1;
     switch (role) {
     case Qt::DisplayRole:
-        return text(row, index.column());
+        return shownText(row, index.column());
     case Qt::TextAlignmentRole:
         return int(isCentred(row, index.column()) ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
     case Qt::FontRole:
@@ -48,7 +48,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return text(0, section);
+        return shownText(0, section);
     case Qt::TextAlignmentRole:
         return int(isCentred(0, section) ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
     case Qt::FontRole:

@@ -18,6 +18,10 @@
 namespace gridsort {
 namespace {
 
+// The collator puts an empty text before every other one, also before a
+// text of characters it ignores (NUL, control characters): the key of such a
+// text gets one more LevelSeparator than the empty text's.
+//
 // Key bytes: 0x01 separates the levels of a text key and never stands for a
 // character; character weights run from 2 up; 0xFF starts a character that
 // windows-1250 cannot hold.
@@ -43,6 +47,15 @@ struct Tables
 {
     Weights byByte[256];
     Weights ch[4]; // [c is upper case * 2 + h is upper case]
+    // A character that the collator weighs as several ("ß" as "ss", "™" as
+    // "TM", "…" as "..."): the first-level weights of its expansion.
+    struct Expansion
+    {
+        unsigned char count = 0;
+        unsigned char primary[3] = {};
+    };
+    Expansion expansion[256];
+    bool special[256] = {}; // 'c', 'C' (the start of "ch") and the expanding characters
 
     Tables()
     {
@@ -104,6 +117,39 @@ struct Tables
             }
             ++primary;
             begin = end;
+        }
+        findExpansions(caseSensitive);
+        for (int b = 0; b < 256; ++b)
+            special[b] = b == 'c' || b == 'C' || expansion[b].count;
+    }
+
+    // The expansions are found among each character's compatibility
+    // decomposition and upper case: one that the collator weighs at the
+    // first level exactly as the character itself, and that windows-1250
+    // holds.
+    void findExpansions(QCollator &collator)
+    {
+        const auto primaryEqual = [&](const QString &x, const QString &y) {
+            return collator.compare(x + QLatin1Char('a'), y + QLatin1Char('b')) < 0 &&
+                   collator.compare(y + QLatin1Char('a'), x + QLatin1Char('b')) < 0;
+        };
+        for (int b = 0x80; b < 256; ++b) {
+            const char c = char(b);
+            const QString text = cp1250::decode(QByteArrayView(&c, 1));
+            for (const QString &candidate :
+                 {text.normalized(QString::NormalizationForm_KD), text.toUpper()}) {
+                if (candidate.size() < 2 || candidate.size() > 3 || !cp1250::canEncode(candidate) ||
+                    !primaryEqual(text, candidate))
+                    continue;
+                Expansion &e = expansion[b];
+                e.count = 0;
+                for (const char part : cp1250::encode(candidate)) {
+                    const unsigned char w = byByte[static_cast<unsigned char>(part)].primary;
+                    if (w)
+                        e.primary[e.count++] = w;
+                }
+                break;
+            }
         }
     }
 
@@ -240,13 +286,22 @@ qsizetype writeKey(QByteArrayView cell, unsigned char *out, Levels levels)
         for (qsizetype i = 0; i < n; ++i) {
             const unsigned char b = bytes[i];
             unsigned char w = t.byByte[b].primary;
-            if ((b == 'c' || b == 'C') && i + 1 < n && (bytes[i + 1] == 'h' || bytes[i + 1] == 'H')) {
-                w = t.ch[0].primary;
-                ++i;
+            if (t.special[b]) {
+                if (const auto &e = t.expansion[b]; e.count) {
+                    for (int k = 0; k < e.count; ++k)
+                        *p++ = e.primary[k];
+                    continue;
+                }
+                if (i + 1 < n && (bytes[i + 1] == 'h' || bytes[i + 1] == 'H')) {
+                    w = t.ch[0].primary;
+                    ++i;
+                }
             }
             if (w)
                 *p++ = w;
         }
+        if (n > 0 && p == out + 1)
+            *p++ = LevelSeparator; // after the empty text, see above
         return p - out;
     }
 
@@ -270,7 +325,32 @@ qsizetype writeKey(QByteArrayView cell, unsigned char *out, Levels levels)
         tertiary[length] = w->tertiary;
         ++length;
     }
-    return packLevels(out, length, secondary, length, tertiary, length);
+    const qsizetype size = packLevels(out, length, secondary, length, tertiary, length);
+    if (n > 0 && length == 0)
+        out[size] = LevelSeparator; // after the empty text, see above
+    return n > 0 && length == 0 ? size + 1 : size;
+}
+
+bool hasExpansion(QByteArrayView cell)
+{
+    const Tables &t = tables();
+    for (char c : cell) {
+        if (t.expansion[static_cast<unsigned char>(c)].count)
+            return true;
+    }
+    return false;
+}
+
+bool hasExpansion(QStringView cell)
+{
+    // A character without a windows-1250 byte becomes '?', which expands to nothing.
+    return hasExpansion(QByteArrayView(cp1250::encode(cell)));
+}
+
+int compareTexts(QStringView a, QStringView b)
+{
+    static const QCollator collator{QLocale(QLocale::Czech)};
+    return collator.compare(a, b);
 }
 
 QByteArray sortKey(QStringView cell, Levels levels)

@@ -19,7 +19,8 @@
 // seconds; these keys are built from per-character weights that are read
 // from QCollator once (three levels: letter, accent, case; the contraction
 // "ch"), so that a key costs a table look-up per byte. Characters that
-// windows-1250 cannot hold sort after all others, by code point.
+// windows-1250 cannot hold sort after all others, by code point. The few
+// characters that expand to several (see hasExpansion) take a slower path.
 namespace gridsort {
 
 // A full key orders cells completely. A first-level key holds only what
@@ -40,6 +41,16 @@ qsizetype writeKey(QByteArrayView cell, unsigned char *out, Levels levels = Leve
 
 // The key of any text.
 QByteArray sortKey(QStringView cell, Levels levels = Levels::All);
+
+// True when the cell holds a character that the collator weighs as several
+// ("ß" as "ss", "™" as "TM", "…" as "..."). The first-level key of such a
+// cell is exact; its full key is not: where the first-level keys of two
+// cells are equal and one of them has an expansion, compareTexts decides.
+bool hasExpansion(QByteArrayView cell);
+bool hasExpansion(QStringView cell);
+
+// The Czech collator's order of two texts: below, at or above 0.
+int compareTexts(QStringView a, QStringView b);
 
 // True when the cell reads as a number; its value goes to *value.
 bool readsAsNumber(QByteArrayView cell, double *value = nullptr);

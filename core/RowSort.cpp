@@ -17,7 +17,7 @@ struct Item
 {
     quint64 high;
     quint64 low;
-    quint32 restOffset; // key bytes from the 17th on, in the rest buffer
+    quint64 restOffset; // key bytes from the 17th on, in the rest buffer
     quint32 restLength;
     quint32 row;
 };
@@ -52,6 +52,16 @@ QByteArray fullKey(const RowStore &store, int row, int col)
     return key;
 }
 
+// True when the cell holds a character that the collator expands (ß, ™,
+// …): its full key is exact only at the first level.
+bool hasExpansion(const RowStore &store, int row, int col)
+{
+    QByteArrayView cell;
+    if (!store.cellBytes(row, col, &cell))
+        return gridsort::hasExpansion(QStringView(store.text(row, col)));
+    return gridsort::hasExpansion(cell);
+}
+
 // Sorts by the keys 16 bytes at a time, most significant first: a run of
 // items with the same chunk loads its next chunk and is sorted again, so a
 // comparison only ever looks at two items. Items equal in their whole
@@ -69,9 +79,13 @@ void sortItems(const RowStore &store, std::vector<Item> &items, const std::vecto
         QByteArrayView cb;
         int c = 0;
         if (!store.cellBytes(ra, col, &ca) || !store.cellBytes(rb, col, &cb) || ca != cb) {
-            const QByteArray ka = fullKey(store, ra, col);
-            const QByteArray kb = fullKey(store, rb, col);
-            c = ka < kb ? -1 : (kb < ka ? 1 : 0);
+            if (hasExpansion(store, ra, col) || hasExpansion(store, rb, col)) {
+                c = gridsort::compareTexts(store.text(ra, col), store.text(rb, col));
+            } else {
+                const QByteArray ka = fullKey(store, ra, col);
+                const QByteArray kb = fullKey(store, rb, col);
+                c = ka < kb ? -1 : (kb < ka ? 1 : 0);
+            }
             if (descending)
                 c = -c;
         }
@@ -144,7 +158,7 @@ std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending
         loadChunk(item, key, length);
         if (length > 16 && rest.empty())
             rest.reserve(size_t(n) * 16);
-        item.restOffset = quint32(rest.size());
+        item.restOffset = rest.size();
         item.restLength = length > 16 ? quint32(length - 16) : 0;
         if (length > 16)
             rest.insert(rest.end(), key + 16, key + length);

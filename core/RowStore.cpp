@@ -94,6 +94,7 @@ QByteArrayView RowStore::bytesOf(const Row &row) const
 
 void RowStore::store(QByteArrayView bytes, Row &row)
 {
+    bytes.truncate(std::min(bytes.size(), MaxRowBytes));
     row.length = quint32(bytes.size());
     if (bytes.isEmpty()) {
         row.chunk = 0;
@@ -260,6 +261,19 @@ QString RowStore::text(int row, int col) const
     if (r.flags & Wide)
         return m_wide[r.chunk].value(col);
     return cp1250::decode(fields::field(bytesOf(r), col));
+}
+
+QString RowStore::text(int row, int col, qsizetype maxLength) const
+{
+    if (row < 0 || row >= rows() || col < 0 || col >= m_cols)
+        return QString();
+    const Row &r = m_rows[size_t(row)];
+    if (r.flags & Wide) {
+        const QString cell = m_wide[r.chunk].value(col);
+        return cell.size() > maxLength ? cell.first(maxLength) : cell;
+    }
+    const QByteArrayView cell = fields::field(bytesOf(r), col);
+    return cp1250::decode(cell.first(std::min(cell.size(), maxLength)));
 }
 
 bool RowStore::cellBytes(int row, int col, QByteArrayView *cell) const

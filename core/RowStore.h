@@ -52,11 +52,16 @@ public:
     int cols() const { return m_cols; }
     void setCols(int n);
 
+    // A row keeps at most MaxRowBytes bytes of its line, so that its length
+    // fits the row record.
+    static constexpr qsizetype MaxRowBytes = qsizetype(1) << 30;
     void appendLine(QByteArrayView cp1250Line) override;
     void appendLine(const QString &line) override;
 
     // Out-of-range cells read as empty and ignore writes.
     QString text(int row, int col) const;
+    // The first maxLength characters of a cell.
+    QString text(int row, int col, qsizetype maxLength) const;
     void setText(int row, int col, const QString &text) override;
     // Like setText; false when the cell already held text (or is out of range).
     bool changeText(int row, int col, const QString &text);

@@ -320,6 +320,24 @@ void TestFaults::recordFile_data()
     const QByteArray twoBlocks(2 * block + 5, 'w');
     QTest::newRow("line over two blocks")
         << "a\r\n" + twoBlocks + "\nb" << QList<QByteArray>{"a", twoBlocks, "b"} << QByteArray("wb");
+
+    // A line longer than the reader keeps comes as its first MaxLineLength
+    // bytes, one record; the rest of it is skipped, also by the search.
+    const qsizetype max = RecordFile::MaxLineLength;
+    const QByteArray longest(max, 'm');
+    QTest::newRow("line of the longest length")
+        << longest + "\r\nn" << QList<QByteArray>{longest, "n"} << QByteArray("mn");
+    QTest::newRow("line one longer than kept")
+        << "a\n" + longest + "z\r\nb" << QList<QByteArray>{"a", longest, "b"} << QByteArray("z");
+    QTest::newRow("longest line then CR LF at the cut")
+        << longest + "\r\nb" << QList<QByteArray>{longest, "b"} << QByteArray("b");
+    QTest::newRow("line cut right before its CR")
+        << longest.first(max - 1) + "\r\nb" << QList<QByteArray>{longest.first(max - 1), "b"}
+        << QByteArray("b");
+    QTest::newRow("line of three lengths, lone CR") << longest + QByteArray(2 * max, 'z') + "\rb\tc"
+                                                    << QList<QByteArray>{longest, "b\tc"} << QByteArray("z");
+    QTest::newRow("long last line without line end") << "a\r\n" + longest + QByteArray(max / 2, 'z')
+                                                     << QList<QByteArray>{"a", longest} << QByteArray("mz");
 }
 
 // Every line as it is, except the empty ones; the search hands on exactly

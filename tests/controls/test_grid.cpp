@@ -106,6 +106,8 @@ private slots:
     void addItemSplitsAtTabs_data();
     void addItemSplitsAtTabs();
     void textOutsideTheCodePageIsKept();
+    void longCellShowsItsStart_data();
+    void longCellShowsItsStart();
     void rowsOneRemovesEveryDataRow();
     void rowsGrowAndShrink();
     void colsKeepCells_data();
@@ -124,6 +126,8 @@ private slots:
     void genericSort_data();
     void genericSort();
     void sortFollowsCzechCollator();
+    void sortExpandsAsCollator_data();
+    void sortExpandsAsCollator();
     void sortCarriesCellFormat();
     void rowsReachTheViewInOneBatch();
     void modelContractHolds();
@@ -210,6 +214,40 @@ void TestGrid::textOutsideTheCodePageIsKept()
     QCOMPARE(rowCells(grid, 2), QStringList({"plain", "€ and ☃", "with\ttab"}));
     grid.flushRows();
     QCOMPARE(grid.model()->data(grid.model()->index(0, 1)).toString(), QStringLiteral("日本"));
+}
+
+void TestGrid::longCellShowsItsStart_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("asBytes");
+    const QString czech = QStringLiteral("Příliš žluťoučký kůň ").repeated(100000);
+    QTest::newRow("windows-1250 row") << czech << true;
+    QTest::newRow("row outside the code page") << QStringLiteral("日本 ").repeated(500000) << false;
+    QTest::newRow("just over the shown length") << czech.first(GridModel::MaxShownLength + 1) << true;
+    QTest::newRow("shown length") << czech.first(GridModel::MaxShownLength) << true;
+}
+
+// A cell of megabytes shows its start, as much as any column can show; the
+// whole text stays in the cell, and the table paints with it.
+void TestGrid::longCellShowsItsStart()
+{
+    QFETCH(QString, cell);
+    QFETCH(bool, asBytes);
+    Window w;
+    addLine(*w.grid, QStringLiteral("před\t1\tx"), asBytes);
+    addLine(*w.grid, cell + QStringLiteral("\t2\t") + cell, asBytes);
+    w.grid->setHeight(3 * 245);
+    QVERIFY(w.showAndWait());
+    w.grid->flushRows();
+    QCOMPARE(w.grid->TextMatrix(2, 0).size(), cell.size());
+    QVERIFY(w.grid->TextMatrix(2, 2) == cell);
+    const QAbstractItemModel *model = w.grid->model();
+    for (int col : {0, 2}) {
+        const QString shown = model->data(model->index(1, col)).toString();
+        QVERIFY(shown == cell.first(std::min(cell.size(), GridModel::MaxShownLength)));
+    }
+    QCOMPARE(model->data(model->index(1, 1)).toString(), QStringLiteral("2"));
+    QVERIFY(!w.top->grab().isNull());
 }
 
 void TestGrid::rowsOneRemovesEveryDataRow()
@@ -658,6 +696,49 @@ void TestGrid::sortFollowsCzechCollator()
         const QString after = grid.TextMatrix(r, 0);
         if (collator.compare(before, after) > 0)
             QFAIL(qPrintable(QStringLiteral("\"%1\" sorted before \"%2\"").arg(before, after)));
+    }
+}
+
+void TestGrid::sortExpandsAsCollator_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("ß as ss, before t") << "Straße"
+                                       << "Strast";
+    QTest::newRow("ß as ss, before z") << "ßa"
+                                       << "sz";
+    QTest::newRow("ß after ss") << "Strasse"
+                                << "Straße";
+    QTest::newRow("™ as TM") << "™D"
+                             << "to";
+    QTest::newRow("™ after TM") << "TM"
+                                << "™";
+    QTest::newRow("… as three full stops") << "."
+                                           << "…";
+    QTest::newRow("… after three full stops") << "a...b"
+                                              << "a…b";
+    QTest::newRow("empty before ignored characters") << "" << QString(QChar(1));
+    QTest::newRow("ignored characters before letters") << QString(QChar(0)) << "a";
+}
+
+// Characters that the collator weighs as several sort as it sorts them,
+// whichever of the two cells comes first.
+void TestGrid::sortExpandsAsCollator()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QCollator collator{QLocale(QLocale::Czech)};
+    QVERIFY(collator.compare(first, second) < 0);
+    for (bool asBytes : {true, false}) {
+        for (bool reversed : {false, true}) {
+            Grid grid;
+            grid.setCols(1);
+            addLine(grid, reversed ? second : first, asBytes);
+            addLine(grid, reversed ? first : second, asBytes);
+            addLine(grid, QStringLiteral("zzz"), asBytes);
+            grid.setSort(1);
+            QCOMPARE(dataRows(grid), QStringList({first, second, "zzz"}));
+        }
     }
 }
 

@@ -1,7 +1,10 @@
 // Writing a profile value into any bytes.
 //
-// Input: "section|key|value", a line feed, then the index's bytes. The value
-// is written through Module2::ZapisHodnotu to a real file. Afterwards:
+// Input: "section|key|value|encoding", a line feed, then the index's bytes.
+// The value is written through Module2::ZapisHodnotu to a real file holding
+// the bytes in the encoding named (see fuzz::encodingNamed). Afterwards, with
+// the file read back into windows-1250 bytes:
+// - the file keeps its encoding and byte order mark;
 // - a refused write (a name or value that the file cannot hold) leaves the
 //   file byte for byte;
 // - otherwise the file is exactly what the model makes of it: the key's value
@@ -50,17 +53,23 @@ bool refused(const std::string &section, const std::string &key, const std::stri
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const Input in(data, size, 3);
+    const Input in(data, size, 4);
     const std::string &section = in.params[0];
     const std::string &key = in.params[1];
     const std::string &value = in.params[2];
     if (value.size() > 30000)
         return 0; // beyond what one read can give back
 
+    const Encoding encoding = encodingNamed(in.params[3]);
+    if (startsWithMark(in.file))
+        return 0; // such bytes are a file in another encoding: the encoded inputs cover it
+
     static const QString index = scratchFile("Sekce.ini");
-    writeFile(index, in.file);
+    writeFile(index, inEncoding(in.file, encoding));
     Module2::ZapisHodnotu(decoded(section), decoded(key), decoded(value), index);
-    const std::string after = readFile(index);
+    const std::optional<std::string> back = fromEncoding(readFile(index), encoding);
+    FUZZ_CHECK(back.has_value(), "the file keeps its encoding and mark");
+    const std::string &after = *back;
 
     if (refused(section, key, value)) {
         FUZZ_CHECK(after == in.file, "a refused write leaves the file byte for byte");

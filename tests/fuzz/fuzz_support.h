@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <cstdio>
 #include <cstdlib>
@@ -101,6 +103,85 @@ inline std::string readFile(const QString &path)
         return {};
     const QByteArray all = f.readAll();
     return std::string(all.constData(), size_t(all.size()));
+}
+
+// The encodings an index file may declare by its first bytes. The targets
+// write the same text in each: the input's bytes as windows-1250 as they
+// are, or decoded from windows-1250 and stored in UTF-8 or UTF-16 after a
+// byte order mark. The model works on the windows-1250 bytes.
+enum class Encoding { Cp1250, Utf8, Utf16LE, Utf16BE };
+
+// The encoding a parameter field names: "u" UTF-8, "l" UTF-16 LE, "b" UTF-16
+// BE, anything else windows-1250.
+inline Encoding encodingNamed(const std::string &field)
+{
+    const char c = field.empty() ? '\0' : field[0];
+    return c == 'u'   ? Encoding::Utf8
+           : c == 'l' ? Encoding::Utf16LE
+           : c == 'b' ? Encoding::Utf16BE
+                      : Encoding::Cp1250;
+}
+
+inline std::string_view markOf(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf8:
+        return "\xEF\xBB\xBF";
+    case Encoding::Utf16LE:
+        return "\xFF\xFE";
+    case Encoding::Utf16BE:
+        return "\xFE\xFF";
+    case Encoding::Cp1250:
+        break;
+    }
+    return {};
+}
+
+inline QStringConverter::Encoding converterOf(Encoding encoding)
+{
+    return encoding == Encoding::Utf8      ? QStringConverter::Utf8
+           : encoding == Encoding::Utf16LE ? QStringConverter::Utf16LE
+                                           : QStringConverter::Utf16BE;
+}
+
+// True when bytes start with a byte order mark: such bytes declare another
+// encoding than the windows-1250 the model reads.
+inline bool startsWithMark(std::string_view bytes)
+{
+    for (Encoding e : {Encoding::Utf8, Encoding::Utf16LE, Encoding::Utf16BE}) {
+        if (bytes.substr(0, markOf(e).size()) == markOf(e))
+            return true;
+    }
+    return false;
+}
+
+// The windows-1250 bytes as a file in encoding.
+inline std::string inEncoding(std::string_view cp, Encoding encoding)
+{
+    if (encoding == Encoding::Cp1250)
+        return std::string(cp);
+    QStringEncoder encoder(converterOf(encoding));
+    const QByteArray body = encoder.encode(cp1250::decode(QByteArrayView(cp.data(), qsizetype(cp.size()))));
+    return std::string(markOf(encoding)) + std::string(body.constData(), size_t(body.size()));
+}
+
+// The reverse of inEncoding; nothing when the file lacks its mark or holds a
+// character windows-1250 cannot.
+inline std::optional<std::string> fromEncoding(std::string_view file, Encoding encoding)
+{
+    if (encoding == Encoding::Cp1250)
+        return std::string(file);
+    const std::string_view mark = markOf(encoding);
+    if (file.substr(0, mark.size()) != mark)
+        return std::nullopt;
+    file.remove_prefix(mark.size());
+    QStringDecoder decoder(converterOf(encoding));
+    const QString text = decoder.decode(QByteArrayView(file.data(), qsizetype(file.size())));
+    bool ok = true;
+    const QByteArray cp = cp1250::encode(text, &ok);
+    if (!ok || decoder.hasError())
+        return std::nullopt;
+    return std::string(cp.constData(), size_t(cp.size()));
 }
 
 // An input is a parameter line, fields separated by '|', then a line feed

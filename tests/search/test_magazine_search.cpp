@@ -1,5 +1,6 @@
 // The magazine search as a person runs it: which lines it finds, the
 // results table it fills, "Nenalezeno!", and the sections it cannot read.
+#include "catalogue/records.h"
 #include "searchwindow.h"
 
 using namespace searchtest;
@@ -23,6 +24,8 @@ private slots:
     void moreThanFourteenSections();
     void unreadableSectionIsPassedOver_data();
     void unreadableSectionIsPassedOver();
+    void lineLongerThanKept_data();
+    void lineLongerThanKept();
 };
 
 void TestMagazineSearch::lineTest_data()
@@ -259,6 +262,40 @@ void TestMagazineSearch::unreadableSectionIsPassedOver()
                                         "Jen název bez tabulátorů Doom|Návody",
                                     }));
     QVERIFY(w.table()->isVisible());
+}
+
+void TestMagazineSearch::lineLongerThanKept_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("in the kept start") << "Obrovský" << QStringList{"Obrovský"};
+    QTest::newRow("only in the skipped rest") << "Nedohledný" << QStringList();
+    QTest::newRow("in the line after it") << "Doom III" << QStringList{"Doom III", "Doom III"};
+}
+
+// A record line of more than the reader keeps is one record of its start:
+// the search finds it by what the start holds, shows the start, and goes on
+// with the next line.
+void TestMagazineSearch::lineLongerThanKept()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, titles);
+    SearchWindow w("search_magazine");
+    const QByteArray records = w.catalogue().read("Data/Casopis/recenze.txt");
+    const QByteArray start = "Obrovsk\xfd ";
+    const QByteArray longLine = start + QByteArray(RecordFile::MaxLineLength, 'x') + "Nedohledn\xfd\t1/05\t2";
+    w.catalogue().write("Data/Casopis/recenze.txt", longLine + "\r\n" + records);
+    SEARCH(w, Disc::Casopis, text);
+
+    QStringList found;
+    for (int r = 1; r < w.table()->Rows(); ++r) {
+        const QString title = w.table()->TextMatrix(r, 0);
+        found << (title.startsWith(QString::fromUtf8("Obrovský ")) ? QString::fromUtf8("Obrovský") : title);
+        if (found.last() == QString::fromUtf8("Obrovský"))
+            QCOMPARE(title.size(), RecordFile::MaxLineLength);
+    }
+    QCOMPARE(found, titles);
+    QCOMPARE(w.c().lblPolozek->text(), QString::number(titles.size()));
 }
 
 QTEST_MAIN(TestMagazineSearch)
