@@ -14,24 +14,27 @@ namespace {
 
 // QGuiApplication's and QApplication's own options, parsed and removed by
 // them; listed so that they are not taken for unknown ones.
-const char *const qtOptionsWithValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
-                                          "qwindowgeometry", "qwindowicon", "qwindowtitle", "display",
-                                          "geometry", "style", "stylesheet", "session", "title", "name"};
+const char *const qtOptionsWithValue[] = {"platform",        "platformpluginpath",
+                                          "platformtheme",   "plugin",
+                                          "qwindowgeometry", "qwindowicon",
+                                          "qwindowtitle",    "display",
+                                          "geometry",        "style",
+                                          "stylesheet",      "session",
+                                          "title",           "name"};
 const char *const qtSwitches[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
-const char description[] =
-    "Zorvik - Databáze: the catalogue of the magazine's issues, discs and articles.\n"
-    "\n"
-    "The catalogue is the folder that holds Sekce.ini and the record files. It is\n"
-    "looked for in this order; the first folder that holds Sekce.ini is used:\n"
-    "  1. DIR of --data DIR\n"
-    "  2. the folder in the environment variable ZORVIK_DATA\n"
-    "  3. Data beside the program\n"
-    "  4. Data in the platform's application data folders, the user's own first\n"
-    "     ($XDG_DATA_HOME, then $XDG_DATA_DIRS), here:\n"
-    "     @FOLDERS@\n"
-    "Paths in the index that start with \\Data\\ lead into the catalogue folder.\n"
-    "The program stores how many records each section has in Sekce.ini.";
+const char description[] = "Zorvik - Databáze: the catalogue of the magazine's issues, discs and articles.\n"
+                           "\n"
+                           "The catalogue is the folder that holds Sekce.ini and the record files. It is\n"
+                           "looked for in this order; the first folder that holds Sekce.ini is used:\n"
+                           "  1. DIR of --data DIR\n"
+                           "  2. the folder in the environment variable ZORVIK_DATA\n"
+                           "  3. Data beside the program\n"
+                           "  4. Data in the platform's application data folders, the user's own first\n"
+                           "     ($XDG_DATA_HOME, then $XDG_DATA_DIRS), here:\n"
+                           "     @FOLDERS@\n"
+                           "Paths in the index that start with \\Data\\ lead into the catalogue folder.\n"
+                           "The program stores how many records each section has in Sekce.ini.";
 
 void addOptions(QCommandLineParser &parser)
 {
@@ -78,22 +81,24 @@ Outcome parse(const QStringList &arguments)
         QString text = parser.helpText();
         const qsizetype end = text.indexOf(QLatin1Char('\n'));
         text.replace(0, end, QStringLiteral("Usage: %1 [options]").arg(program));
-        return text.replace(QStringLiteral("@FOLDERS@"),
-                            QDir::toNativeSeparators(Location::appDataFolders().join(QStringLiteral(",\n     "))));
+        return text.replace(
+            QStringLiteral("@FOLDERS@"),
+            QDir::toNativeSeparators(Location::appDataFolders().join(QStringLiteral(",\n     "))));
     };
 
     Outcome outcome;
     if (!parser.parse(arguments)) {
         outcome.openWindow = false;
         outcome.exitCode = 2;
-        outcome.standardError = program + QStringLiteral(": ") + parser.errorText() + QStringLiteral("\n\n") + help();
+        outcome.standardError =
+            program + QStringLiteral(": ") + parser.errorText() + QStringLiteral("\n\n") + help();
         return outcome;
     }
     if (!parser.positionalArguments().isEmpty()) {
         outcome.openWindow = false;
         outcome.exitCode = 2;
-        outcome.standardError = program + QStringLiteral(": unexpected argument '")
-                                + parser.positionalArguments().constFirst() + QStringLiteral("'\n\n") + help();
+        outcome.standardError = program + QStringLiteral(": unexpected argument '") +
+                                parser.positionalArguments().constFirst() + QStringLiteral("'\n\n") + help();
         return outcome;
     }
     if (parser.isSet(QStringLiteral("help"))) {
@@ -132,8 +137,9 @@ QString openCatalogue(const QString &dataFolder)
         return message + Location::notFoundMessage(result);
     Location::use(result.folder);
     if (!Location::indexWritable(result.folder))
-        message += QStringLiteral("zorvik: %1 is read-only: the record counts of the sections will not be stored.\n")
-                       .arg(QDir::toNativeSeparators(result.folder + QStringLiteral("/Sekce.ini")));
+        message +=
+            QStringLiteral("zorvik: %1 is read-only: the record counts of the sections will not be stored.\n")
+                .arg(QDir::toNativeSeparators(result.folder + QStringLiteral("/Sekce.ini")));
     return message;
 }
 

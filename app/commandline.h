@@ -19,8 +19,8 @@ struct Outcome
     bool openWindow = true; // false: end at once with exitCode
     int exitCode = 0;
     QString standardOutput; // text for stdout
-    QString standardError; // text for stderr
-    QString dataFolder; // --data DIR, empty when not given
+    QString standardError;  // text for stderr
+    QString dataFolder;     // --data DIR, empty when not given
 };
 
 // Reads the arguments (the program name first). Qt's own window options

@@ -68,8 +68,10 @@ QStringList appDataFolders()
 
 Result find(const QString &commandLineFolder)
 {
-    const QString programFolder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    return find(commandLineFolder, qEnvironmentVariable(environmentVariable), programFolder, appDataFolders());
+    const QString programFolder =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    return find(commandLineFolder, qEnvironmentVariable(environmentVariable), programFolder,
+                appDataFolders());
 }
 
 void use(const QString &folder)

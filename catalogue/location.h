@@ -18,7 +18,7 @@ inline constexpr const char *environmentVariable = "ZORVIK_DATA";
 
 struct Result
 {
-    QString folder; // the catalogue folder found; empty when none holds Sekce.ini
+    QString folder;    // the catalogue folder found; empty when none holds Sekce.ini
     QStringList tried; // every folder looked at, in order
     bool found() const { return !folder.isEmpty(); }
 };
