@@ -23,8 +23,8 @@ QString &dataFolderOverride()
 // empty string. An exact match is preferred where both exist.
 QString caseInsensitiveEntry(const QString &dir, const QString &name)
 {
-    const QStringList entries =
-        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                    | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return entry;
@@ -78,8 +78,8 @@ QString appended(const QString &value)
     const QString &data = dataFolderOverride();
     if (!data.isEmpty()) {
         static const QLatin1String prefix("\\Data");
-        if (value.startsWith(prefix, Qt::CaseInsensitive) &&
-            (value.size() == prefix.size() || value.at(prefix.size()) == QLatin1Char('\\')))
+        if (value.startsWith(prefix, Qt::CaseInsensitive)
+            && (value.size() == prefix.size() || value.at(prefix.size()) == QLatin1Char('\\')))
             return data + value.mid(prefix.size());
     }
     return applicationFolder() + value;
@@ -104,8 +104,7 @@ QString localPath(const QString &path)
         const QString &part = parts.at(i);
         QString next = join(current, part);
         if (part != QLatin1String(".") && part != QLatin1String("..") && !QFileInfo::exists(next)) {
-            const QString found =
-                caseInsensitiveEntry(current.isEmpty() ? QStringLiteral(".") : current, part);
+            const QString found = caseInsensitiveEntry(current.isEmpty() ? QStringLiteral(".") : current, part);
             if (found.isEmpty())
                 return local; // nothing matches: the caller's open fails on the path as written
             next = join(current, found);
