@@ -483,48 +483,196 @@ ICON_PALETTE = [
 ]
 
 
-def make_icon():
+class PixelCanvas:
+    """The window icon's own canvas: 32 x 32 pixels in the 16 colours, and
+    the mask of the opaque pixels (set by shapes only)."""
+
+    def __init__(self):
+        self.img = Image.new("P", (32, 32), 0)
+        self.img.putpalette([v for c in ICON_PALETTE for v in c])
+        self.mask = Image.new("1", (32, 32), 0)
+        self.d, self.m = ImageDraw.Draw(self.img), ImageDraw.Draw(self.mask)
+
+    def shape(self, kind, xy, fill, outline=None):
+        getattr(self.d, kind)(xy, fill=fill, outline=outline)
+        getattr(self.m, kind)(xy, fill=1, outline=1)
+
+    def draw(self, kind, xy, fill, outline=None, angles=()):
+        extra = {} if outline is None else {"outline": outline}
+        getattr(self.d, kind)(xy, *angles, fill=fill, **extra)
+
+
+class ScaledCanvas:
+    """The same drawing at size x size pixels, anti-aliased: each icon pixel
+    becomes a square of size/32 pixels, a 1-pixel line or outline a band of
+    that width."""
+
+    def __init__(self, size):
+        self.size = size
+        self.k = size * SS / 32.0
+        self.img = Image.new("RGB", (size * SS, size * SS), BLACK)
+        self.mask = Image.new("L", (size * SS, size * SS), 0)
+        self.d, self.m = ImageDraw.Draw(self.img), ImageDraw.Draw(self.mask)
+
+    def _pt(self, p):
+        return ((p[0] + 0.5) * self.k, (p[1] + 0.5) * self.k)
+
+    def _box(self, xy):
+        x0, y0, x1, y1 = xy
+        k = self.k
+        return (x0 * k, y0 * k, (x1 + 1) * k - 1, (y1 + 1) * k - 1)
+
+    def _paint(self, draw, kind, xy, fill, outline, args=()):
+        width = max(1, round(self.k))
+        if kind == "polygon":
+            pts = [self._pt(p) for p in xy]
+            draw.polygon(pts, fill=fill)
+            if outline is not None:
+                draw.line(pts + [pts[0]], fill=outline, width=width, joint="curve")
+        elif kind == "line" or kind == "point":
+            pairs = [(p, p) for p in xy] if kind == "point" else list(zip(xy, xy[1:]))
+            for a, b in pairs:  # straight runs of whole pixels
+                box = (min(a[0], b[0]), min(a[1], b[1]), max(a[0], b[0]), max(a[1], b[1]))
+                draw.rectangle(self._box(box), fill=fill)
+        elif kind == "pieslice":
+            draw.pieslice(self._box(xy), *args, fill=fill)
+        else:  # rectangle, ellipse
+            getattr(draw, kind)(self._box(xy), fill=fill, outline=outline, width=width)
+
+    def shape(self, kind, xy, fill, outline=None):
+        self._paint(self.d, kind, xy, ICON_PALETTE[fill], None if outline is None else ICON_PALETTE[outline])
+        self._paint(self.m, kind, xy, 255, None if outline is None else 255)
+
+    def draw(self, kind, xy, fill, outline=None, angles=()):
+        self._paint(self.d, kind, xy, ICON_PALETTE[fill], None if outline is None else ICON_PALETTE[outline], angles)
+
+    def picture(self):
+        out = self.img.reduce(SS).convert("RGBA")
+        out.putalpha(self.mask.reduce(SS))
+        return out
+
+
+class SvgCanvas:
+    """The same drawing as SVG elements in icon pixel units (a 32 x 32 view
+    box), drawn under the mask of the shapes."""
+
+    def __init__(self):
+        self.body, self.shapes = [], []
+
+    @staticmethod
+    def _colour(index):
+        return "#%02x%02x%02x" % ICON_PALETTE[index]
+
+    def _element(self, kind, xy, fill, outline, args=()):
+        stroke = ' stroke="%s" stroke-width="1"' % outline if outline else ""
+        if kind == "polygon":
+            pts = " ".join("%g,%g" % (x + 0.5, y + 0.5) for x, y in xy)
+            return '<polygon points="%s" fill="%s"%s stroke-linejoin="round"/>' % (pts, fill, stroke)
+        if kind in ("line", "point"):
+            pairs = [(p, p) for p in xy] if kind == "point" else list(zip(xy, xy[1:]))
+            out = []
+            for a, b in pairs:
+                x0, y0 = min(a[0], b[0]), min(a[1], b[1])
+                x1, y1 = max(a[0], b[0]), max(a[1], b[1])
+                out.append('<rect x="%g" y="%g" width="%g" height="%g" fill="%s"/>' % (x0, y0, x1 - x0 + 1, y1 - y0 + 1, fill))
+            return "".join(out)
+        x0, y0, x1, y1 = xy
+        inset = 0.5 if outline else 0.0
+        if kind == "rectangle":
+            return '<rect x="%g" y="%g" width="%g" height="%g" fill="%s"%s/>' % (
+                x0 + inset, y0 + inset, x1 - x0 + 1 - 2 * inset, y1 - y0 + 1 - 2 * inset, fill, stroke)
+        cx, cy = (x0 + x1 + 1) / 2.0, (y0 + y1 + 1) / 2.0
+        rx, ry = (x1 - x0 + 1) / 2.0 - inset, (y1 - y0 + 1) / 2.0 - inset
+        if kind == "ellipse":
+            return '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s"%s/>' % (cx, cy, rx, ry, fill, stroke)
+        start, end = (math.radians(a) for a in args)  # pieslice: clockwise from 3 o'clock
+        p0 = (cx + rx * math.cos(start), cy + ry * math.sin(start))
+        p1 = (cx + rx * math.cos(end), cy + ry * math.sin(end))
+        large = 1 if (args[1] - args[0]) % 360 > 180 else 0
+        return '<path d="M%g,%g L%.3f,%.3f A%g,%g 0 %d 1 %.3f,%.3f Z" fill="%s"/>' % (
+            cx, cy, p0[0], p0[1], rx, ry, large, p1[0], p1[1], fill)
+
+    def shape(self, kind, xy, fill, outline=None):
+        self.body.append(self._element(kind, xy, self._colour(fill), outline is not None and self._colour(outline)))
+        self.shapes.append(self._element(kind, xy, "#fff", outline is not None and "#fff"))
+
+    def draw(self, kind, xy, fill, outline=None, angles=()):
+        self.body.append(self._element(kind, xy, self._colour(fill), outline is not None and self._colour(outline), angles))
+
+    def text(self):
+        return (
+            '<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">\n'
+            '<mask id="opaque">\n%s\n</mask>\n'
+            '<g mask="url(#opaque)">\n%s\n</g>\n</svg>\n'
+            % ("\n".join(self.shapes), "\n".join(self.body)))
+
+
+def draw_icon(c):
     """Red folder with a compact disc on it, drawn pixel by pixel in the
-    16 colours above.  Returns (indices, opaque mask)."""
-    img = Image.new("P", (32, 32), 0)
-    img.putpalette([v for c in ICON_PALETTE for v in c])
-    mask = Image.new("1", (32, 32), 0)
-    d, m = ImageDraw.Draw(img), ImageDraw.Draw(mask)
-
-    def shape(kind, xy, fill, outline=None):
-        getattr(d, kind)(xy, fill=fill, outline=outline)
-        getattr(m, kind)(xy, fill=1, outline=1)
-
+    16 colours above onto canvas c."""
     # back of the folder with its tab
-    shape("polygon", [(1, 6), (3, 4), (11, 4), (13, 6), (28, 6), (28, 26), (1, 26)], 1, 14)
-    d.line([(2, 7), (27, 7)], fill=3)
-    d.line([(3, 5), (11, 5)], fill=2)
+    c.shape("polygon", [(1, 6), (3, 4), (11, 4), (13, 6), (28, 6), (28, 26), (1, 26)], 1, 14)
+    c.draw("line", [(2, 7), (27, 7)], 3)
+    c.draw("line", [(3, 5), (11, 5)], 2)
     # a sheet of paper peeping out
-    shape("rectangle", [3, 8, 25, 12], 6, 8)
+    c.shape("rectangle", [3, 8, 25, 12], 6, 8)
     # front of the folder, slightly open
-    shape("polygon", [(4, 11), (30, 11), (27, 28), (1, 28)], 3, 14)
-    d.line([(5, 12), (29, 12)], fill=4)
-    d.line([(4, 13), (4, 13)], fill=4)
+    c.shape("polygon", [(4, 11), (30, 11), (27, 28), (1, 28)], 3, 14)
+    c.draw("line", [(5, 12), (29, 12)], 4)
+    c.draw("line", [(4, 13), (4, 13)], 4)
     for y in range(20, 28):
         xl = 1 + (28 - y) * 3 / 17
         xr = 27 + (28 - y) * 3 / 17
-        d.line([(math.ceil(xl) + 1, y), (math.floor(xr) - 1, y)], fill=15 if y < 24 else 2)
+        c.draw("line", [(math.ceil(xl) + 1, y), (math.floor(xr) - 1, y)], 15 if y < 24 else 2)
     # the compact disc
     cx, cy, r = 20, 19, 10
-    shape("ellipse", [cx - r, cy - r, cx + r, cy + r], 7, 9)
-    d.ellipse([cx - r + 1, cy - r + 1, cx + r - 1, cy + r - 1], fill=6)
-    d.pieslice([cx - r + 1, cy - r + 1, cx + r - 1, cy + r - 1], 200, 235, fill=10)
-    d.pieslice([cx - r + 1, cy - r + 1, cx + r - 1, cy + r - 1], 235, 255, fill=13)
-    d.pieslice([cx - r + 1, cy - r + 1, cx + r - 1, cy + r - 1], 255, 275, fill=11)
-    d.pieslice([cx - r + 1, cy - r + 1, cx + r - 1, cy + r - 1], 20, 55, fill=12)
-    d.pieslice([cx - r + 1, cy - r + 1, cx + r - 1, cy + r - 1], 55, 80, fill=10)
-    d.pieslice([cx - r + 1, cy - r + 1, cx + r - 1, cy + r - 1], 120, 150, fill=7)
-    d.ellipse([cx - 4, cy - 4, cx + 4, cy + 4], fill=7, outline=8)
-    d.ellipse([cx - 2, cy - 2, cx + 2, cy + 2], fill=6)
-    d.rectangle([cx - 1, cy - 1, cx + 1, cy + 1], fill=8)
-    d.ellipse([cx - 1, cy - 1, cx + 1, cy + 1], fill=1)  # the hole: the folder in shadow
-    d.point([(cx - 6, cy - 6), (cx - 5, cy - 7)], fill=5)
-    return list(img.getdata()), [1 if v else 0 for v in mask.getdata()]
+    c.shape("ellipse", [cx - r, cy - r, cx + r, cy + r], 7, 9)
+    c.draw("ellipse", [cx - r + 1, cy - r + 1, cx + r - 1, cy + r - 1], 6)
+    c.draw("pieslice", [cx - r + 1, cy - r + 1, cx + r - 1, cy + r - 1], 10, angles=(200, 235))
+    c.draw("pieslice", [cx - r + 1, cy - r + 1, cx + r - 1, cy + r - 1], 13, angles=(235, 255))
+    c.draw("pieslice", [cx - r + 1, cy - r + 1, cx + r - 1, cy + r - 1], 11, angles=(255, 275))
+    c.draw("pieslice", [cx - r + 1, cy - r + 1, cx + r - 1, cy + r - 1], 12, angles=(20, 55))
+    c.draw("pieslice", [cx - r + 1, cy - r + 1, cx + r - 1, cy + r - 1], 10, angles=(55, 80))
+    c.draw("pieslice", [cx - r + 1, cy - r + 1, cx + r - 1, cy + r - 1], 7, angles=(120, 150))
+    c.draw("ellipse", [cx - 4, cy - 4, cx + 4, cy + 4], 7, 8)
+    c.draw("ellipse", [cx - 2, cy - 2, cx + 2, cy + 2], 6)
+    c.draw("rectangle", [cx - 1, cy - 1, cx + 1, cy + 1], 8)
+    c.draw("ellipse", [cx - 1, cy - 1, cx + 1, cy + 1], 1)  # the hole: the folder in shadow
+    c.draw("point", [(cx - 6, cy - 6), (cx - 5, cy - 7)], 5)
+
+
+def make_icon():
+    """The window icon: (indices, opaque mask) of the 32 x 32 pixels."""
+    c = PixelCanvas()
+    draw_icon(c)
+    return list(c.img.getdata()), [1 if v else 0 for v in c.mask.getdata()]
+
+
+DESKTOP_ID = "cz.zorvik.Databaze"
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def save_desktop_icons(indices, opaque, out):
+    """The window icon for the desktop: hicolor/<n>x<n>/apps/<id>.png at each
+    size (the 32 px one is the window icon's own pixels) and a scalable SVG."""
+    for size in ICON_SIZES:
+        folder = os.path.join(out, "hicolor", "%dx%d" % (size, size), "apps")
+        os.makedirs(folder, exist_ok=True)
+        if size == 32:
+            img = Image.new("RGBA", (32, 32))
+            img.putdata([ICON_PALETTE[i] + (255 if o else 0,) for i, o in zip(indices, opaque)])
+        else:
+            c = ScaledCanvas(size)
+            draw_icon(c)
+            img = c.picture()
+        img.save(os.path.join(folder, DESKTOP_ID + ".png"), "PNG", optimize=False)
+    folder = os.path.join(out, "hicolor", "scalable", "apps")
+    os.makedirs(folder, exist_ok=True)
+    c = SvgCanvas()
+    draw_icon(c)
+    with open(os.path.join(folder, DESKTOP_ID + ".svg"), "w", encoding="utf-8") as f:
+        f.write(c.text())
 
 
 # --------------------------------------------------------------------------
@@ -533,6 +681,7 @@ def make_icon():
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, os.pardir, "resources")
+    icons = os.path.join(out, "icons") if len(sys.argv) > 1 else os.path.join(here, os.pardir, "packaging", "icons")
     os.makedirs(out, exist_ok=True)
 
     def path(name):
@@ -573,6 +722,7 @@ def main():
 
     indices, opaque = make_icon()
     save_ico_4bit(indices, opaque, ICON_PALETTE, path("icon.ico"))
+    save_desktop_icons(indices, opaque, icons)
 
 
 if __name__ == "__main__":
