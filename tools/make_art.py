@@ -4,8 +4,14 @@
 Run from anywhere, with Debian's Python and Pillow (python3-pil) and the
 fonts of fonts-liberation:
 
-    /usr/bin/python3 tools/make_art.py            # writes <repo>/resources/
-    /usr/bin/python3 tools/make_art.py OUTDIR     # writes OUTDIR/ instead
+    /usr/bin/python3 tools/make_art.py            # writes <repo>/resources/ and
+                                                  # <repo>/packaging/icons/
+    /usr/bin/python3 tools/make_art.py OUTDIR     # writes OUTDIR/ and OUTDIR/icons/
+
+Each window picture is drawn twice: at its size in window pixels, and at
+twice that size as name@2x.ext for screens of device pixel ratio 2 (drawn
+again, not enlarged).  The window icon's drawing also gives the desktop
+icons: hicolor/<n>x<n>/apps/cz.zorvik.Databaze.png and a scalable SVG.
 
 The output is deterministic: running the script twice gives identical files.
 resources/resources.qrc lists the files under the prefix "/pictures"; it is
@@ -224,21 +230,22 @@ def arc_text(mask, text, fnt, centre, radius, spacing, stroke=0, colour=255):
         mask.paste(ImageChops.lighter(mask, placed))
 
 
-def badge(word, word_font, word_dy):
-    """The round chrome badge on black with a red word in the middle."""
+def badge(word, font_path, font_size, word_dy, k=1):
+    """The round chrome badge on black with a red word in the middle, at k
+    device pixels per window pixel."""
     w, h = LOGO_SIZE
-    W, H = w * SS, h * SS
+    W, H = w * k * SS, h * k * SS
     cx, cy = BADGE_C
     top = cy - 44.6
     img = Image.new("RGB", (W, H), BLACK)
     px = img.load()
     for Y in range(H):
-        y = (Y + 0.5) / SS
+        y = (Y + 0.5) / (SS * k)
         t = (y - top) / (2 * 44.6)
         rim = chrome(t)
         inner = chrome(1.0 - (y - (cy - 32)) / 64.0)
         for X in range(W):
-            x = (X + 0.5) / SS
+            x = (X + 0.5) / (SS * k)
             r = math.hypot(x - cx, y - cy)
             if r > BADGE_R:
                 continue
@@ -263,25 +270,27 @@ def badge(word, word_font, word_dy):
 
     # "DATABÁZE" engraved on the upper rim: dark letters with a light line
     # just below them.
-    rim_font = font(SANS_BOLD, 9 * SS)
-    letters = ss_mask(w, h)
-    arc_text(letters, "DATABÁZE", rim_font, (cx * SS, cy * SS), 35.3 * SS, 0.9 * SS, stroke=1)
-    lit = ImageChops.offset(letters, 0, SS)
+    u = SS * k  # mask pixels per window pixel
+    rim_font = font(SANS_BOLD, 9 * u)
+    letters = ss_mask(w * k, h * k)
+    arc_text(letters, "DATABÁZE", rim_font, (cx * u, cy * u), 35.3 * u, 0.9 * u, stroke=k)
+    lit = ImageChops.offset(letters, 0, u)
     img = over(img, (235, 238, 242), ImageChops.subtract(lit, letters).point(lambda v: v * 3 // 5))
     img = over(img, (24, 22, 26), letters)
     # two small rivets at the ends of the rim's lower half
-    dots = ss_mask(w, h)
+    dots = ss_mask(w * k, h * k)
     dd = ImageDraw.Draw(dots)
     for ang in (20, 90, 160):
         a = math.radians(ang)
         dx, dy = cx + 38.9 * math.cos(a), cy + 38.9 * math.sin(a)
-        dd.ellipse(((dx - 1.6) * SS, (dy - 1.6) * SS, (dx + 1.6) * SS, (dy + 1.6) * SS), fill=255)
+        dd.ellipse(((dx - 1.6) * u, (dy - 1.6) * u, (dx + 1.6) * u, (dy + 1.6) * u), fill=255)
     img = over(img, (40, 40, 44), dots)
 
     # The red word: a dark red outline, a red face bright at the top.
-    word_mask = ss_mask(w, h)
-    ImageDraw.Draw(word_mask).text((cx * SS, (cy + word_dy) * SS), word, font=word_font, fill=255, anchor="ms")
-    outline = word_mask.filter(ImageFilter.MaxFilter(5))
+    word_mask = ss_mask(w * k, h * k)
+    word_font = font(font_path, font_size * u)
+    ImageDraw.Draw(word_mask).text((cx * u, (cy + word_dy) * u), word, font=word_font, fill=255, anchor="ms")
+    outline = word_mask.filter(ImageFilter.MaxFilter(4 * k + 1))
     img = over(img, (70, 0, 0), outline)
     bbox = word_mask.getbbox()
     y0, y1 = bbox[1], bbox[3]
@@ -290,12 +299,12 @@ def badge(word, word_font, word_dy):
     return img.convert("RGB").reduce(SS)
 
 
-def make_logo_master():
-    return badge("ZK", font(SANS_BOLD, 32 * SS), 11.5)
+def make_logo_master(k=1):
+    return badge("ZK", SANS_BOLD, 32, 11.5, k)
 
 
-def make_search_button():
-    return badge("HLEDAT", font(NARROW_BOLD, 15 * SS), 5.5)
+def make_search_button(k=1):
+    return badge("HLEDAT", NARROW_BOLD, 15, 5.5, k)
 
 
 # --------------------------------------------------------------------------
@@ -312,18 +321,19 @@ def edge_distance(x, y):
     return ARC_R - math.hypot(x - ARC_CX, y - ARC_CY)
 
 
-def make_background(logo):
+def make_background(logo, k=1):
     w, h = BG_SIZE
-    img = Image.new("RGB", (w, h))
+    img = Image.new("RGB", (w * k, h * k))
     px = img.load()
-    for y in range(h):
-        yc = y + 0.5
-        grey = field(y)
+    half = 0.5 / k  # half a device pixel, in window pixels
+    for y in range(h * k):
+        yc = (y + 0.5) / k
+        grey = field(y / k)
         rail_d = yc - RAIL_Y
-        rail_cov = clamp(RAIL_HALF + 0.5 - abs(rail_d))
+        rail_cov = clamp((RAIL_HALF + half - abs(rail_d)) * k)
         rail_col = tube((rail_d + RAIL_HALF) / (2 * RAIL_HALF))
-        for x in range(w):
-            s = edge_distance(x + 0.5, yc)
+        for x in range(w * k):
+            s = edge_distance((x + 0.5) / k, yc)
             if s <= 0:
                 c = BLACK
             else:
@@ -335,28 +345,29 @@ def make_background(logo):
                 d = s - EDGE_HALF
                 if 0 < d < 3:  # soft shadow of the edge on the field
                     c = mix(c, BLACK, 0.35 * (1 - d / 3))
-            cov = clamp(EDGE_HALF + 0.5 - abs(s))
+            cov = clamp((EDGE_HALF + half - abs(s)) * k)
             if cov > 0:
                 c = mix(c, tube((s + EDGE_HALF) / (2 * EDGE_HALF)), cov)
             px[x, y] = c
-    img.paste(logo, LOGO_POS)
+    img.paste(logo, (LOGO_POS[0] * k, LOGO_POS[1] * k))
     return img
 
 
-def make_panel():
+def make_panel(k=1):
     w, h = PANEL_SIZE
-    return vgrad(w, h, lambda y: field(PANEL_POS[1] + y))
+    return vgrad(w * k, h * k, lambda y: field(PANEL_POS[1] + y / k))
 
 
 # --------------------------------------------------------------------------
 # Pictures with a transparent colour
 
 
-def button_face(w, h, normal):
+def button_face(w, h, normal, k=1):
     """A rounded button: light grey and flat when highlighted, grey and
     darker in the middle otherwise.  Returns RGBA."""
-    outer = ss_rrect(w, h, (0, 0, w, h), 9.5)
-    inner = ss_rrect(w, h, (1, 1, w - 1, h - 1), 8.5)
+    outer = ss_rrect(w * k, h * k, (0, 0, w * k, h * k), 9.5 * k)
+    inner = ss_rrect(w * k, h * k, (k, k, (w - 1) * k, (h - 1) * k), 8.5 * k)
+    w, h = w * k, h * k
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     if normal:
         keys = [(0.0, 196), (0.2, 150), (0.5, 84), (0.62, 80), (0.85, 118), (1.0, 164)]
@@ -368,27 +379,27 @@ def button_face(w, h, normal):
     return img
 
 
-def make_tab(normal):
-    return button_face(83, 23, normal)
+def make_tab(normal, k=1):
+    return button_face(83, 23, normal, k)
 
 
-def make_menu_button(normal):
-    return button_face(132, 23, normal)
+def make_menu_button(normal, k=1):
+    return button_face(132, 23, normal, k)
 
 
-def make_icon_button(lit):
+def make_icon_button(lit, k=1):
     """Round chrome button with a red (lit) or light grey face.  Edges are
     kept crisp: a dark outline is the outermost ring."""
     w, h = 28, 27
-    W, H = w * SS, h * SS
+    W, H = w * k * SS, h * k * SS
     cx, cy = 14.0, 13.5
     img = Image.new("RGBA", (W, H), (0, 0, 0, 0))
     px = img.load()
     for Y in range(H):
-        y = (Y + 0.5) / SS
+        y = (Y + 0.5) / (SS * k)
         ring = chrome((y - (cy - 12.6)) / 25.2)
         for X in range(W):
-            x = (X + 0.5) / SS
+            x = (X + 0.5) / (SS * k)
             r = math.hypot(x - cx, y - cy)
             if r > 13.45:
                 continue
@@ -399,24 +410,24 @@ def make_icon_button(lit):
             elif r > 8.4:
                 c = (30, 30, 32)
             else:
-                k = clamp(math.hypot(x - cx + 2.6, y - cy + 3.0) / 11.0)
+                f = clamp(math.hypot(x - cx + 2.6, y - cy + 3.0) / 11.0)
                 if lit:
-                    c = mix((255, 118, 100), (150, 0, 0), k ** 0.9)
+                    c = mix((255, 118, 100), (150, 0, 0), f ** 0.9)
                 else:
-                    c = mix((196, 196, 200), (104, 104, 110), k ** 0.9)
+                    c = mix((196, 196, 200), (104, 104, 110), f ** 0.9)
             px[X, Y] = c + (255,)
     return img.reduce(SS)
 
 
-def make_search_box():
+def make_search_box(k=1):
     """Black bar with a slanted left end and a thin chrome outline."""
-    w, h = 408, 58
-    slant = 22
+    w, h = 408 * k, 58 * k
+    slant = 22 * k
     outer = ss_mask(w, h)
     ImageDraw.Draw(outer).polygon(
         [(slant * SS, 0), (w * SS - 1, 0), (w * SS - 1, h * SS - 1), (0, h * SS - 1)], fill=255)
-    inner = outer.filter(ImageFilter.MinFilter(4 * SS + 1))  # 2 px inside
-    dark = outer.filter(ImageFilter.MinFilter(2 * SS + 1))  # 1 px inside
+    inner = outer.filter(ImageFilter.MinFilter(4 * SS * k + 1))  # 2 px inside
+    dark = outer.filter(ImageFilter.MinFilter(2 * SS * k + 1))  # 1 px inside
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     img = over(img, vgrad(w, h, lambda y: chrome((y + 0.5) / h)), outer.reduce(SS))
     img = over(img, (26, 26, 28), ImageChops.subtract(dark, inner).reduce(SS))
@@ -424,21 +435,22 @@ def make_search_box():
     return img
 
 
-def make_wordmark():
+def make_wordmark(k=1):
     """"Zorvik" in red letters with a dark outline and a soft shadow."""
-    w, h = 251, 46
+    w, h = 251 * k, 46 * k
     W, H = w * SS, h * SS
-    fnt = font(SANS_BOLD_ITALIC, 48 * SS)
+    u = SS * k  # mask pixels per window pixel
+    fnt = font(SANS_BOLD_ITALIC, 48 * u)
     text = "Zorvik"
     probe = ss_mask(w, h)
     ImageDraw.Draw(probe).text((0, 0), text, font=fnt, fill=255, anchor="ls")
     x0, y0, x1, y1 = ImageDraw.Draw(probe).textbbox((0, 0), text, font=fnt, anchor="ls")
-    ox = (W - (x1 - x0)) / 2 - x0 - 2 * SS
-    oy = 3 * SS - y0  # letters from row 3; outline and shadow fit below
+    ox = (W - (x1 - x0)) / 2 - x0 - 2 * u
+    oy = 3 * u - y0  # letters from row 3; outline and shadow fit below
     letters = ss_mask(w, h)
     ImageDraw.Draw(letters).text((ox, oy), text, font=fnt, fill=255, anchor="ls")
-    outline = letters.filter(ImageFilter.MaxFilter(2 * SS + 1))
-    shadow = ImageChops.offset(outline, 3 * SS, 3 * SS).filter(ImageFilter.BoxBlur(2 * SS))
+    outline = letters.filter(ImageFilter.MaxFilter(2 * u + 1))
+    shadow = ImageChops.offset(outline, 3 * u, 3 * u).filter(ImageFilter.BoxBlur(2 * u))
     img = Image.new("RGBA", (W, H), (0, 0, 0, 0))
     img = over(img, BLACK, shadow.point(lambda v: v * 55 // 100))
     img = over(img, (58, 0, 0), outline)
@@ -448,14 +460,19 @@ def make_wordmark():
     return img.reduce(SS)
 
 
-def make_heading():
+def make_heading(k=1):
     """Black bar with rounded upper corners and a chrome rim (JPEG, so the
     corners are blended with the field behind)."""
     w, h = 403, 22
-    outer = ss_rrect(w, h, (0, 0, w, h + 12), 8)
-    inner = ss_rrect(w, h, (2, 2, w - 2, h + 12), 6)
-    img = vgrad(w, h, lambda y: field(HEADING_POS[1] + y)).convert("RGBA")
-    img = over(img, vgrad(w, h, lambda y: chrome(clamp((y + 0.5) / 10.0) * 0.75 + 0.25 * (y + 0.5) / h)), outer)
+    outer = ss_rrect(w * k, h * k, (0, 0, w * k, (h + 12) * k), 8 * k)
+    inner = ss_rrect(w * k, h * k, (2 * k, 2 * k, (w - 2) * k, (h + 12) * k), 6 * k)
+    img = vgrad(w * k, h * k, lambda y: field(HEADING_POS[1] + y / k)).convert("RGBA")
+
+    def rim(y):
+        yc = (y + 0.5) / k
+        return chrome(clamp(yc / 10.0) * 0.75 + 0.25 * yc / h)
+
+    img = over(img, vgrad(w * k, h * k, rim), outer)
     img = over(img, BLACK, inner)
     return img.convert("RGB")
 
@@ -678,32 +695,34 @@ def save_desktop_icons(indices, opaque, out):
 # --------------------------------------------------------------------------
 
 
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, os.pardir, "resources")
-    icons = os.path.join(out, "icons") if len(sys.argv) > 1 else os.path.join(here, os.pardir, "packaging", "icons")
-    os.makedirs(out, exist_ok=True)
+def save_window_pictures(out, k):
+    """Every picture of the window at k device pixels per window pixel; the
+    files for k > 1 are named name@<k>x.ext, which Qt picks on such screens."""
 
     def path(name):
-        return os.path.join(out, name)
+        if k == 1:
+            return os.path.join(out, name)
+        stem, ext = os.path.splitext(name)
+        return os.path.join(out, "%s@%dx%s" % (stem, k, ext))
 
     # Background first; the logo is then cut out of the decoded JPEG, so the
     # two agree exactly where the logo covers the badge.
-    background = make_background(make_logo_master())
+    background = make_background(make_logo_master(k), k)
     buf = io.BytesIO()
     save_jpeg(background, buf)
     with open(path("background.jpg"), "wb") as f:
         f.write(buf.getvalue())
     decoded = Image.open(io.BytesIO(buf.getvalue())).convert("RGB")
-    lx, ly = LOGO_POS
-    decoded.crop((lx, ly, lx + LOGO_SIZE[0], ly + LOGO_SIZE[1])).save(path("logo.bmp"), "BMP")
+    lx, ly = LOGO_POS[0] * k, LOGO_POS[1] * k
+    decoded.crop((lx, ly, lx + LOGO_SIZE[0] * k, ly + LOGO_SIZE[1] * k)).save(path("logo.bmp"), "BMP")
 
-    save_jpeg(make_panel(), path("panel.jpg"))
-    save_jpeg(make_search_button(), path("search_button.jpg"))
-    save_jpeg(make_heading(), path("heading.jpg"))
+    save_jpeg(make_panel(k), path("panel.jpg"))
+    save_jpeg(make_search_button(k), path("search_button.jpg"))
+    save_jpeg(make_heading(k), path("heading.jpg"))
 
+    # The colour behind each device row of a picture placed at window row top.
     def on_field(top):
-        return lambda y: field(top + y)
+        return lambda y: field(top + y / k)
 
     def on_black(y):
         return BLACK
@@ -711,17 +730,27 @@ def main():
     def dark(y):
         return (22, 22, 24)
 
-    save_gif(make_wordmark(), path("wordmark.gif"), on_field(WORDMARK_POS[1]), 8)
-    save_gif(make_search_box(), path("searchbox.gif"), on_field(SEARCHBOX_POS[1]), 8)
-    save_gif(make_icon_button(True), path("iconbutton_lit.gif"), dark, 128)
-    save_gif(make_icon_button(False), path("iconbutton_unlit.gif"), dark, 128)
-    save_gif(make_tab(False), path("tab_hi.gif"), on_field(TAB_Y), 8)
-    save_gif(make_tab(True), path("tab.gif"), on_field(TAB_Y), 8)
-    save_gif(make_menu_button(False), path("menu_hi.gif"), on_black, 8)
-    save_gif(make_menu_button(True), path("menu.gif"), on_black, 8)
+    save_gif(make_wordmark(k), path("wordmark.gif"), on_field(WORDMARK_POS[1]), 8)
+    save_gif(make_search_box(k), path("searchbox.gif"), on_field(SEARCHBOX_POS[1]), 8)
+    save_gif(make_icon_button(True, k), path("iconbutton_lit.gif"), dark, 128)
+    save_gif(make_icon_button(False, k), path("iconbutton_unlit.gif"), dark, 128)
+    save_gif(make_tab(False, k), path("tab_hi.gif"), on_field(TAB_Y), 8)
+    save_gif(make_tab(True, k), path("tab.gif"), on_field(TAB_Y), 8)
+    save_gif(make_menu_button(False, k), path("menu_hi.gif"), on_black, 8)
+    save_gif(make_menu_button(True, k), path("menu.gif"), on_black, 8)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, os.pardir, "resources")
+    icons = os.path.join(out, "icons") if len(sys.argv) > 1 else os.path.join(here, os.pardir, "packaging", "icons")
+    os.makedirs(out, exist_ok=True)
+
+    save_window_pictures(out, 1)
+    save_window_pictures(out, 2)
 
     indices, opaque = make_icon()
-    save_ico_4bit(indices, opaque, ICON_PALETTE, path("icon.ico"))
+    save_ico_4bit(indices, opaque, ICON_PALETTE, os.path.join(out, "icon.ico"))
     save_desktop_icons(indices, opaque, icons)
 
 
