@@ -1,6 +1,8 @@
 # Two commands set up, build and check the program on a fresh Debian 12
 # machine: `make run` and `make test`. Plain `make` only builds.
 #
+# `make package` builds the Debian package $(BUILD)/zorvik_<version>_<arch>.deb.
+#
 # `make test` runs the tests of the normal build, then the same tests built
 # with AddressSanitizer and UndefinedBehaviorSanitizer (any report fails),
 # then each fuzz target for FUZZ_SECONDS on its seed corpus. The parts alone:
@@ -17,7 +19,7 @@ FUZZ_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1"
 	-DCMAKE_CXX_COMPILER=clang++ -DZORVIK_FUZZ=ON -DZORVIK_BENCH=OFF
 SANITIZER_ENV = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all setup configure run test test-build test-asan test-fuzz clean
+.PHONY: all setup configure run package test test-build test-asan test-fuzz clean
 
 all: configure
 	cmake --build $(BUILD) --target zorvik
@@ -30,6 +32,10 @@ configure: setup
 
 run: all
 	@bash scripts/run $(BUILD)
+
+package: configure
+	cmake --build $(BUILD) --target zorvik
+	cd $(BUILD) && cpack -G DEB
 
 # One after the other, also under make -j: each part builds with both cores.
 test: configure

@@ -125,9 +125,22 @@ QRect twipsRect(int left, int top, int width, int height)
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
+// On a screen of more than one device pixel per window pixel, the picture
+// drawn at twice the size ("name@2x.ext") is taken; it carries the device
+// pixel ratio 2, so it is still drawn at its natural size in window pixels.
 QPixmap picture(const char *name)
 {
-    return QPixmap(QStringLiteral(":/pictures/") + QLatin1String(name));
+    const QString path = QStringLiteral(":/pictures/") + QLatin1String(name);
+    if (qGuiApp && qGuiApp->devicePixelRatio() > 1.0) {
+        QString sharp = path;
+        sharp.insert(sharp.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
+        QPixmap pixmap(sharp);
+        if (!pixmap.isNull()) {
+            pixmap.setDevicePixelRatio(2.0);
+            return pixmap;
+        }
+    }
+    return QPixmap(path);
 }
 
 // Substitutes for the fonts the window was drawn with: "MS Sans Serif"

@@ -1,10 +1,28 @@
 #include "app/Menu.h"
+#include "app/commandline.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    QCoreApplication::setApplicationName(QStringLiteral("zorvik"));
+    QCoreApplication::setApplicationVersion(CommandLine::version());
+
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine::Outcome outcome = CommandLine::parse(arguments);
+    std::fputs(outcome.standardOutput.toLocal8Bit().constData(), stdout);
+    std::fputs(outcome.standardError.toLocal8Bit().constData(), stderr);
+    if (!outcome.openWindow)
+        return outcome.exitCode;
+
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QLatin1String(CommandLine::desktopId));
+    std::fputs(CommandLine::openCatalogue(outcome.dataFolder).toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
     Menu window;
     window.show();
     return app.exec();

@@ -13,6 +13,12 @@ QString &overrideFolder()
     return folder;
 }
 
+QString &dataFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
 // The entry of dir whose name equals name ignoring letter case, or an
 // empty string. An exact match is preferred where both exist.
 QString caseInsensitiveEntry(const QString &dir, const QString &name)
@@ -47,6 +53,21 @@ void clearApplicationFolder()
     overrideFolder().clear();
 }
 
+QString dataFolder()
+{
+    return dataFolderOverride();
+}
+
+void setDataFolder(const QString &folder)
+{
+    dataFolderOverride() = folder;
+}
+
+void clearDataFolder()
+{
+    dataFolderOverride().clear();
+}
+
 QString indexPath()
 {
     return appended(QStringLiteral("\\Data\\Sekce.ini"));
@@ -54,6 +75,13 @@ QString indexPath()
 
 QString appended(const QString &value)
 {
+    const QString &data = dataFolderOverride();
+    if (!data.isEmpty()) {
+        static const QLatin1String prefix("\\Data");
+        if (value.startsWith(prefix, Qt::CaseInsensitive)
+            && (value.size() == prefix.size() || value.at(prefix.size()) == QLatin1Char('\\')))
+            return data + value.mid(prefix.size());
+    }
     return applicationFolder() + value;
 }
 

@@ -15,11 +15,21 @@ QString applicationFolder();
 void setApplicationFolder(const QString &folder);
 void clearApplicationFolder();
 
-// applicationFolder() followed directly by "\Data\Sekce.ini".
+// The folder that "\Data" at the start of an index path stands for, when
+// the catalogue lies in a folder not named "Data" (chosen on the command
+// line, say). Empty by default: "\Data" is then simply appended to the
+// application folder like any other value.
+QString dataFolder();
+void setDataFolder(const QString &folder);
+void clearDataFolder();
+
+// The index file: "\Data\Sekce.ini" as appended() forms it.
 QString indexPath();
 
 // applicationFolder() followed directly by value, with nothing inserted or
-// removed between them.
+// removed between them. When a data folder is set and value begins with
+// "\Data\" (or is "\Data"; letter case ignored), that part is replaced by
+// the data folder instead.
 QString appended(const QString &value);
 
 // The path as this system opens it: a backslash is a folder separator.

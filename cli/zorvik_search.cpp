@@ -2,17 +2,15 @@
 // Prints the rows that the window's results table would show, in its
 // order, as UTF-8 lines of tab-separated cells (the section's name last),
 // and exits 0 when it found something, 1 when it found nothing and 2 on a
-// usage error, as grep does. Needs no display: it links no GUI code.
+// usage error or without a catalogue, as grep does. Needs no display: it links no GUI code.
 #include "catalogue/index.h"
-#include "catalogue/paths.h"
+#include "catalogue/location.h"
 #include "core/CatalogueSearch.h"
 #include "core/RowSort.h"
 #include "core/RowStore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 #include <cstdio>
 
@@ -71,11 +69,14 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral(
         "Searches the Zorvik catalogue as the window's search does and prints the rows it would show,\n"
         "sorted by title, as UTF-8 tab-separated lines: title, issue, page or version, section.\n"
-        "Exit status: 0 when rows were found, 1 when none were, 2 on a usage error."));
+        "Exit status: 0 when rows were found, 1 when none were, 2 on a usage error or when no catalogue\n"
+        "was found."));
     parser.addHelpOption();
     const QCommandLineOption data(QStringLiteral("data"),
                                   QStringLiteral("The catalogue folder: the folder that holds Sekce.ini and the "
-                                                 "record files (by default Data beside the program)."),
+                                                 "record files. Without it the catalogue is looked up as "
+                                                 "zorvik --help tells: ZORVIK_DATA, Data beside the program, "
+                                                 "then the application data folders."),
                                   QStringLiteral("DIR"));
     const QCommandLineOption medium(QStringLiteral("medium"),
                                     QStringLiteral("The medium to search: casopis, cd or dvd."),
@@ -106,10 +107,13 @@ int main(int argc, char *argv[])
     else
         return usageError(parser, QStringLiteral("Give one non-empty TEXT or --list."));
 
-    if (parser.isSet(data)) {
-        const QString folder = QFileInfo(parser.value(data)).absoluteFilePath();
-        Paths::setApplicationFolder(QFileInfo(folder).path());
+    // The catalogue is looked up as the window looks it up.
+    const Location::Result catalogue = Location::find(parser.value(data));
+    if (!catalogue.found()) {
+        std::fputs(qPrintable(Location::notFoundMessage(catalogue)), stderr);
+        return UsageError;
     }
+    Location::use(catalogue.folder);
 
     RowStore rows;
     rows.setCols(searchcore::ResultColumns);

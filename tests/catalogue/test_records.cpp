@@ -16,6 +16,8 @@ class TestRecords : public QObject
 private slots:
     void plainAppending_data();
     void plainAppending();
+    void dataFolderAppending_data();
+    void dataFolderAppending();
     void letterCaseLookup();
     void lines_data();
     void lines();
@@ -48,6 +50,38 @@ void TestRecords::plainAppending()
     Paths::setApplicationFolder(folder);
     QCOMPARE(Paths::localPath(Paths::appended(value)), expected);
     Paths::clearApplicationFolder();
+}
+
+// A catalogue in a folder of another name: "\Data" at the start of a value
+// stands for that folder; other values are appended to the application folder.
+void TestRecords::dataFolderAppending_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("index") << "\\Data\\Sekce.ini"
+                           << "/srv/katalog/Sekce.ini";
+    QTest::newRow("record file, other letter case") << "\\DATA\\CD\\dema.txt"
+                                                    << "/srv/katalog/CD/dema.txt";
+    QTest::newRow("the folder itself") << "\\Data"
+                                       << "/srv/katalog";
+    QTest::newRow("a longer name is not the folder") << "\\Database\\x.txt"
+                                                     << "/srv/Database/x.txt";
+    QTest::newRow("another folder") << "\\Extra\\x.txt"
+                                    << "/srv/Extra/x.txt";
+    QTest::newRow("not at the start") << "\\x\\Data\\y.txt"
+                                      << "/srv/x/Data/y.txt";
+}
+
+void TestRecords::dataFolderAppending()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    Paths::setApplicationFolder("/srv");
+    Paths::setDataFolder("/srv/katalog");
+    const QString path = Paths::localPath(Paths::appended(value));
+    Paths::clearDataFolder();
+    Paths::clearApplicationFolder();
+    QCOMPARE(path, expected);
 }
 
 void TestRecords::letterCaseLookup()

@@ -1,0 +1,156 @@
+#include "app/commandline.h"
+
+#include "catalogue/location.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+
+#ifndef ZORVIK_VERSION
+#define ZORVIK_VERSION "0"
+#endif
+
+namespace CommandLine {
+namespace {
+
+// QGuiApplication's and QApplication's own options, parsed and removed by
+// them; listed so that they are not taken for unknown ones.
+const char *const qtOptionsWithValue[] = {"platform",        "platformpluginpath",
+                                          "platformtheme",   "plugin",
+                                          "qwindowgeometry", "qwindowicon",
+                                          "qwindowtitle",    "display",
+                                          "geometry",        "style",
+                                          "stylesheet",      "session",
+                                          "title",           "name"};
+const char *const qtSwitches[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+const char description[] = "Zorvik - Databáze: the catalogue of the magazine's issues, discs and articles.\n"
+                           "\n"
+                           "The catalogue is the folder that holds Sekce.ini and the record files. It is\n"
+                           "looked for in this order; the first folder that holds Sekce.ini is used:\n"
+                           "  1. DIR of --data DIR\n"
+                           "  2. the folder in the environment variable ZORVIK_DATA\n"
+                           "  3. Data beside the program\n"
+                           "  4. Data in the platform's application data folders, the user's own first\n"
+                           "     ($XDG_DATA_HOME, then $XDG_DATA_DIRS), here:\n"
+                           "     @FOLDERS@\n"
+                           "Paths in the index that start with \\Data\\ lead into the catalogue folder.\n"
+                           "The program stores how many records each section has in Sekce.ini.\n"
+                           "\n"
+                           "Keys (no focus needed; each does what a click on its control does):\n"
+                           "  F2, F3, F4       tabs časopis, cd, dvd\n"
+                           "  1..9, 0          menu entries 1 to 10 (numeric keypad too; Czech layout: + ě š č ř ž ý á í é)\n"
+                           "  Alt+1..Alt+4     menu entries 11 to 14\n"
+                           "  Ctrl+F           search screen; Enter in the box searches\n"
+                           "  F1 or Alt+N      help\n"
+                           "  Alt+I            information\n"
+                           "  Escape           leave the search screen or a panel\n"
+                           "  Ctrl+Q           quit";
+
+void addOptions(QCommandLineParser &parser)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QString::fromUtf8(description));
+    // Own help and version options: QCommandLineParser's print through the
+    // application object and end the process themselves.
+    parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Show this help and end.")));
+    parser.addOption(QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
+                                        QStringLiteral("Show the version and end.")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("data"),
+        QStringLiteral("Use the catalogue in DIR: the folder that holds Sekce.ini and the record files "
+                       "(what Data is beside the program)."),
+        QStringLiteral("DIR")));
+    for (const char *name : qtOptionsWithValue) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char *name : qtSwitches) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+} // namespace
+
+QString version()
+{
+    return QStringLiteral(ZORVIK_VERSION);
+}
+
+Outcome parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    addOptions(parser);
+    const QString program = QStringLiteral("zorvik");
+    // helpText() names the program by QCoreApplication's file path; the
+    // usage line is formed here instead, so no application object is needed.
+    auto help = [&] {
+        QString text = parser.helpText();
+        const qsizetype end = text.indexOf(QLatin1Char('\n'));
+        text.replace(0, end, QStringLiteral("Usage: %1 [options]").arg(program));
+        return text.replace(
+            QStringLiteral("@FOLDERS@"),
+            QDir::toNativeSeparators(Location::appDataFolders().join(QStringLiteral(",\n     "))));
+    };
+
+    Outcome outcome;
+    if (!parser.parse(arguments)) {
+        outcome.openWindow = false;
+        outcome.exitCode = 2;
+        outcome.standardError =
+            program + QStringLiteral(": ") + parser.errorText() + QStringLiteral("\n\n") + help();
+        return outcome;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        outcome.openWindow = false;
+        outcome.exitCode = 2;
+        outcome.standardError = program + QStringLiteral(": unexpected argument '") +
+                                parser.positionalArguments().constFirst() + QStringLiteral("'\n\n") + help();
+        return outcome;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        outcome.openWindow = false;
+        outcome.standardOutput = help();
+        return outcome;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        outcome.openWindow = false;
+        outcome.standardOutput = program + QLatin1Char(' ') + version() + QLatin1Char('\n');
+        return outcome;
+    }
+    outcome.dataFolder = parser.value(QStringLiteral("data"));
+    if (parser.isSet(QStringLiteral("data")) && outcome.dataFolder.isEmpty()) {
+        outcome.openWindow = false;
+        outcome.exitCode = 2;
+        outcome.standardError = program + QStringLiteral(": --data needs a folder\n\n") + help();
+    }
+    return outcome;
+}
+
+QString openCatalogue(const QString &dataFolder)
+{
+    QString message;
+    // A folder named on purpose that holds no catalogue is told about, as
+    // the look-up goes on to the next place.
+    const QString named[] = {dataFolder, qEnvironmentVariable(Location::environmentVariable)};
+    const char *const origin[] = {"--data", Location::environmentVariable};
+    for (int i = 0; i < 2; ++i) {
+        if (!named[i].isEmpty() && !Location::holdsIndex(named[i]))
+            message += QStringLiteral("zorvik: %1 (%2) holds no Sekce.ini; looking further.\n")
+                           .arg(QDir::toNativeSeparators(named[i]), QLatin1String(origin[i]));
+    }
+    const Location::Result result = Location::find(dataFolder);
+    if (!result.found())
+        return message + Location::notFoundMessage(result);
+    Location::use(result.folder);
+    if (!Location::indexWritable(result.folder))
+        message +=
+            QStringLiteral("zorvik: %1 is read-only: the record counts of the sections will not be stored.\n")
+                .arg(QDir::toNativeSeparators(result.folder + QStringLiteral("/Sekce.ini")));
+    return message;
+}
+
+} // namespace CommandLine

@@ -1,0 +1,335 @@
+// The command line and the catalogue look-up: the options in the program
+// itself (a separate process, as a person starts it), the order of the
+// places tried, and the window reading a catalogue chosen by --data.
+#include "app/Menu.h"
+#include "app/commandline.h"
+#include "controls/controls.h"
+#include "controls/Grid.h"
+#include "catalogue/Module2.h"
+#include "catalogue/location.h"
+#include "catalogue/paths.h"
+#include "support/testsupport.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using testsupport::Catalogue;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    bool finished = false; // false: still running (the window is open) when stopped
+    QString out, err;
+};
+
+// Qt's debug line for the shown window's entry in the accessibility
+// cache: the sign that the window is open.
+const QString windowShown = QStringLiteral("name=\"Zorvik - Databáze\" role=Window");
+
+// The program's own lines of stderr, without Qt's messages and debug lines.
+QString ownLines(const QString &err)
+{
+    QStringList kept;
+    for (const QString &line : err.split(QLatin1Char('\n'))) {
+        if (!line.startsWith("qt.") && !line.startsWith("This plugin does not support"))
+            kept << line;
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
+// Starts program with args in environment env and waits until it ends or,
+// with untilShown, until its window is open; then the program is stopped.
+Run runProgram(const QString &program, const QStringList &args, QProcessEnvironment env,
+               bool untilShown = false)
+{
+    if (untilShown)
+        env.insert("QT_LOGGING_RULES", "qt.accessibility.cache.debug=true");
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setReadChannel(QProcess::StandardError);
+    p.start(program, args);
+    Run run;
+    if (!p.waitForStarted())
+        return run;
+    QString err;
+    if (untilShown) {
+        while (!err.contains(windowShown) && p.waitForReadyRead(30000))
+            err += QString::fromLocal8Bit(p.readAllStandardError());
+    }
+    run.finished = p.waitForFinished(untilShown ? 0 : 30000);
+    if (!run.finished) {
+        p.kill();
+        p.waitForFinished();
+    } else {
+        run.exitCode = p.exitCode();
+    }
+    run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    err += QString::fromLocal8Bit(p.readAllStandardError());
+    if (untilShown && !err.contains(windowShown))
+        run.finished = true; // ended, or never showed its window
+    run.err = ownLines(err);
+    return run;
+}
+
+// An environment with no catalogue in the user's or the system's data
+// folders, and no ZORVIK_DATA.
+QProcessEnvironment bareEnvironment(const QString &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QString::fromLatin1(Location::environmentVariable));
+    env.insert("HOME", home);
+    env.insert("XDG_DATA_HOME", home + "/share");
+    env.insert("XDG_DATA_DIRS", home + "/system");
+    env.insert("XDG_RUNTIME_DIR", home);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+}
+
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void options_data();
+    void options();
+    void lookUpOrder_data();
+    void lookUpOrder();
+    void missingCatalogueNamesEveryPlace();
+    void dataOptionOpensThatCatalogue_data();
+    void dataOptionOpensThatCatalogue();
+    void readOnlyIndexIsToldOnce();
+};
+
+void TestCommandLine::cleanup()
+{
+    Paths::clearApplicationFolder();
+    Paths::clearDataFolder();
+}
+
+void TestCommandLine::options_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode"); // -1: the window opened
+    QTest::addColumn<QString>("out");  // contained in stdout
+    QTest::addColumn<QString>("err");  // contained in stderr
+    const QString usage = "Usage: zorvik [options]";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "--data <DIR>"
+                          << "";
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << "ZORVIK_DATA"
+                        << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "zorvik " ZORVIK_VERSION "\n"
+                             << "";
+    QTest::newRow("-v") << QStringList{"-v"} << 0 << "zorvik " ZORVIK_VERSION "\n"
+                        << "";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
+                                    << "Unknown option 'bogus'";
+    QTest::newRow("unknown short") << QStringList{"-x"} << 2 << "" << usage;
+    QTest::newRow("data without folder") << QStringList{"--data"} << 2 << ""
+                                         << "Missing value after '--data'";
+    QTest::newRow("argument") << QStringList{"somefile"} << 2 << ""
+                              << "unexpected argument 'somefile'";
+    // Qt's own options go on to QApplication, and the window opens.
+    QTest::newRow("qt option") << QStringList{"-platform", "offscreen", "--data", ZORVIK_SAMPLE_DATA} << -1
+                               << ""
+                               << "";
+}
+
+void TestCommandLine::options()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir home;
+    QProcessEnvironment env = bareEnvironment(home.path());
+    env.remove("QT_QPA_PLATFORM");
+    if (exitCode >= 0) {
+        env.remove("DISPLAY"); // without a display: nothing may need one
+        env.remove("WAYLAND_DISPLAY");
+    }
+    const Run run = runProgram(ZORVIK_PROGRAM, args, env, exitCode < 0);
+    if (exitCode < 0) {
+        QVERIFY2(!run.finished, qPrintable(run.err));
+        QCOMPARE(run.err, QString());
+        return;
+    }
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.out.contains(out), qPrintable(run.out));
+    QVERIFY2(run.err.contains(err), qPrintable(run.err));
+    if (exitCode == 2) {
+        QCOMPARE(run.out, QString());
+        QVERIFY(run.err.contains("Usage: zorvik [options]"));
+    }
+    if (out.isEmpty())
+        QCOMPARE(run.out, QString());
+    if (err.isEmpty())
+        QCOMPARE(run.err, QString());
+}
+
+void TestCommandLine::lookUpOrder_data()
+{
+    // Folders a and b both hold a catalogue, c and d do not.
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<QString>("program"); // its Data is tried
+    QTest::addColumn<QStringList>("appData");
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<QStringList>("tried");
+    QTest::newRow("option first") << "a"
+                                  << "b"
+                                  << "p" << QStringList{"b"} << "a" << QStringList{"a"};
+    QTest::newRow("then environment") << ""
+                                      << "b"
+                                      << "pa" << QStringList{} << "b" << QStringList{"b"};
+    QTest::newRow("option without index") << "c"
+                                          << "b"
+                                          << "" << QStringList{} << "b" << QStringList{"c", "b"};
+    QTest::newRow("beside the program")
+        << "c"
+        << "d"
+        << "pa" << QStringList{"b"} << "pa/Data" << QStringList{"c", "d", "pa/Data"};
+    QTest::newRow("data folders in order")
+        << ""
+        << ""
+        << "pc" << QStringList{"c", "b", "a"} << "b" << QStringList{"pc/Data", "c", "b"};
+    QTest::newRow("none") << "c"
+                          << ""
+                          << "pc" << QStringList{"d"} << "" << QStringList{"c", "pc/Data", "d"};
+    QTest::newRow("each place once") << "c"
+                                     << "c"
+                                     << "" << QStringList{"c", "a"} << "a" << QStringList{"c", "a"};
+}
+
+void TestCommandLine::lookUpOrder()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, environment);
+    QFETCH(QString, program);
+    QFETCH(QStringList, appData);
+    QFETCH(QString, found);
+    QFETCH(QStringList, tried);
+    Catalogue root;
+    for (const char *folder : {"a", "b", "pa/Data"})
+        root.write(QString::fromLatin1(folder) + "/Sekce.ini", "[Casopis]\r\n");
+    root.write("c/readme.txt", "no index here");
+    root.write("pc/Data/Sekce.in", "near miss");
+    auto full = [&](const QString &name) { return name.isEmpty() ? name : root.path(name); };
+    QStringList appFolders;
+    for (const QString &f : appData)
+        appFolders << full(f);
+    const Location::Result result =
+        Location::find(full(option), full(environment), full(program), appFolders);
+    QCOMPARE(result.folder, full(found));
+    QCOMPARE(result.found(), !found.isEmpty());
+    QStringList expected;
+    for (const QString &f : tried)
+        expected << full(f);
+    QCOMPARE(result.tried, expected);
+}
+
+void TestCommandLine::missingCatalogueNamesEveryPlace()
+{
+    // A copy of the program, so that no Data lies beside it.
+    QTemporaryDir home;
+    const QString program = home.filePath("bin/zorvik");
+    QDir().mkpath(home.filePath("bin"));
+    QVERIFY(QFile::copy(ZORVIK_PROGRAM, program));
+    QProcessEnvironment env = bareEnvironment(home.path());
+    env.insert(Location::environmentVariable, home.filePath("from-environment"));
+    const Run run = runProgram(program, {"--data", home.filePath("from-option")}, env, true);
+    QVERIFY2(!run.finished, "the window opens all the same");
+    const QStringList expected{
+        home.filePath("from-option") + " (--data) holds no Sekce.ini",
+        home.filePath("from-environment") + " (ZORVIK_DATA) holds no Sekce.ini",
+        "zorvik: no catalogue found (no Sekce.ini) in any of these folders:\n  " +
+            home.filePath("from-option") + "\n  " + home.filePath("from-environment") + "\n  " +
+            home.filePath("bin/Data") + "\n  " + home.filePath("share/zorvik/Data") + "\n  " +
+            home.filePath("system/zorvik/Data") + "\n",
+    };
+    for (const QString &line : expected)
+        QVERIFY2(run.err.contains(line), qPrintable(run.err));
+
+    // The installed layout: the catalogue in the system's data folder.
+    QVERIFY(testsupport::copyTree(ZORVIK_SAMPLE_DATA, home.filePath("system/zorvik/Data")));
+    env.remove(Location::environmentVariable);
+    const Run installed = runProgram(program, {}, env, true);
+    QVERIFY(!installed.finished);
+    QCOMPARE(installed.err, QString());
+}
+
+void TestCommandLine::dataOptionOpensThatCatalogue_data()
+{
+    QTest::addColumn<QString>("folder"); // the catalogue's folder, under a scratch folder
+    QTest::newRow("named Data") << "Data";
+    QTest::newRow("other name") << "katalog";
+    QTest::newRow("lower-case data") << "archiv/data";
+}
+
+void TestCommandLine::dataOptionOpensThatCatalogue()
+{
+    QFETCH(QString, folder);
+    Catalogue scratch;
+    QVERIFY(testsupport::copyTree(QStringLiteral(ZORVIK_FIXTURES) + "/sections/Data", scratch.path(folder)));
+    Paths::clearApplicationFolder();
+    qunsetenv(Location::environmentVariable);
+
+    const CommandLine::Outcome outcome = CommandLine::parse({"zorvik", "--data", scratch.path(folder)});
+    QVERIFY(outcome.openWindow);
+    QCOMPARE(CommandLine::openCatalogue(outcome.dataFolder), QString());
+
+    Menu menu;
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QTest::mouseMove(menu.windowHandle(), QPoint(560, 480));
+    auto click = [&](QWidget *w) {
+        const QPoint pos = w->mapTo(&menu, w->rect().center());
+        QTest::mouseMove(menu.windowHandle(), pos);
+        QTest::mouseClick(menu.windowHandle(), Qt::LeftButton, {}, pos);
+    };
+    MenuControls &c = menu.controls();
+    click(menu.findChild<QWidget *>("lblCasopis"));
+    QCOMPARE(c.lbl[1]->text(), QString(" Recenze"));
+    click(c.lbl[1]); // its records: "\Data\Casopis\recenze.txt"
+    QVERIFY(c.Seznam->isVisible());
+    QCOMPARE(c.Seznam->Rows(), 7); // the heading row and 6 records
+    QVERIFY(!c.Seznam->TextMatrix(1, 0).isEmpty());
+    // The count went into this catalogue's index.
+    QCOMPARE(Module2::CtiHodnotu("Casopis", "Polozek1", "", 5000, scratch.path(folder + "/Sekce.ini")),
+             QString("6"));
+}
+
+void TestCommandLine::readOnlyIndexIsToldOnce()
+{
+    QTemporaryDir home;
+    const QString data = home.filePath("katalog");
+    QVERIFY(testsupport::copyTree(ZORVIK_SAMPLE_DATA, data));
+    const QString index = data + "/Sekce.ini";
+    QFile::setPermissions(index, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    bool immutable = false;
+    if (QFile probe(index); probe.open(QIODevice::Append)) {
+        // As root, permission bits do not stop a write; the immutable flag does.
+        probe.close();
+        immutable = QProcess::execute("chattr", {"+i", index}) == 0;
+        if (QFile again(index); again.open(QIODevice::Append)) {
+            if (immutable)
+                QProcess::execute("chattr", {"-i", index});
+            QSKIP("the index cannot be made unwritable here");
+        }
+    }
+    const Run run = runProgram(ZORVIK_PROGRAM, {"--data", data}, bareEnvironment(home.path()), true);
+    if (immutable)
+        QProcess::execute("chattr", {"-i", index});
+    QVERIFY(!run.finished);
+    QCOMPARE(run.err,
+             "zorvik: " + index + " is read-only: the record counts of the sections will not be stored.\n");
+}
+
+QTEST_MAIN(TestCommandLine)
+#include "test_commandline.moc"
