@@ -1,6 +1,7 @@
 #include "core/RowSort.h"
 
 #include "core/GridSortKey.h"
+#include "core/LargeBlocks.h"
 #include "core/RowStore.h"
 
 #include <QByteArray>
@@ -21,6 +22,8 @@ struct Item
     quint32 restLength;
     quint32 row;
 };
+using Items = std::vector<Item, largeblocks::Allocator<Item>>;
+using Rest = std::vector<unsigned char, largeblocks::Allocator<unsigned char>>;
 
 void loadChunk(Item &item, const unsigned char *bytes, qsizetype length)
 {
@@ -56,8 +59,7 @@ QByteArray fullKey(const RowStore &store, int row, int col)
 // items with the same chunk loads its next chunk and is sorted again, so a
 // comparison only ever looks at two items. Items equal in their whole
 // first-level keys are ordered by their full keys, then by row number.
-void sortItems(const RowStore &store, std::vector<Item> &items, const std::vector<unsigned char> &rest, int col,
-               bool descending)
+void sortItems(const RowStore &store, Items &items, const Rest &rest, int col, bool descending)
 {
     const auto byChunk = [descending](const Item &a, const Item &b) {
         return descending ? chunkLess(b, a) : chunkLess(a, b);
@@ -100,10 +102,12 @@ void sortItems(const RowStore &store, std::vector<Item> &items, const std::vecto
                     std::sort(run, runEnd, byFullKey);
                 } else {
                     for (Item *item = run; item != runEnd; ++item) {
-                        const quint32 left = item->restLength > range.depth ? item->restLength - range.depth : 0;
+                        const quint32 left =
+                            item->restLength > range.depth ? item->restLength - range.depth : 0;
                         loadChunk(*item, left ? rest.data() + item->restOffset + range.depth : nullptr, left);
                     }
-                    pending.push_back({size_t(run - items.data()), size_t(runEnd - items.data()), range.depth + 16});
+                    pending.push_back(
+                        {size_t(run - items.data()), size_t(runEnd - items.data()), range.depth + 16});
                 }
             }
             run = runEnd;
@@ -121,8 +125,10 @@ std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending
 
     // One first-level key a row, built once; its first 16 bytes sit in the
     // item itself, the rest in one shared buffer.
-    std::vector<Item> items(static_cast<size_t>(n));
-    std::vector<unsigned char> rest;
+    // The items are written as they are made, never zero-filled first.
+    Items items;
+    items.reserve(static_cast<size_t>(n));
+    Rest rest;
     std::vector<unsigned char> buffer(256);
     for (int i = 0; i < n; ++i) {
         const unsigned char *key = nullptr;
@@ -140,7 +146,7 @@ std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending
             length = gridsort::writeKey(cell, buffer.data(), gridsort::Levels::First);
             key = buffer.data();
         }
-        Item &item = items[size_t(i)];
+        Item &item = items.emplace_back();
         loadChunk(item, key, length);
         if (length > 16 && rest.empty())
             rest.reserve(size_t(n) * 16);
@@ -152,7 +158,7 @@ std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending
     }
 
     sortItems(store, items, rest, col, descending);
-    std::vector<unsigned char>().swap(rest);
+    Rest().swap(rest);
 
     std::vector<quint32> order(items.size());
     for (size_t i = 0; i < items.size(); ++i)
