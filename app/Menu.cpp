@@ -9,12 +9,14 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
 
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -123,9 +125,15 @@ QRect twipsRect(int left, int top, int width, int height)
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
+// The format is the name's ending, with format detection off: left to
+// detect it, Qt loads every image plugin to ask it about a BMP file.
 QPixmap picture(const char *name)
 {
-    return QPixmap(QStringLiteral(":/pictures/") + QLatin1String(name));
+    const char *dot = std::strrchr(name, '.');
+    QImageReader reader(QStringLiteral(":/pictures/") + QLatin1String(name),
+                        dot ? QByteArray(dot + 1) : QByteArray());
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 // Substitutes for the fonts the window was drawn with: "MS Sans Serif"

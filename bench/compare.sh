@@ -66,7 +66,9 @@ q() { printf '%q' "$1"; }
 # Median wall times in seconds of two commands, timed in one hyperfine run.
 pair() { # runs program peer -> "program peer"
     local json="$work/hyperfine.json"
-    hyperfine -N --style none --warmup 1 --runs "$1" -i --export-json "$json" "$2" "$3" >/dev/null
+    # Output into a pipe: GNU grep stops at its first hit when it writes to
+    # /dev/null.
+    hyperfine -N --style none --output=pipe --warmup 1 --runs "$1" -i --export-json "$json" "$2" "$3" >/dev/null
     python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"]; print(*("%.4f" % x["median"] for x in r))' "$json"
 }
 
@@ -124,10 +126,9 @@ for spec in "m1 1M $runs <=_0.8" "m10 10M $runsBig <=_0.5"; do
     read -r folder label n target <<<"$spec"
     if [ "$folder" = m1 ]; then files=("${files1[@]}"); else files=("${files10[@]}"); fi
     fileArgs=$(printf '%q ' "${files[@]}")
-    sortCmd="LC_ALL=C sort -t '$tab' -k1,1 $fileArgs"
-    read -r mine peer <<<"$(pair "$n" "$search $(q "$work/$folder") casopis '*'" "sh -c $(q "$sortCmd >/dev/null")")"
+    read -r mine peer <<<"$(pair "$n" "$search $(q "$work/$folder") casopis '*'" "env LC_ALL=C sort -t '$tab' -k1,1 $fileArgs")"
     myPeak=$(peak "$search" "$work/$folder" casopis '*')
-    peerPeak=$(peak sh -c "$sortCmd >/dev/null")
+    peerPeak=$(peak env LC_ALL=C sort -t "$tab" -k1,1 "${files[@]}")
     target=${target//_/ }
     if [ "$folder" = m10 ]; then
         target="$target, peak <= $(python3 -c 'import sys; print(int(2 * int(sys.argv[1]) / 2**20 + 60))' "$bytes10") MiB"
@@ -137,11 +138,10 @@ for spec in "m1 1M $runs <=_0.8" "m10 10M $runsBig <=_0.5"; do
 done
 
 # Opening a section of a million records against sort of its file.
-sortCmd="LC_ALL=C sort -t '$tab' -k1,1 $(q "$openFile")"
 read -r mine peer <<<"$(pair "$runs" "$build/bench/bench_open_section 1000000 1 $(q "$work/open")" \
-    "sh -c $(q "$sortCmd >/dev/null")")"
+    "env LC_ALL=C sort -t '$tab' -k1,1 $(q "$openFile")")"
 myPeak=$(peak "$build/bench/bench_open_section" 1000000 1 "$work/open")
-peerPeak=$(peak sh -c "$sortCmd >/dev/null")
+peerPeak=$(peak env LC_ALL=C sort -t "$tab" -k1,1 "$openFile")
 row "open a 1M-record section" "$(sec "$mine"), peak $myPeak MiB" "sort $(sec "$peer"), $peerPeak MiB" \
     "$(ratio "$mine" "$peer")" "<= 0.7, peak <= $(python3 -c 'import sys; print(int(1.2 * int(sys.argv[1])))' "$peerPeak") MiB"
 
