@@ -11,12 +11,14 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
 
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -125,6 +127,16 @@ QRect twipsRect(int left, int top, int width, int height)
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
+// The format is the name's ending, with format detection off: left to
+// detect it, Qt loads every image plugin to ask it about a BMP file.
+QPixmap readPicture(const QString &path, const char *name)
+{
+    const char *dot = std::strrchr(name, '.');
+    QImageReader reader(path, dot ? QByteArray(dot + 1) : QByteArray());
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 // On a screen of more than one device pixel per window pixel, the picture
 // drawn at twice the size ("name@2x.ext") is taken; it carries the device
 // pixel ratio 2, so it is still drawn at its natural size in window pixels.
@@ -134,13 +146,13 @@ QPixmap picture(const char *name)
     if (qGuiApp && qGuiApp->devicePixelRatio() > 1.0) {
         QString sharp = path;
         sharp.insert(sharp.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
-        QPixmap pixmap(sharp);
+        QPixmap pixmap = readPicture(sharp, name);
         if (!pixmap.isNull()) {
             pixmap.setDevicePixelRatio(2.0);
             return pixmap;
         }
     }
-    return QPixmap(path);
+    return readPicture(path, name);
 }
 
 // Substitutes for the fonts the window was drawn with: "MS Sans Serif"

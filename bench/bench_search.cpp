@@ -3,22 +3,26 @@
 // search button, a click on the medium's option button, the text typed into
 // the box and Enter. Prints what the window then shows and exits.
 //
-//   bench_search FOLDER MEDIUM TEXT
+//   bench_search FOLDER MEDIUM TEXT [THEN]
 //
 // FOLDER: the application folder, holding Data/Sekce.ini (for example one
 // written by bench/make_catalogue.py); MEDIUM: casopis, cd or dvd; TEXT: the
-// search text, "*" for the full listing.
+// search text, "*" for the full listing; THEN: a second search text typed
+// over the first and entered after it, whose table is then reported (what
+// the process keeps after a large table was replaced by a small one).
 //
 // Timed with hyperfine, the process's whole run counts: start-up, reading
 // the catalogue, showing the table. The times inside the Enter and up to the
 // painted table go to standard error. The program leaves without tearing
 // the window down, which for ten million rows would only add to the time.
+// The process's resident memory at the end goes to standard error too.
 #include "controls/Grid.h"
 #include "app/Menu.h"
 #include "catalogue/paths.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -46,6 +50,18 @@ QPoint centreOf(QWidget *window, QWidget *control)
     return control->mapTo(window, control->rect().center());
 }
 
+// The process's resident memory in MiB, from /proc.
+qint64 residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -53,8 +69,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: bench_search FOLDER casopis|cd|dvd TEXT\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: bench_search FOLDER casopis|cd|dvd TEXT [THEN]\n");
         return 2;
     }
     Paths::setApplicationFolder(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
@@ -84,6 +100,14 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    if (argc == 5) {
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        window.grab();
+        c.txtHledat->selectAll();
+        QTest::keyClicks(box, QString::fromLocal8Bit(argv[4]));
+    }
+
     QElapsedTimer timer;
     timer.start();
     const std::clock_t cpuStart = std::clock();
@@ -98,8 +122,10 @@ int main(int argc, char *argv[])
     std::printf("%s %s\n", qPrintable(c.lblPolozek->text()),
                 table ? qPrintable(c.lblPolozeks->text()) : "Nenalezeno!");
     std::fprintf(stderr,
-                 "enter %lld ms (processor %lld ms), shown and painted %lld ms; rows %d, first \"%s\"\n",
-                 searched, cpuMs, shown, c.Hledat->Rows() - 1, qPrintable(c.Hledat->TextMatrix(1, 0)));
+                 "enter %lld ms (processor %lld ms), shown and painted %lld ms; rows %d, first \"%s\"; "
+                 "resident %lld MiB\n",
+                 searched, cpuMs, shown, c.Hledat->Rows() - 1, qPrintable(c.Hledat->TextMatrix(1, 0)),
+                 residentMiB());
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(0);

@@ -71,7 +71,7 @@ def main():
     medium = args.medium
     disc = medium != "Casopis"
     data = os.path.join(args.folder, "Data")
-    os.makedirs(os.path.join(data, medium, "Special"), exist_ok=True)
+    os.makedirs(os.path.join(data, medium, "Extra"), exist_ok=True)
 
     index = ["[%s]" % medium, "Pocet sekci=%d" % (args.sections + 1)]
     base, extra = divmod(args.records, args.sections)
@@ -93,7 +93,7 @@ def main():
         index += ["", "[%s Special]" % medium, "Pocet sekci=2"]
         for n in (1, 2):
             name = "special%d.txt" % n
-            write_section(os.path.join(data, medium, "Special", name), 1000, rng, args.hit_rate, args.hit_word, disc)
+            write_section(os.path.join(data, medium, "Extra", name), 1000, rng, args.hit_rate, args.hit_word, disc)
             index += ["Sekce%d=Speciál %d" % (n, n), "Cesta%d=\\Data\\%s\\Extra\\%s" % (n, medium, name)]
     with open(os.path.join(data, "Sekce.ini"), "wb") as out:
         out.write(("\r\n".join(index) + "\r\n").encode("cp1250"))

@@ -5,9 +5,108 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace {
+
+// The read block of one read. Its memory is kept for the next read on the
+// same thread, so that a search through many files does not allocate and
+// fault in a fresh block for each; a read that starts while another is
+// under way (from inside its callback) gets a block of its own. The bytes
+// are never zero-filled: only those read into the block are looked at.
+class ReadBuffer
+{
+public:
+    ReadBuffer() : m_data(std::move(spare()))
+    {
+        if (!m_data)
+            m_data.reset(new char[size_t(RecordFile::BlockSize)]);
+    }
+    ~ReadBuffer()
+    {
+        // A block grown for a long line is given back.
+        if (m_size == size_t(RecordFile::BlockSize))
+            spare() = std::move(m_data);
+    }
+    ReadBuffer(const ReadBuffer &) = delete;
+    ReadBuffer &operator=(const ReadBuffer &) = delete;
+
+    char *data() { return m_data.get(); }
+    size_t size() const { return m_size; }
+    // Keeps the bytes held.
+    void resize(size_t size)
+    {
+        std::unique_ptr<char[]> grown(new char[size]);
+        std::memcpy(grown.get(), m_data.get(), std::min(size, m_size));
+        m_data = std::move(grown);
+        m_size = size;
+    }
+
+private:
+    static std::unique_ptr<char[]> &spare()
+    {
+        thread_local std::unique_ptr<char[]> block;
+        return block;
+    }
+
+    std::unique_ptr<char[]> m_data;
+    size_t m_size = size_t(RecordFile::BlockSize);
+};
+
+// Finds the needle by looking for its rarest byte with memchr, which runs
+// at memory speed, and comparing the whole needle where that byte occurs.
+// Which byte is rarest is read from the first text searched. Where even
+// that byte is common, memmem does the search.
+class NeedleFinder
+{
+public:
+    explicit NeedleFinder(QByteArrayView needle) : m_needle(needle) {}
+
+    void learn(const char *text, const char *end)
+    {
+        size_t counts[256] = {};
+        const size_t sample = std::min<size_t>(size_t(end - text), 64 << 10);
+        for (size_t i = 0; i < sample; ++i)
+            ++counts[static_cast<unsigned char>(text[i])];
+        for (qsizetype k = 0; k < m_needle.size(); ++k)
+            if (counts[static_cast<unsigned char>(m_needle[k])] <
+                counts[static_cast<unsigned char>(m_needle[m_key])])
+                m_key = k;
+        // More than one in 32 bytes: too many candidates for memchr to pay.
+        m_common = counts[static_cast<unsigned char>(m_needle[m_key])] * 32 > sample;
+        m_learned = true;
+    }
+    bool learned() const { return m_learned; }
+
+    // The first occurrence of the needle in [p, end), or nullptr.
+    const char *find(const char *p, const char *end) const
+    {
+        const qsizetype length = m_needle.size();
+        if (end - p < length)
+            return nullptr;
+        if (m_common)
+            return static_cast<const char *>(memmem(p, size_t(end - p), m_needle.data(), size_t(length)));
+        const char key = m_needle[m_key];
+        const char *q = p + m_key;
+        const char *last = end - (length - m_key); // the key byte's last possible place
+        while (q <= last) {
+            q = static_cast<const char *>(std::memchr(q, key, size_t(last - q) + 1));
+            if (!q)
+                return nullptr;
+            const char *start = q - m_key;
+            if (std::memcmp(start, m_needle.data(), size_t(length)) == 0)
+                return start;
+            ++q;
+        }
+        return nullptr;
+    }
+
+private:
+    QByteArrayView m_needle;
+    qsizetype m_key = 0;
+    bool m_common = false;
+    bool m_learned = false;
+};
 
 // Position of the first line end (CR or LF) in [p, end), or end.
 const char *findLineEnd(const char *p, const char *end)
@@ -62,7 +161,7 @@ template <typename Scan> bool RecordFile::readBlocks(Scan &&scan)
         m_error = file.errorString();
         return false;
     }
-    std::vector<char> buffer(static_cast<size_t>(BlockSize));
+    ReadBuffer buffer;
     qsizetype held = 0; // bytes in buffer not yet scanned
     bool first = true;
     bool skipping = false; // inside the rest of a line cut at MaxLineLength
@@ -75,7 +174,7 @@ template <typename Scan> bool RecordFile::readBlocks(Scan &&scan)
                 // A line of MaxLineLength bytes and no line end yet (a CR at
                 // the very end may still be one): its first part goes on as
                 // the record, the rest of the line is skipped.
-                const bool endsInCr = buffer.back() == '\r';
+                const bool endsInCr = buffer.data()[held - 1] == '\r';
                 if (!scan(buffer.data(), buffer.data() + held))
                     return true;
                 held = 0;
@@ -151,13 +250,15 @@ bool RecordFile::forEachLineContaining(QByteArrayView needle, const LineFn &fn)
 {
     if (needle.isEmpty() || needle.contains('\r') || needle.contains('\n'))
         return true;
+    NeedleFinder finder(needle);
     return readBlocks([&](const char *begin, const char *end) {
+        if (!finder.learned())
+            finder.learn(begin, end);
         const char *p = begin;
         while (p < end) {
-            const void *hit = memmem(p, size_t(end - p), needle.data(), size_t(needle.size()));
-            if (!hit)
+            const char *h = finder.find(p, end);
+            if (!h)
                 break;
-            const char *h = static_cast<const char *>(hit);
             const char *start = h;
             while (start > begin && start[-1] != '\n' && start[-1] != '\r')
                 --start;

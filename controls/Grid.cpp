@@ -76,6 +76,18 @@ public:
     }
 };
 
+// The row header: hidden, every row one fixed height.
+void setUpRowHeader(QHeaderView *rowHeader)
+{
+    rowHeader->hide();
+    rowHeader->setSectionResizeMode(QHeaderView::Fixed);
+    rowHeader->setMinimumSectionSize(Grid::RowPixels);
+    rowHeader->setDefaultSectionSize(Grid::RowPixels);
+}
+
+// From this many rows on, dropping most of them renews the row header.
+constexpr int LargeRowCount = 1 << 16;
+
 } // namespace
 
 Grid::Grid(QWidget *parent) : QTableView(parent), m_colTwips(3, DefaultColTwips)
@@ -95,11 +107,7 @@ Grid::Grid(QWidget *parent) : QTableView(parent), m_colTwips(3, DefaultColTwips)
     header->setSectionsMovable(false);
     header->setFixedHeight(RowPixels);
 
-    QHeaderView *rowHeader = verticalHeader();
-    rowHeader->hide();
-    rowHeader->setSectionResizeMode(QHeaderView::Fixed);
-    rowHeader->setMinimumSectionSize(RowPixels);
-    rowHeader->setDefaultSectionSize(RowPixels);
+    setUpRowHeader(verticalHeader());
 
     setFrameShape(QFrame::NoFrame);
     setLineWidth(0);
@@ -139,8 +147,20 @@ int Grid::Rows() const
 
 void Grid::setRows(int n)
 {
+    const int headerRows = verticalHeader()->count();
     m_model->setRows(n);
     m_row = std::min(m_row, m_model->rows() - 1);
+    // A header view keeps the room of the most rows it ever had (8 bytes a
+    // row, which it goes on holding); after most rows of a large table were
+    // dropped, a fresh one gives that memory back.
+    if (headerRows >= LargeRowCount && verticalHeader()->count() < headerRows / 4) {
+        const QHeaderView *old = verticalHeader();
+        auto *rowHeader = new QHeaderView(Qt::Vertical, this);
+        rowHeader->setSectionsClickable(old->sectionsClickable());
+        rowHeader->setHighlightSections(old->highlightSections());
+        setUpRowHeader(rowHeader);
+        setVerticalHeader(rowHeader);
+    }
 }
 
 int Grid::Cols() const

@@ -1,6 +1,7 @@
 #include "core/RowSort.h"
 
 #include "core/GridSortKey.h"
+#include "core/LargeBlocks.h"
 #include "core/RowStore.h"
 
 #include <QByteArray>
@@ -10,25 +11,34 @@
 namespace rowsort {
 namespace {
 
-// A row in the sort: 16 bytes of its key at a time, as two big-endian
-// words, zero-padded past the key's end. Key bytes are never 0 in a text key,
-// and a number key is 9 bytes long, so a chunk ending in 0 holds a key's end.
+// A row in the sort, 16 bytes: ChunkBytes bytes of its key at a time, as
+// big-endian words, zero-padded past the key's end. Key bytes are never 0 in
+// a text key, and a number key is 9 bytes long, so a chunk ending in 0 holds
+// a key's end. The key bytes after the first chunk wait in the rest buffer.
+constexpr quint32 ChunkBytes = 12;
 struct Item
 {
-    quint64 high;
-    quint64 low;
-    quint64 restOffset; // key bytes from the 17th on, in the rest buffer
-    quint32 restLength;
+    quint64 high; // key bytes 1 to 8 of the chunk
+    quint32 low;  // key bytes 9 to 12
     quint32 row;
 };
+static_assert(sizeof(Item) == 16);
+using Items = std::vector<Item, largeblocks::Allocator<Item>>;
+using Rest = std::vector<unsigned char, largeblocks::Allocator<unsigned char>>;
+// Where the rest of each row's key begins in the rest buffer; one more entry
+// marks the end of the last.
+using RestOffsets = std::vector<quint64, largeblocks::Allocator<quint64>>;
 
 void loadChunk(Item &item, const unsigned char *bytes, qsizetype length)
 {
-    quint64 words[2] = {0, 0};
-    for (qsizetype k = 0; k < 16; ++k)
-        words[k / 8] = (words[k / 8] << 8) | (k < length ? bytes[k] : 0u);
-    item.high = words[0];
-    item.low = words[1];
+    quint64 high = 0;
+    quint32 low = 0;
+    for (qsizetype k = 0; k < 8; ++k)
+        high = (high << 8) | (k < length ? bytes[k] : 0u);
+    for (qsizetype k = 8; k < qsizetype(ChunkBytes); ++k)
+        low = (low << 8) | (k < length ? bytes[k] : 0u);
+    item.high = high;
+    item.low = low;
 }
 
 bool chunkLess(const Item &a, const Item &b)
@@ -62,11 +72,11 @@ bool hasExpansion(const RowStore &store, int row, int col)
     return gridsort::hasExpansion(cell);
 }
 
-// Sorts by the keys 16 bytes at a time, most significant first: a run of
+// Sorts by the keys a chunk at a time, most significant first: a run of
 // items with the same chunk loads its next chunk and is sorted again, so a
 // comparison only ever looks at two items. Items equal in their whole
 // first-level keys are ordered by their full keys, then by row number.
-void sortItems(const RowStore &store, std::vector<Item> &items, const std::vector<unsigned char> &rest, int col,
+void sortItems(const RowStore &store, Items &items, const Rest &rest, const RestOffsets &offsets, int col,
                bool descending)
 {
     const auto byChunk = [descending](const Item &a, const Item &b) {
@@ -114,10 +124,13 @@ void sortItems(const RowStore &store, std::vector<Item> &items, const std::vecto
                     std::sort(run, runEnd, byFullKey);
                 } else {
                     for (Item *item = run; item != runEnd; ++item) {
-                        const quint32 left = item->restLength > range.depth ? item->restLength - range.depth : 0;
-                        loadChunk(*item, left ? rest.data() + item->restOffset + range.depth : nullptr, left);
+                        const quint64 offset = offsets[item->row];
+                        const auto length = quint32(offsets[item->row + 1] - offset);
+                        const quint32 left = length > range.depth ? length - range.depth : 0;
+                        loadChunk(*item, left ? rest.data() + offset + range.depth : nullptr, left);
                     }
-                    pending.push_back({size_t(run - items.data()), size_t(runEnd - items.data()), range.depth + 16});
+                    pending.push_back({size_t(run - items.data()), size_t(runEnd - items.data()),
+                                       range.depth + ChunkBytes});
                 }
             }
             run = runEnd;
@@ -133,10 +146,14 @@ std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending
     if (col < 0 || col >= store.cols() || n < 2)
         return {};
 
-    // One first-level key a row, built once; its first 16 bytes sit in the
-    // item itself, the rest in one shared buffer.
-    std::vector<Item> items(static_cast<size_t>(n));
-    std::vector<unsigned char> rest;
+    // One first-level key a row, built once; its first chunk sits in the
+    // item itself, the rest in one shared buffer. The items are written as
+    // they are made, never zero-filled first.
+    Items items;
+    items.reserve(static_cast<size_t>(n));
+    RestOffsets offsets;
+    offsets.reserve(static_cast<size_t>(n) + 1);
+    Rest rest;
     std::vector<unsigned char> buffer(256);
     for (int i = 0; i < n; ++i) {
         const unsigned char *key = nullptr;
@@ -154,19 +171,21 @@ std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending
             length = gridsort::writeKey(cell, buffer.data(), gridsort::Levels::First);
             key = buffer.data();
         }
-        Item &item = items[size_t(i)];
+        Item &item = items.emplace_back();
         loadChunk(item, key, length);
-        if (length > 16 && rest.empty())
-            rest.reserve(size_t(n) * 16);
-        item.restOffset = rest.size();
-        item.restLength = length > 16 ? quint32(length - 16) : 0;
-        if (length > 16)
-            rest.insert(rest.end(), key + 16, key + length);
         item.row = quint32(i);
+        offsets.push_back(rest.size());
+        if (length > qsizetype(ChunkBytes)) {
+            if (rest.empty())
+                rest.reserve(size_t(n) * 16);
+            rest.insert(rest.end(), key + ChunkBytes, key + length);
+        }
     }
+    offsets.push_back(rest.size());
 
-    sortItems(store, items, rest, col, descending);
-    std::vector<unsigned char>().swap(rest);
+    sortItems(store, items, rest, offsets, col, descending);
+    Rest().swap(rest);
+    RestOffsets().swap(offsets);
 
     std::vector<quint32> order(items.size());
     for (size_t i = 0; i < items.size(); ++i)

@@ -9,7 +9,11 @@
 
 namespace {
 
+// Storage blocks: the first few small, so that a small table stays small;
+// then large ones, which get huge pages and go back to the system when freed.
 constexpr quint32 ChunkSize = 1 << 20;
+constexpr int SmallChunks = 8;
+constexpr quint32 LargeChunkSize = 16 << 20;
 
 // Where field col of line begins and ends; false when the line has fewer
 // fields. An empty line has one empty field.
@@ -103,8 +107,9 @@ void RowStore::store(QByteArrayView bytes, Row &row)
     }
     if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < row.length) {
         Chunk chunk;
-        chunk.capacity = std::max(ChunkSize, row.length);
-        chunk.data.reset(new char[chunk.capacity]);
+        chunk.capacity = std::max(m_chunks.size() < SmallChunks ? ChunkSize : LargeChunkSize, row.length);
+        chunk.data = std::unique_ptr<char[], ChunkFree>(
+            static_cast<char *>(largeblocks::allocate(chunk.capacity)), ChunkFree{chunk.capacity});
         m_chunks.push_back(std::move(chunk));
     }
     Chunk &chunk = m_chunks.back();
@@ -188,6 +193,7 @@ void RowStore::setRows(int n)
         return;
     }
     if (n == 1) {
+        const bool large = m_chunks.size() > SmallChunks;
         m_rows.resize(1);
         m_rows.shrink_to_fit();
         m_chunks.clear();
@@ -195,6 +201,9 @@ void RowStore::setRows(int n)
         m_deadBytes = 0;
         m_wide.resize(1);
         m_freeWide.clear();
+        // What a large table left in the heap goes back to the system.
+        if (large)
+            largeblocks::trimHeap();
         return;
     }
     for (int r = current - 1; r >= n; --r)
@@ -362,10 +371,25 @@ void RowStore::reorder(const std::vector<quint32> &order)
 {
     if (order.size() + 1 != m_rows.size())
         return;
-    std::vector<Row> sorted;
-    sorted.reserve(m_rows.size());
-    sorted.push_back(m_rows[0]);
-    for (const quint32 row : order)
-        sorted.push_back(m_rows[size_t(row) + 1]);
-    m_rows.swap(sorted);
+    // In place, one cycle of the permutation at a time: data row i takes
+    // the row order[i] names, which takes the row its own entry names, and
+    // so on back to i.
+    Row *data = m_rows.data() + 1;
+    std::vector<bool> placed(order.size());
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (placed[start])
+            continue;
+        const Row first = data[start];
+        size_t i = start;
+        for (;;) {
+            placed[i] = true;
+            const size_t from = order[i];
+            if (from == start || from >= order.size() || placed[from]) {
+                data[i] = first;
+                break;
+            }
+            data[i] = data[from];
+            i = from;
+        }
+    }
 }

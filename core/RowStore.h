@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/LargeBlocks.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -90,9 +92,14 @@ private:
     };
     enum RowFlag : quint16 { Wide = 1 };
 
+    struct ChunkFree
+    {
+        quint32 bytes;
+        void operator()(char *block) const { largeblocks::release(block, bytes); }
+    };
     struct Chunk
     {
-        std::unique_ptr<char[]> data;
+        std::unique_ptr<char[], ChunkFree> data;
         quint32 capacity = 0;
         quint32 used = 0;
     };
@@ -105,7 +112,7 @@ private:
     quint32 newWideRow(QStringList cells);
     void releaseRow(const Row &row);
 
-    std::vector<Row> m_rows;
+    std::vector<Row, largeblocks::Allocator<Row>> m_rows;
     std::vector<Chunk> m_chunks;
     qint64 m_liveBytes = 0;
     qint64 m_deadBytes = 0;

@@ -24,6 +24,7 @@ private slots:
     void linesAcrossBlocks();
     void linesContaining_data();
     void linesContaining();
+    void linesContainingAcrossBlocks();
     void fields_data();
     void fields();
     void codePage();
@@ -174,6 +175,20 @@ void TestRecords::linesContaining_data()
     QTest::newRow("no hit") << file << QByteArray("Quake") << L{};
     QTest::newRow("line end in needle matches nothing") << file << QByteArray("34\r\ndoom") << L{};
     QTest::newRow("trailing blank") << QByteArray("Doom III\r\nDoom\r\n") << QByteArray("Doom ") << L{"Doom III"};
+    // The scan looks for the needle's rarest byte and compares around it.
+    QTest::newRow("at the start of the file")
+        << QByteArray("Zorvik\t1\r\nabc") << QByteArray("Zorvik") << L{"Zorvik\t1"};
+    QTest::newRow("at the very end of the file")
+        << QByteArray("abc\r\nx Zorvik") << QByteArray("Zorvik") << L{"x Zorvik"};
+    QTest::newRow("rare byte too early to match")
+        << QByteArray("Q\r\nbQ\r\nabQ\r\nQab") << QByteArray("abQ") << L{"abQ"};
+    QTest::newRow("rare byte in lines without the needle")
+        << QByteArray("Qx Qy\r\nQz abQ\r\nQQQ") << QByteArray("abQ") << L{"Qz abQ"};
+    QTest::newRow("needle of one common byte")
+        << QByteArray("aaaa\r\nbbb\r\nba") << QByteArray("a") << L{"aaaa", "ba"};
+    QTest::newRow("needle of common bytes")
+        << QByteArray("aaaa\r\nbab\r\naab") << QByteArray("aa") << L{"aaaa", "aab"};
+    QTest::newRow("needle longer than the file") << QByteArray("ab") << QByteArray("abc") << L{};
 }
 
 void TestRecords::linesContaining()
@@ -191,6 +206,41 @@ void TestRecords::linesContaining()
         return true;
     }));
     QCOMPARE(hits, expected);
+}
+
+void TestRecords::linesContainingAcrossBlocks()
+{
+    // Hits in every block, next to the block boundaries, and in a line
+    // longer than a block; the rarest byte is learned from the first block
+    // and kept for the others.
+    QByteArray bytes;
+    QList<QByteArray> lines;
+    for (int i = 0; bytes.size() < RecordFile::BlockSize * 2 + 4096; ++i) {
+        QByteArray line = "radek " + QByteArray::number(i) + '\t' + QByteArray(i % 89, i % 3 ? 'x' : 'Q');
+        bytes += line + "\r\n";
+        lines += line;
+    }
+    const QByteArray longLine = QByteArray(RecordFile::BlockSize + 5, 'x') + "Q9\t";
+    bytes += longLine + "\r\n";
+    lines += longLine;
+    Catalogue cat;
+    cat.write("r.txt", bytes);
+    const QByteArray needles[] = {"9\t", "QQQ", "k 1", "xQ"};
+    for (const QByteArray &needle : needles) {
+        QList<QByteArray> expected;
+        for (const QByteArray &line : lines)
+            if (line.contains(needle))
+                expected += line;
+        RecordFile file;
+        QVERIFY(file.open(cat.path("r.txt")));
+        QList<QByteArray> hits;
+        QVERIFY(file.forEachLineContaining(needle, [&](QByteArrayView line) {
+            hits.append(line.toByteArray());
+            return true;
+        }));
+        QCOMPARE(hits.size(), expected.size());
+        QVERIFY2(hits == expected, needle.constData());
+    }
 }
 
 void TestRecords::fields_data()

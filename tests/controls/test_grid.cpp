@@ -134,6 +134,7 @@ private slots:
     void tableShowsEveryRowWhole_data();
     void tableShowsEveryRowWhole();
     void longTableShowsScrollBar();
+    void smallTableAfterLargeOneLooksFresh();
     void lookOfTheTable();
 };
 
@@ -910,6 +911,33 @@ void TestGrid::longTableShowsScrollBar()
     grid.setCurrentIndex(grid.model()->index(5, 0));
     QTest::keyClicks(&grid, QStringLiteral("Hra"));
     QCOMPARE(grid.currentIndex().row(), 5);
+}
+
+void TestGrid::smallTableAfterLargeOneLooksFresh()
+{
+    // A table of many rows replaced by a short one (the grid then renews
+    // its row header) shows as the short one does in a fresh grid, and
+    // scrolls the same way.
+    Window fresh;
+    fresh.load(40);
+    QVERIFY(fresh.showAndWait());
+    Window reused;
+    reused.load(70000);
+    QVERIFY(reused.showAndWait());
+    reused.grid->scrollToBottom();
+    reused.load(40);
+    QCoreApplication::processEvents();
+    for (Window *w : {&fresh, &reused}) {
+        w->grid->scrollToTop();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(reused.grid->grab().toImage(), fresh.grid->grab().toImage());
+    for (Window *w : {&fresh, &reused}) {
+        w->grid->scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(reused.grid->verticalScrollBar()->value(), fresh.grid->verticalScrollBar()->value());
+    QCOMPARE(reused.grid->grab().toImage(), fresh.grid->grab().toImage());
 }
 
 void TestGrid::lookOfTheTable()
