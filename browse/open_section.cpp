@@ -1,4 +1,5 @@
 #include "controls/Grid.h"
+#include "controls/LongWork.h"
 #include "controls/ProgressBar.h"
 #include "controls/controls.h"
 #include "browse/browse.h"
@@ -131,11 +132,18 @@ void openSection(MenuControls &c, BrowseState &state, int n, const QString &L, c
     // reader never hands on an empty one.
     RecordFile file;
     bool readWhole = file.open(Index::recordPath(L, n));
+    file.setBlockHook(&LongWork::keepAlive);
     if (readWhole) {
+        grid->reserveRows(storedCount(L, n) + 1);
+        int sinceCheck = 0;
         readWhole = file.forEachLine([&](QByteArrayView line) {
             grid->AddItem(line);
             if (bar->Value() != bar->Max())
                 bar->setValue(bar->Value() + 1);
+            if (++sinceCheck == 1024) {
+                sinceCheck = 0;
+                LongWork::keepAlive();
+            }
             return true;
         });
     }
@@ -157,9 +165,12 @@ void openSection(MenuControls &c, BrowseState &state, int n, const QString &L, c
     bar->setValue(0);
     bar->hide();
 
-    // A record file that could not be read (whole) leaves the stored count
-    // alone, so the table is sized by what it holds.
-    sizeTable(grid, readWhole ? double(storedCount(L, n)) + 1 : double(grid->Rows()));
+    // The table is sized by the count stored in the index, which now holds
+    // the rows read. Where the index could not take it (a read-only
+    // catalogue), or the record file was not read whole, the count there is
+    // an old one or none; the table is then sized by the rows it holds.
+    const bool stored = readWhole && Index::value(L, Index::countKey(n)) == c.lblPolozek->text();
+    sizeTable(grid, stored ? double(storedCount(L, n)) + 1 : double(grid->Rows()));
 }
 
 } // namespace
@@ -171,11 +182,11 @@ void openEntry(MenuControls &c, BrowseState &state, int n)
     startClick(c);
     if (state.Zdroj == SpecialZdroj) {
         const QString L = Index::specialSection(mediumSectionOfName(state.Koren));
-        openSection(c, state, n, L, QStringLiteral(" > Speciál > "));
+        LongWork::run(c.window, [&] { openSection(c, state, n, L, QStringLiteral(" > Speciál > ")); });
     } else if (c.lbl[n]->text() == QStringLiteral(" speciál")) {
         listSpecial(c, state);
     } else {
-        openSection(c, state, n, state.Zdroj, QStringLiteral(" > "));
+        LongWork::run(c.window, [&] { openSection(c, state, n, state.Zdroj, QStringLiteral(" > ")); });
     }
 }
 

@@ -224,6 +224,8 @@ template <typename Scan> bool RecordFile::readBlocks(Scan &&scan)
         }
         if (cut > begin && !scan(begin, cut))
             return true;
+        if (m_blockHook)
+            m_blockHook();
         if (atEnd)
             return true;
         held = qsizetype(end - cut);

@@ -1,6 +1,7 @@
 #include "controls/Grid.h"
 
 #include "controls/GridModel.h"
+#include "controls/LongWork.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -256,8 +257,10 @@ void Grid::setCellFontBold(bool b)
 
 void Grid::setSort(int how)
 {
+    // A long sort runs beside the window's thread, which keeps the window
+    // painted meanwhile.
     if (how == 1 || how == 2)
-        m_model->sortRows(m_col, how == 2);
+        m_model->sortRows(m_col, how == 2, [](const GridModel::SortPart &part) { LongWork::inWorker(part); });
 }
 
 int Grid::Height() const
@@ -306,6 +309,11 @@ int Grid::cellAlignment(int row, int col) const
 bool Grid::cellFontBold(int row, int col) const
 {
     return m_model->isBold(row, col);
+}
+
+void Grid::reserveRows(qint64 n)
+{
+    m_model->reserveRows(n);
 }
 
 void Grid::flushRows()

@@ -86,6 +86,9 @@ public:
     // Hands rows added since the last batch to the view now.
     void flushRows();
 
+    // Makes room for n rows in all ahead of a load of known size.
+    void reserveRows(qint64 n);
+
     void setVisible(bool visible) override;
 
     // Typing over the table does not search its rows (a flex grid has no

@@ -1,5 +1,6 @@
 #include "controls/GridModel.h"
 
+#include "controls/LongWork.h"
 #include "core/RowSort.h"
 
 #include <algorithm>
@@ -123,6 +124,11 @@ void GridModel::setCols(int n)
     endRemoveColumns();
 }
 
+void GridModel::reserveRows(qint64 n)
+{
+    m_store.reserveRows(n);
+}
+
 void GridModel::appendLine(QByteArrayView cp1250Line)
 {
     m_store.appendLine(cp1250Line);
@@ -232,7 +238,10 @@ void GridModel::scheduleFlush()
         this,
         [this] {
             m_flushQueued = false;
-            flush();
+            // Within a long work the rows reach views after it, as they
+            // would after any other handler.
+            if (!LongWork::deferWhileBusy(this, [this] { flush(); }))
+                flush();
         },
         Qt::QueuedConnection);
 }
@@ -240,10 +249,16 @@ void GridModel::scheduleFlush()
 void GridModel::flush()
 {
     const int dataRows = rows() - 1;
-    if (dataRows > m_reported) {
-        beginInsertRows(QModelIndex(), m_reported, dataRows - 1);
-        m_reported = dataRows;
+    // Within a long work, many rows reach views a million at a time, with
+    // the window painted in between.
+    constexpr int LongWorkBatch = 1 << 20;
+    while (dataRows > m_reported) {
+        const int last = LongWork::busy() ? std::min(dataRows, m_reported + LongWorkBatch) - 1 : dataRows - 1;
+        beginInsertRows(QModelIndex(), m_reported, last);
+        m_reported = last + 1;
         endInsertRows();
+        if (m_reported < dataRows)
+            LongWork::keepPainted();
     }
     if (m_dirtyFirst <= m_dirtyLast) {
         const int first = m_dirtyFirst;
@@ -261,7 +276,7 @@ void GridModel::flush()
 
 // --- sorting -------------------------------------------------------------------
 
-void GridModel::sortRows(int col, bool descending)
+void GridModel::sortRows(int col, bool descending, const SortRunner &runner)
 {
     const int n = rows() - 1;
     if (col < 0 || col >= cols() || n < 2) {
@@ -270,12 +285,28 @@ void GridModel::sortRows(int col, bool descending)
     }
     // Rows that no view knows of yet are sorted silently and reported after.
     const bool viewsKnowRows = m_reported > 0;
-    if (viewsKnowRows) {
+    if (viewsKnowRows)
         flush();
-        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    }
 
-    const std::vector<quint32> items = rowsort::sortedOrder(m_store, col, descending);
+    // Working out the order only reads the rows, so views may go on reading
+    // them meanwhile; the rows change afterwards, on this thread.
+    std::vector<quint32> items;
+    bool complete = false;
+    const auto part = [&](const std::atomic<bool> &stop) {
+        items = rowsort::sortedOrder(m_store, col, descending, &stop);
+        complete = !stop.load();
+    };
+    // A sort of fewer rows takes a few milliseconds: it runs at once.
+    constexpr int RunnerFrom = 1 << 16;
+    if (runner && n >= RunnerFrom)
+        runner(part);
+    else
+        part(std::atomic<bool>(false));
+    if (!complete || items.size() != size_t(n))
+        return;
+
+    if (viewsKnowRows)
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     m_store.reorder(items);
 
     const QModelIndexList persistent = viewsKnowRows ? persistentIndexList() : QModelIndexList();

@@ -7,6 +7,9 @@
 #include <QFont>
 #include <QHash>
 
+#include <atomic>
+#include <functional>
+
 // The cells of a Grid, over a RowStore. Grid rows count from the header
 // row 0; the data rows 1 .. rows() - 1 are the model's rows 0 .. rows() - 2,
 // and the header row reaches views through headerData(Qt::Horizontal).
@@ -36,6 +39,8 @@ public:
     // header row); more add empty rows. Values below 1 count as 1.
     int rows() const override { return m_store.rows(); }
     void setRows(int n);
+    // Makes room for n rows in all ahead of a load of known size.
+    void reserveRows(qint64 n);
 
     // Columns are added or dropped at the right; values below 1 count as 1,
     // values above MaxCols as MaxCols.
@@ -61,9 +66,17 @@ public:
     bool isBold(int row, int col) const;
     void setBold(int row, int col, bool bold);
 
+    // Runs the long part of a sort, which only reads the model and may run
+    // on another thread while views keep reading it; the part returns soon
+    // once stop reads true, and the sort then leaves the rows as they were.
+    using SortPart = std::function<void(const std::atomic<bool> &stop)>;
+    using SortRunner = std::function<void(const SortPart &part)>;
+
     // Sorts the data rows by column col (stable; the header row stays
-    // first) in the order of rowsort::sortedOrder.
-    void sortRows(int col, bool descending = false);
+    // first) in the order of rowsort::sortedOrder. The rows change, and
+    // views hear of it, on the calling thread after the long part, which
+    // goes to the runner when there are many rows.
+    void sortRows(int col, bool descending = false, const SortRunner &runner = {});
 
     // The font that views draw with; bold cells use its bold.
     void setFont(const QFont &font);

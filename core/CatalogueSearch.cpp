@@ -46,6 +46,7 @@ bool searchSection(const QString &profileSection, qint64 n, const Needle &needle
         return false;
     if (!needle.matchable)
         return true;
+    file.setBlockHook([&observer] { observer.blockRead(); });
 
     // The section's name is read at its first hit, so that a section without
     // hits costs no index read.
@@ -112,10 +113,12 @@ QString column2Header(Medium medium)
 
 void SearchObserver::sectionHits(qint64, const ColumnWidths &, const QString &) {}
 void SearchObserver::resumePoint(qint64) {}
+void SearchObserver::blockRead() {}
 void ListingObserver::sectionBegun(int) {}
 void ListingObserver::firstRow() {}
 void ListingObserver::recordListed() {}
 void ListingObserver::sectionListed() {}
+void ListingObserver::blockRead() {}
 
 Ending searchMagazine(const Needle &needle, RowTarget &rows, SearchObserver &observer)
 {
@@ -171,6 +174,7 @@ bool listMedium(Medium medium, RowTarget &rows, ListingObserver &observer)
         RecordFile file;
         if (!file.open(Index::recordPath(section, n)))
             continue;
+        file.setBlockHook([&observer] { observer.blockRead(); });
         std::optional<RowWriter> writer;
         file.forEachLine([&](QByteArrayView line) {
             if (!writer) {

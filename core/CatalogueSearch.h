@@ -48,6 +48,9 @@ public:
     // The disc search is about to search section n of the disc's own
     // sections: where its recovery would resume.
     virtual void resumePoint(qint64 n);
+    // A block of a record file has been searched: a point where the one
+    // who runs the search may let other work in, or throw to abandon it.
+    virtual void blockRead();
 };
 
 // How a search ended: every section searched in order, or through the disc
@@ -80,6 +83,9 @@ public:
     virtual void recordListed();
     // A section that added rows has ended.
     virtual void sectionListed();
+    // A block of a record file has been read: a point where the one who
+    // runs the listing may let other work in, or throw to abandon it.
+    virtual void blockRead();
 };
 
 // Lists every record of a medium's own sections; true when it began at

@@ -76,8 +76,12 @@ bool hasExpansion(const RowStore &store, int row, int col)
 // items with the same chunk loads its next chunk and is sorted again, so a
 // comparison only ever looks at two items. Items equal in their whole
 // first-level keys are ordered by their full keys, then by row number.
-void sortItems(const RowStore &store, Items &items, const Rest &rest, const RestOffsets &offsets, int col,
-               bool descending)
+//
+// A large range is first split around a pivot chunk, a pass over it at a
+// time, so that the sort can stop at short intervals when asked to. False
+// when it stopped.
+bool sortItems(const RowStore &store, Items &items, const Rest &rest, const RestOffsets &offsets, int col,
+               bool descending, const std::atomic<bool> *stop)
 {
     const auto byChunk = [descending](const Item &a, const Item &b) {
         return descending ? chunkLess(b, a) : chunkLess(a, b);
@@ -107,40 +111,70 @@ void sortItems(const RowStore &store, Items &items, const Rest &rest, const Rest
         size_t begin;
         size_t end;
         quint32 depth; // rest bytes already loaded before this chunk
+        quint32 splits = 0;
     };
+    // Ranges above this size are split before they are sorted; a split
+    // costs one pass, as a step of the sort itself would.
+    constexpr size_t SplitAbove = 1 << 21;
+    constexpr quint32 MaxSplits = 40;
     std::vector<Range> pending{{0, items.size(), 0}};
+    // A run of items with the same chunk: sorted by their full keys when the
+    // chunk holds the keys' end, otherwise by their next chunk.
+    const auto sortRun = [&](Item *run, Item *runEnd, quint32 depth) {
+        if (runEnd - run < 2)
+            return;
+        if ((run->low & 0xFF) == 0) {
+            std::sort(run, runEnd, byFullKey);
+            return;
+        }
+        for (Item *item = run; item != runEnd; ++item) {
+            const quint64 offset = offsets[item->row];
+            const auto length = quint32(offsets[item->row + 1] - offset);
+            const quint32 left = length > depth ? length - depth : 0;
+            loadChunk(*item, left ? rest.data() + offset + depth : nullptr, left);
+        }
+        pending.push_back({size_t(run - items.data()), size_t(runEnd - items.data()), depth + ChunkBytes});
+    };
     while (!pending.empty()) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return false;
         const Range range = pending.back();
         pending.pop_back();
         Item *first = items.data() + range.begin;
         Item *last = items.data() + range.end;
+        if (range.end - range.begin > SplitAbove && range.splits < MaxSplits) {
+            // Median of three as the pivot; the items with its chunk end up
+            // between the smaller and the greater ones.
+            Item a = *first, b = first[(last - first) / 2], c = last[-1];
+            if (byChunk(b, a))
+                std::swap(a, b);
+            if (byChunk(c, b))
+                std::swap(b, c);
+            if (byChunk(b, a))
+                std::swap(a, b);
+            const Item pivot = b;
+            Item *lower = std::partition(first, last, [&](const Item &x) { return byChunk(x, pivot); });
+            Item *upper = std::partition(lower, last, [&](const Item &x) { return !byChunk(pivot, x); });
+            pending.push_back({range.begin, size_t(lower - items.data()), range.depth, range.splits + 1});
+            pending.push_back({size_t(upper - items.data()), range.end, range.depth, range.splits + 1});
+            sortRun(lower, upper, range.depth);
+            continue;
+        }
         std::sort(first, last, byChunk);
         for (Item *run = first; run != last;) {
             Item *runEnd = run + 1;
             while (runEnd != last && sameChunk(*run, *runEnd))
                 ++runEnd;
-            if (runEnd - run > 1) {
-                if ((run->low & 0xFF) == 0) {
-                    std::sort(run, runEnd, byFullKey);
-                } else {
-                    for (Item *item = run; item != runEnd; ++item) {
-                        const quint64 offset = offsets[item->row];
-                        const auto length = quint32(offsets[item->row + 1] - offset);
-                        const quint32 left = length > range.depth ? length - range.depth : 0;
-                        loadChunk(*item, left ? rest.data() + offset + range.depth : nullptr, left);
-                    }
-                    pending.push_back({size_t(run - items.data()), size_t(runEnd - items.data()),
-                                       range.depth + ChunkBytes});
-                }
-            }
+            sortRun(run, runEnd, range.depth);
             run = runEnd;
         }
     }
+    return true;
 }
 
 } // namespace
 
-std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending)
+std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending, const std::atomic<bool> *stop)
 {
     const int n = store.rows() - 1;
     if (col < 0 || col >= store.cols() || n < 2)
@@ -156,6 +190,8 @@ std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending
     Rest rest;
     std::vector<unsigned char> buffer(256);
     for (int i = 0; i < n; ++i) {
+        if ((i & 0xFFFF) == 0 && stop && stop->load(std::memory_order_relaxed))
+            return {};
         const unsigned char *key = nullptr;
         qsizetype length = 0;
         QByteArray wideKey;
@@ -183,7 +219,8 @@ std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending
     }
     offsets.push_back(rest.size());
 
-    sortItems(store, items, rest, offsets, col, descending);
+    if (!sortItems(store, items, rest, offsets, col, descending, stop))
+        return {};
     Rest().swap(rest);
     RestOffsets().swap(offsets);
 

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <atomic>
 #include <vector>
 
 class RowStore;
@@ -13,7 +14,9 @@ namespace rowsort {
 // in Czech order (the keys of GridSortKey.h), equal cells in their present
 // order; descending reverses the cells' order but keeps equal cells in
 // theirs. Empty for a store with fewer than two data rows or a column
-// outside it.
-std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending = false);
+// outside it, and when stop (read now and then, so that the sort may run on
+// another thread) turned true before the sort was done.
+std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending = false,
+                                 const std::atomic<bool> *stop = nullptr);
 
 } // namespace rowsort

@@ -182,6 +182,13 @@ void RowStore::releaseRow(const Row &row)
 
 // --- rows and columns ------------------------------------------------------
 
+void RowStore::reserveRows(qint64 n)
+{
+    const qint64 wanted = std::min<qint64>(n, MaxReservedRows);
+    if (wanted > qint64(m_rows.capacity()))
+        m_rows.reserve(size_t(wanted));
+}
+
 void RowStore::setRows(int n)
 {
     n = std::max(n, 1);

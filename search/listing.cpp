@@ -5,6 +5,7 @@
 
 #include "controls/Grid.h"
 #include "controls/GridModel.h"
+#include "controls/LongWork.h"
 #include "controls/ProgressBar.h"
 #include "controls/controls.h"
 
@@ -19,7 +20,8 @@ using namespace detail;
 // is short of its maximum, the headers come with the first row, and the
 // count label follows each section that added rows. The bar shows a new
 // value at most every few tens of milliseconds, so the steps reach it in
-// small groups rather than one call per record.
+// small groups rather than one call per record, and whole before the window
+// repaints.
 class ListingSteps : public searchcore::ListingObserver
 {
 public:
@@ -27,6 +29,11 @@ public:
 
     void sectionBegun(int barMaximum) override
     {
+        // Room for the rows that the cached counts announce, so that the row
+        // table does not grow by copying midway.
+        if (!m_begun)
+            m_c.Hledat->reserveRows(qint64(barMaximum) + 1);
+        m_begun = true;
         flush();
         m_c.Bar->setMax(barMaximum);
         m_value = m_c.Bar->Value();
@@ -50,8 +57,17 @@ public:
     {
         if (m_value != m_c.Bar->Max())
             ++m_value;
-        if (++m_pending == 1024)
+        if (++m_pending == 1024) {
             flush();
+            LongWork::keepAlive();
+        }
+    }
+
+    void blockRead() override
+    {
+        // The bar shows its whole value before the window repaints.
+        flush();
+        LongWork::keepAlive();
     }
 
     void sectionListed() override
@@ -73,6 +89,7 @@ private:
     Medium m_medium;
     int m_value = 0;
     int m_pending = 0;
+    bool m_begun = false;
 };
 
 } // namespace
@@ -94,6 +111,8 @@ bool Vypis(MenuControls &c, Medium medium)
     const int cols = std::min(grid->Cols(), searchcore::ResultColumns);
     static constexpr int alignment[searchcore::ResultColumns] = {1, 4, 4, 1};
     for (int r = 0; r < rows; ++r) {
+        if ((r & 0xFFF) == 0)
+            LongWork::keepAlive();
         grid->setRow(r);
         for (int col = 0; col < cols; ++col) {
             grid->setCol(col);

@@ -4,6 +4,7 @@
 
 #include "controls/Grid.h"
 #include "controls/GridModel.h"
+#include "controls/LongWork.h"
 #include "controls/controls.h"
 
 #include <QLineEdit>
@@ -38,6 +39,11 @@ void HitSteps::resumePoint(qint64 n)
     m_c.Hledat->setTag(QString::number(n));
 }
 
+void HitSteps::blockRead()
+{
+    LongWork::keepAlive();
+}
+
 void runSearch(MenuControls &c, Medium medium)
 {
     c.Seznam->setRows(1);
@@ -61,6 +67,8 @@ void closeSearch(MenuControls &c, searchcore::Ending ending)
     const int centred = ending == searchcore::Ending::Normal ? 4 : 1;
     const int rows = grid->Rows();
     for (int r = 1; r < rows; ++r) {
+        if ((r & 0xFFF) == 0)
+            LongWork::keepAlive();
         grid->setRow(r);
         grid->setCol(0);
         grid->setCellAlignment(1);

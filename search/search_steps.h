@@ -39,6 +39,7 @@ public:
     explicit HitSteps(MenuControls &c) : m_c(c) {}
     void sectionHits(qint64 hits, const searchcore::ColumnWidths &widths, const QString &column2Header) override;
     void resumePoint(qint64 n) override;
+    void blockRead() override;
 
 private:
     MenuControls &m_c;
