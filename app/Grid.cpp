@@ -1,6 +1,7 @@
 #include "app/Grid.h"
 
 #include "app/GridModel.h"
+#include "app/LongWork.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -236,8 +237,10 @@ void Grid::setCellFontBold(bool b)
 
 void Grid::setSort(int how)
 {
+    // A long sort runs beside the window's thread, which keeps the window
+    // painted meanwhile.
     if (how == 1 || how == 2)
-        m_model->sortRows(m_col, how == 2);
+        m_model->sortRows(m_col, how == 2, [](const GridModel::SortPart &part) { LongWork::inWorker(part); });
 }
 
 int Grid::Height() const

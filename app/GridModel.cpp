@@ -1,6 +1,7 @@
 #include "app/GridModel.h"
 
 #include "app/GridSortKey.h"
+#include "app/LongWork.h"
 #include "catalogue/codepage.h"
 
 #include <QVarLengthArray>
@@ -527,7 +528,10 @@ void GridModel::scheduleFlush()
         this,
         [this] {
             m_flushQueued = false;
-            flush();
+            // Within a long work the rows reach views after it, as they
+            // would after any other handler.
+            if (!LongWork::deferWhileBusy(this, [this] { flush(); }))
+                flush();
         },
         Qt::QueuedConnection);
 }
@@ -572,8 +576,12 @@ QByteArray GridModel::fullKey(int row, int col) const
 // items with the same chunk loads its next chunk and is sorted again, so a
 // comparison only ever looks at two items. Items equal in their whole
 // first-level keys are ordered by their full keys, then by row number.
-void GridModel::sortItems(std::vector<GridSortItem> &items, const std::vector<unsigned char> &rest, int col,
-                          bool descending) const
+//
+// A large range is first split around a pivot chunk, a pass over it at a
+// time, so that the sort can stop at short intervals when asked to. False
+// when it stopped.
+bool GridModel::sortItems(std::vector<GridSortItem> &items, const std::vector<unsigned char> &rest, int col,
+                          bool descending, const std::atomic<bool> &stop) const
 {
     const auto byChunk = [descending](const GridSortItem &a, const GridSortItem &b) {
         return descending ? chunkLess(b, a) : chunkLess(a, b);
@@ -597,37 +605,68 @@ void GridModel::sortItems(std::vector<GridSortItem> &items, const std::vector<un
         size_t begin;
         size_t end;
         quint32 depth; // rest bytes already loaded before this chunk
+        quint32 splits = 0;
     };
+    // Ranges above this size are split before they are sorted; a split
+    // costs one pass, as a step of the sort itself would.
+    constexpr size_t SplitAbove = 1 << 18;
+    constexpr quint32 MaxSplits = 40;
     std::vector<Range> pending{{0, items.size(), 0}};
+    // A run of items with the same chunk: sorted by their full keys when the
+    // chunk holds the keys' end, otherwise by their next chunk.
+    const auto sortRun = [&](GridSortItem *run, GridSortItem *runEnd, quint32 depth) {
+        if (runEnd - run < 2)
+            return;
+        if ((run->low & 0xFF) == 0) {
+            std::sort(run, runEnd, byFullKey);
+            return;
+        }
+        for (GridSortItem *item = run; item != runEnd; ++item) {
+            const quint32 left = item->restLength > depth ? item->restLength - depth : 0;
+            loadChunk(*item, left ? rest.data() + item->restOffset + depth : nullptr, left);
+        }
+        pending.push_back({size_t(run - items.data()), size_t(runEnd - items.data()), depth + 16});
+    };
     while (!pending.empty()) {
+        if (stop.load(std::memory_order_relaxed))
+            return false;
         const Range range = pending.back();
         pending.pop_back();
         GridSortItem *first = items.data() + range.begin;
         GridSortItem *last = items.data() + range.end;
+        if (range.end - range.begin > SplitAbove && range.splits < MaxSplits) {
+            // Median of three as the pivot; the items with its chunk end up
+            // between the smaller and the greater ones.
+            GridSortItem a = *first, b = first[(last - first) / 2], c = last[-1];
+            if (byChunk(b, a))
+                std::swap(a, b);
+            if (byChunk(c, b))
+                std::swap(b, c);
+            if (byChunk(b, a))
+                std::swap(a, b);
+            const GridSortItem pivot = b;
+            GridSortItem *lower =
+                std::partition(first, last, [&](const GridSortItem &x) { return byChunk(x, pivot); });
+            GridSortItem *upper =
+                std::partition(lower, last, [&](const GridSortItem &x) { return !byChunk(pivot, x); });
+            pending.push_back({range.begin, size_t(lower - items.data()), range.depth, range.splits + 1});
+            pending.push_back({size_t(upper - items.data()), range.end, range.depth, range.splits + 1});
+            sortRun(lower, upper, range.depth);
+            continue;
+        }
         std::sort(first, last, byChunk);
         for (GridSortItem *run = first; run != last;) {
             GridSortItem *runEnd = run + 1;
             while (runEnd != last && sameChunk(*run, *runEnd))
                 ++runEnd;
-            if (runEnd - run > 1) {
-                if ((run->low & 0xFF) == 0) {
-                    std::sort(run, runEnd, byFullKey);
-                } else {
-                    for (GridSortItem *item = run; item != runEnd; ++item) {
-                        const quint32 left =
-                            item->restLength > range.depth ? item->restLength - range.depth : 0;
-                        loadChunk(*item, left ? rest.data() + item->restOffset + range.depth : nullptr, left);
-                    }
-                    pending.push_back(
-                        {size_t(run - items.data()), size_t(runEnd - items.data()), range.depth + 16});
-                }
-            }
+            sortRun(run, runEnd, range.depth);
             run = runEnd;
         }
     }
+    return true;
 }
 
-void GridModel::sortRows(int col, bool descending)
+void GridModel::sortRows(int col, bool descending, const SortRunner &runner)
 {
     const int n = rows() - 1;
     if (col < 0 || col >= m_cols || n < 2) {
@@ -636,46 +675,56 @@ void GridModel::sortRows(int col, bool descending)
     }
     // Rows that no view knows of yet are sorted silently and reported after.
     const bool viewsKnowRows = m_reported > 0;
-    if (viewsKnowRows) {
+    if (viewsKnowRows)
         flush();
-        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    }
 
     // One first-level key a row, built once; its first 16 bytes sit in the
     // item itself, the rest in one shared buffer.
     std::vector<GridSortItem> items(static_cast<size_t>(n));
-    std::vector<unsigned char> rest;
-    std::vector<unsigned char> buffer(256);
-    for (int i = 0; i < n; ++i) {
-        const Row &r = m_rows[size_t(i) + 1];
-        const unsigned char *key = nullptr;
-        qsizetype length = 0;
-        QByteArray wideKey;
-        if (r.flags & Wide) {
-            wideKey = gridsort::sortKey(m_wide[r.chunk].value(col), gridsort::Levels::First);
-            key = reinterpret_cast<const unsigned char *>(wideKey.constData());
-            length = wideKey.size();
-        } else {
-            const QByteArrayView cell = fieldOf(bytesOf(r), col);
-            const auto needed = size_t(gridsort::maxKeySize(cell.size()));
-            if (buffer.size() < needed)
-                buffer.resize(needed);
-            length = gridsort::writeKey(cell, buffer.data(), gridsort::Levels::First);
-            key = buffer.data();
+    bool complete = false;
+    const auto part = [&](const std::atomic<bool> &stop) {
+        std::vector<unsigned char> rest;
+        std::vector<unsigned char> buffer(256);
+        for (int i = 0; i < n; ++i) {
+            if ((i & 0xFFFF) == 0 && stop.load(std::memory_order_relaxed))
+                return;
+            const Row &r = m_rows[size_t(i) + 1];
+            const unsigned char *key = nullptr;
+            qsizetype length = 0;
+            QByteArray wideKey;
+            if (r.flags & Wide) {
+                wideKey = gridsort::sortKey(m_wide[r.chunk].value(col), gridsort::Levels::First);
+                key = reinterpret_cast<const unsigned char *>(wideKey.constData());
+                length = wideKey.size();
+            } else {
+                const QByteArrayView cell = fieldOf(bytesOf(r), col);
+                const auto needed = size_t(gridsort::maxKeySize(cell.size()));
+                if (buffer.size() < needed)
+                    buffer.resize(needed);
+                length = gridsort::writeKey(cell, buffer.data(), gridsort::Levels::First);
+                key = buffer.data();
+            }
+            GridSortItem &item = items[size_t(i)];
+            loadChunk(item, key, length);
+            if (length > 16 && rest.empty())
+                rest.reserve(size_t(n) * 16);
+            item.restOffset = quint32(rest.size());
+            item.restLength = length > 16 ? quint32(length - 16) : 0;
+            if (length > 16)
+                rest.insert(rest.end(), key + 16, key + length);
+            item.row = quint32(i);
         }
-        GridSortItem &item = items[size_t(i)];
-        loadChunk(item, key, length);
-        if (length > 16 && rest.empty())
-            rest.reserve(size_t(n) * 16);
-        item.restOffset = quint32(rest.size());
-        item.restLength = length > 16 ? quint32(length - 16) : 0;
-        if (length > 16)
-            rest.insert(rest.end(), key + 16, key + length);
-        item.row = quint32(i);
-    }
+        complete = sortItems(items, rest, col, descending, stop);
+    };
+    if (runner)
+        runner(part);
+    else
+        part(std::atomic<bool>(false));
+    if (!complete)
+        return;
 
-    sortItems(items, rest, col, descending);
-    std::vector<unsigned char>().swap(rest);
+    if (viewsKnowRows)
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 
     std::vector<Row> sorted;
     sorted.reserve(m_rows.size());

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -67,9 +69,16 @@ public:
     bool isBold(int row, int col) const;
     void setBold(int row, int col, bool bold);
 
+    // Runs the long part of a sort, which only reads the model and may run
+    // on another thread while views keep reading it; the part returns soon
+    // once stop reads true, and the sort then leaves the rows as they were.
+    using SortPart = std::function<void(const std::atomic<bool> &stop)>;
+    using SortRunner = std::function<void(const SortPart &part)>;
+
     // Sorts the data rows by column col (stable; the header row stays
-    // first) in the order of gridsort's keys.
-    void sortRows(int col, bool descending = false);
+    // first) in the order of gridsort's keys. The rows change, and views
+    // hear of it, on the calling thread after the long part.
+    void sortRows(int col, bool descending = false, const SortRunner &runner = {});
 
     // The font that views draw with; bold cells use its bold.
     void setFont(const QFont &font);
@@ -107,8 +116,8 @@ private:
     void releaseRow(const Row &row);
 
     QByteArray fullKey(int row, int col) const;
-    void sortItems(std::vector<GridSortItem> &items, const std::vector<unsigned char> &rest, int col,
-                   bool descending) const;
+    bool sortItems(std::vector<GridSortItem> &items, const std::vector<unsigned char> &rest, int col,
+                   bool descending, const std::atomic<bool> &stop) const;
     quint8 formatOf(int row, int col) const;
     void setFormatBit(int row, int col, quint8 bit, bool on);
     void cellChanged(int row);

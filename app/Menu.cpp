@@ -1,6 +1,7 @@
 #include "app/Menu.h"
 
 #include "app/Grid.h"
+#include "app/LongWork.h"
 #include "app/ProgressBar.h"
 #include "app/screens.h"
 #include "search/search.h"
@@ -340,6 +341,15 @@ void Menu::bindControls()
 void Menu::connectHandlers()
 {
     using screens::Hover;
+    // No handler starts while another runs: one reached during a long work
+    // (a move that a control shown or hidden under the pointer makes) runs
+    // after it, in order with the input held back meanwhile.
+    const auto connect = [](auto *sender, auto signal, Menu *self, auto handler) {
+        QObject::connect(sender, signal, self, [self, handler] {
+            if (!LongWork::deferWhileBusy(self, handler))
+                handler();
+        });
+    };
     connect(m_c.lblCasopis, &Caption::clicked, this, [this] { browse::chooseMedium(m_c, m_state, Medium::Casopis); });
     connect(m_c.lblCD, &Caption::clicked, this, [this] { browse::chooseMedium(m_c, m_state, Medium::CD); });
     connect(m_c.lblDVD, &Caption::clicked, this, [this] { browse::chooseMedium(m_c, m_state, Medium::DVD); });
@@ -374,8 +384,13 @@ void Menu::paintEvent(QPaintEvent *)
 void Menu::mouseMoveEvent(QMouseEvent *event)
 {
     // Only the bare surface: a move that a control let through is not ours.
-    if (!childAt(event->position().toPoint()))
-        screens::bareSurface(m_c);
+    const QPoint pos = event->position().toPoint();
+    const auto handler = [this, pos] {
+        if (!childAt(pos))
+            screens::bareSurface(m_c);
+    };
+    if (!LongWork::deferWhileBusy(this, handler))
+        handler();
     event->accept();
 }
 

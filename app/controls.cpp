@@ -62,8 +62,10 @@ void Caption::mouseMoveEvent(QMouseEvent *event)
 
 void Caption::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // A double click is a second press; its release makes the second click.
-    mousePressEvent(event);
+    // The second press of a double click makes no second click: its
+    // release clicks nothing.
+    m_pressed = false;
+    event->accept();
 }
 
 Picture::Picture(QWidget *parent) : QWidget(parent)
@@ -115,5 +117,7 @@ void Picture::mouseMoveEvent(QMouseEvent *event)
 
 void Picture::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    mousePressEvent(event);
+    // As for a caption: a double click is one click.
+    m_pressed = false;
+    event->accept();
 }

@@ -1,6 +1,7 @@
 #include "browse/layout.h"
 
 #include "app/Grid.h"
+#include "app/LongWork.h"
 #include "app/controls.h"
 #include "browse/browse.h"
 
@@ -55,6 +56,8 @@ void Zarovnani1(MenuControls &c)
     Grid *grid = c.Seznam;
     const int rows = grid->Rows();
     for (int r = 1; r < rows; ++r) {
+        if ((r & 0xFFF) == 0)
+            LongWork::keepAlive();
         const int cols = grid->Cols();
         const Layout &layout = layoutFor(cols);
         const int used = qMin(layout.columns, cols);

@@ -1,4 +1,5 @@
 #include "app/Grid.h"
+#include "app/LongWork.h"
 #include "app/ProgressBar.h"
 #include "app/controls.h"
 #include "browse/browse.h"
@@ -134,6 +135,7 @@ void openSection(MenuControls &c, BrowseState &state, int n, const QString &L, c
     const QString path =
         Paths::localPath(Paths::appended(indexValue(L, QStringLiteral("Cesta%1").arg(n), QString())));
     bool readWhole = file.open(path);
+    file.setBlockHook(&LongWork::keepAlive);
     if (readWhole) {
         readWhole = file.forEachLine([&](QByteArrayView line) {
             grid->AddItem(line);
@@ -162,9 +164,12 @@ void openSection(MenuControls &c, BrowseState &state, int n, const QString &L, c
     bar->setValue(0);
     bar->hide();
 
-    // A record file that could not be read (whole) leaves the stored count
-    // alone, so the table is sized by what it holds.
-    sizeTable(grid, readWhole ? double(storedCount(L, n)) + 1 : double(grid->Rows()));
+    // The table is sized by the count stored in the index, which now holds
+    // the rows read. Where the index could not take it (a read-only
+    // catalogue), or the record file was not read whole, the count there is
+    // an old one or none; the table is then sized by the rows it holds.
+    const bool stored = readWhole && indexValue(L, countKey, QString()) == c.lblPolozek->text();
+    sizeTable(grid, stored ? double(storedCount(L, n)) + 1 : double(grid->Rows()));
 }
 
 } // namespace
@@ -176,11 +181,11 @@ void openEntry(MenuControls &c, BrowseState &state, int n)
     startClick(c);
     if (state.Zdroj == SpecialZdroj) {
         const QString L = mediumSectionOfName(state.Koren) + QStringLiteral(" Special");
-        openSection(c, state, n, L, QStringLiteral(" > Speciál > "));
+        LongWork::run(c.window, [&] { openSection(c, state, n, L, QStringLiteral(" > Speciál > ")); });
     } else if (c.lbl[n]->text() == QStringLiteral(" speciál")) {
         listSpecial(c, state);
     } else {
-        openSection(c, state, n, state.Zdroj, QStringLiteral(" > "));
+        LongWork::run(c.window, [&] { openSection(c, state, n, state.Zdroj, QStringLiteral(" > ")); });
     }
 }
 

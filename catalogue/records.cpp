@@ -99,6 +99,8 @@ bool RecordFile::readBlocks(Scan &&scan)
         }
         if (cut > begin && !scan(begin, cut))
             return true;
+        if (m_blockHook)
+            m_blockHook();
         if (atEnd)
             return true;
         held = qsizetype(end - cut);

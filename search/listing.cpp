@@ -3,6 +3,7 @@
 #include "search/search_steps.h"
 
 #include "app/Grid.h"
+#include "app/LongWork.h"
 #include "app/ProgressBar.h"
 #include "app/controls.h"
 #include "catalogue/records.h"
@@ -45,7 +46,8 @@ int barMaximum(const QString &section, Medium medium)
 
 // Steps the bar by one per record while it is short of its maximum. The
 // bar shows a new value at most every few tens of milliseconds, so the
-// steps reach it in small groups rather than one call per record.
+// steps reach it in small groups rather than one call per record, and
+// whole before the window repaints.
 class BarStepper
 {
 public:
@@ -100,6 +102,10 @@ bool Vypis(MenuControls &c, Medium medium)
             continue;
         std::optional<RowWriter> writer;
         BarStepper bar(c.Bar);
+        file.setBlockHook([&] {
+            bar.flush();
+            LongWork::keepAlive();
+        });
         file.forEachLine([&](QByteArrayView line) {
             if (!writer) {
                 // Every record writes the same columns, widths and headers;
@@ -132,6 +138,8 @@ bool Vypis(MenuControls &c, Medium medium)
     const int cols = std::min(grid->Cols(), 4);
     static constexpr int alignment[4] = {1, 4, 4, 1};
     for (int r = 0; r < rows; ++r) {
+        if ((r & 0xFFF) == 0)
+            LongWork::keepAlive();
         grid->setRow(r);
         for (int col = 0; col < cols; ++col) {
             grid->setCol(col);

@@ -4,6 +4,7 @@
 #include "search/search_steps.h"
 
 #include "app/Grid.h"
+#include "app/LongWork.h"
 #include "app/controls.h"
 #include "catalogue/codepage.h"
 #include "catalogue/paths.h"
@@ -114,6 +115,7 @@ bool searchSection(MenuControls &c, const QString &profileSection, qint64 n, con
         return false;
     if (!needle.matchable)
         return true;
+    file.setBlockHook(&LongWork::keepAlive);
 
     Grid *grid = c.Hledat;
     // The section's name is read at its first hit, so that a section without
@@ -160,6 +162,8 @@ void closeSearch(MenuControls &c, Ending ending)
     const int centred = ending == Ending::Normal ? 4 : 1;
     const int rows = grid->Rows();
     for (int r = 1; r < rows; ++r) {
+        if ((r & 0xFFF) == 0)
+            LongWork::keepAlive();
         grid->setRow(r);
         grid->setCol(0);
         grid->setCellAlignment(1);

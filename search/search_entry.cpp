@@ -4,6 +4,7 @@
 #include "search/search_steps.h"
 
 #include "app/Grid.h"
+#include "app/LongWork.h"
 #include "app/controls.h"
 
 #include <QLineEdit>
@@ -11,7 +12,9 @@
 
 namespace search {
 
-void enterPressed(MenuControls &c)
+namespace {
+
+void enter(MenuControls &c)
 {
     c.lblPolozek->setText(QStringLiteral("0"));
     bool vypsano = false;
@@ -33,6 +36,13 @@ void enterPressed(MenuControls &c)
     } else if (!vypsano) {
         Hledati(c);
     }
+}
+
+} // namespace
+
+void enterPressed(MenuControls &c)
+{
+    LongWork::run(c.window, [&] { enter(c); });
 }
 
 void Hledati(MenuControls &c)

@@ -492,8 +492,8 @@ void TestOpenSection::unreadableRecordFile()
     verifyLoadedTable("2");
 }
 
-// With an index that cannot be written the table is sized by the count
-// stored before, or by one record where none is stored.
+// With an index that cannot be written the table is sized by the rows read,
+// whatever count the index holds or lacks.
 void TestOpenSection::unwritableIndex_data()
 {
     QTest::addColumn<QString>("tab");
@@ -501,11 +501,11 @@ void TestOpenSection::unwritableIndex_data()
     QTest::addColumn<QString>("count");
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("scrollBars");
-    QTest::newRow("stored count smaller") << "lblCasopis" << 1 << "6" << 6 * 245 << 0;
-    QTest::newRow("stored count larger") << "lblCasopis" << 3 << "0" << 8 * 245 << 0;
-    QTest::newRow("no count stored") << "lblCasopis" << 2 << "5" << 2 * 245 << 0;
+    QTest::newRow("stored count smaller") << "lblCasopis" << 1 << "6" << 7 * 245 << 0;
+    QTest::newRow("stored count larger") << "lblCasopis" << 3 << "0" << 1 * 245 << 0;
+    QTest::newRow("no count stored") << "lblCasopis" << 2 << "5" << 6 * 245 << 0;
     QTest::newRow("stored count past the cap") << "lblCasopis" << 5 << "22" << 5535 << 2;
-    QTest::newRow("stored count not a number") << "lblDVD" << 9 << "2" << 2 * 245 << 0;
+    QTest::newRow("stored count not a number") << "lblDVD" << 9 << "2" << 3 * 245 << 0;
 }
 
 void TestOpenSection::unwritableIndex()
