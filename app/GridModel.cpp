@@ -680,9 +680,11 @@ void GridModel::sortRows(int col, bool descending, const SortRunner &runner)
 
     // One first-level key a row, built once; its first 16 bytes sit in the
     // item itself, the rest in one shared buffer.
-    std::vector<GridSortItem> items(static_cast<size_t>(n));
+    std::vector<GridSortItem> items;
+    std::vector<Row> reordered; // the rows in their new order
     bool complete = false;
     const auto part = [&](const std::atomic<bool> &stop) {
+        items.resize(static_cast<size_t>(n));
         std::vector<unsigned char> rest;
         std::vector<unsigned char> buffer(256);
         for (int i = 0; i < n; ++i) {
@@ -715,6 +717,12 @@ void GridModel::sortRows(int col, bool descending, const SortRunner &runner)
             item.row = quint32(i);
         }
         complete = sortItems(items, rest, col, descending, stop);
+        if (!complete)
+            return;
+        reordered.reserve(m_rows.size());
+        reordered.push_back(m_rows[0]);
+        for (const GridSortItem &item : items)
+            reordered.push_back(m_rows[size_t(item.row) + 1]);
     };
     if (runner)
         runner(part);
@@ -726,13 +734,8 @@ void GridModel::sortRows(int col, bool descending, const SortRunner &runner)
     if (viewsKnowRows)
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 
-    std::vector<Row> sorted;
-    sorted.reserve(m_rows.size());
-    sorted.push_back(m_rows[0]);
-    for (const GridSortItem &item : items)
-        sorted.push_back(m_rows[size_t(item.row) + 1]);
-    m_rows.swap(sorted);
-    std::vector<Row>().swap(sorted);
+    m_rows.swap(reordered);
+    std::vector<Row>().swap(reordered);
 
     const QModelIndexList persistent = viewsKnowRows ? persistentIndexList() : QModelIndexList();
     if (!m_extraFormat.isEmpty() || !persistent.isEmpty()) {

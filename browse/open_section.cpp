@@ -137,10 +137,15 @@ void openSection(MenuControls &c, BrowseState &state, int n, const QString &L, c
     bool readWhole = file.open(path);
     file.setBlockHook(&LongWork::keepAlive);
     if (readWhole) {
+        int sinceCheck = 0;
         readWhole = file.forEachLine([&](QByteArrayView line) {
             grid->AddItem(line);
             if (bar->Value() != bar->Max())
                 bar->setValue(bar->Value() + 1);
+            if (++sinceCheck == 1024) {
+                sinceCheck = 0;
+                LongWork::keepAlive();
+            }
             return true;
         });
     }

@@ -56,8 +56,10 @@ public:
     {
         if (m_value != m_bar->Max())
             ++m_value;
-        if (++m_pending == 1024)
+        if (++m_pending == 1024) {
             flush();
+            LongWork::keepAlive();
+        }
     }
     void flush()
     {

@@ -87,8 +87,9 @@ int main(int argc, char **argv)
     Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
     Atom ping = XInternAtom(d, "_NET_WM_PING", False);
     Atom del = XInternAtom(d, "WM_DELETE_WINDOW", False);
-    /* Replies come to the root window; the window's end as DestroyNotify. */
-    XSelectInput(d, root, SubstructureNotifyMask);
+    /* Replies come to the root window, sent to clients that select its
+     * structure or substructure events; the window's end as DestroyNotify. */
+    XSelectInput(d, root, StructureNotifyMask | SubstructureNotifyMask);
     XSelectInput(d, w, StructureNotifyMask);
     XSync(d, False);
 
@@ -113,7 +114,9 @@ int main(int argc, char **argv)
             send_protocol(d, w, protocols, del, CurrentTime);
             close_sent = 1;
             close_time = t;
-            printf("close sent %.3f\n", t - start);
+            struct timespec wall;
+            clock_gettime(CLOCK_REALTIME, &wall);
+            printf("close sent %.3f (wall clock %ld.%09ld)\n", t - start, (long)wall.tv_sec, wall.tv_nsec);
         }
         while (XPending(d)) {
             XEvent ev;
