@@ -539,10 +539,16 @@ void GridModel::scheduleFlush()
 void GridModel::flush()
 {
     const int dataRows = rows() - 1;
-    if (dataRows > m_reported) {
-        beginInsertRows(QModelIndex(), m_reported, dataRows - 1);
-        m_reported = dataRows;
+    // Within a long work, many rows reach views a million at a time, with
+    // the window painted in between.
+    constexpr int LongWorkBatch = 1 << 20;
+    while (dataRows > m_reported) {
+        const int last = LongWork::busy() ? std::min(dataRows, m_reported + LongWorkBatch) - 1 : dataRows - 1;
+        beginInsertRows(QModelIndex(), m_reported, last);
+        m_reported = last + 1;
         endInsertRows();
+        if (m_reported < dataRows)
+            LongWork::keepPainted();
     }
     if (m_dirtyFirst <= m_dirtyLast) {
         const int first = m_dirtyFirst;

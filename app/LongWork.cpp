@@ -188,7 +188,7 @@ void replay()
     replaying = false;
 }
 
-void breathe(Moment moment)
+void breathe(Moment moment, bool mayThrow = true)
 {
     if (depth == 0)
         return;
@@ -196,7 +196,7 @@ void breathe(Moment moment)
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (breathHook)
         breathHook(moment);
-    if (closeRequested)
+    if (closeRequested && mayThrow)
         throw Abandoned{};
 }
 
@@ -257,6 +257,12 @@ bool busy()
 void keepAliveNow()
 {
     breathe(Moment::Breath);
+}
+
+void keepPainted()
+{
+    if (depth > 0 && sinceBreath.elapsed() >= PumpInterval)
+        breathe(Moment::Breath, false);
 }
 
 void keepAlive()

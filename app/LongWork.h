@@ -45,6 +45,9 @@ bool busy();
 void keepAlive();
 // The same, whatever the time.
 void keepAliveNow();
+// As keepAlive(), but never throws: for steps that cannot stop half way. A
+// close request then ends the work at the next keepAlive() or at its end.
+void keepPainted();
 
 // Runs fn on a worker thread and keeps the window alive until it returns.
 // fn must not touch widgets; it should return soon once stop reads true,

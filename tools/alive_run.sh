@@ -58,7 +58,8 @@ start=$(date +%s.%N)
 (
   i=0
   while [ "${SHOTS:-1}" != 0 ] && kill -0 $probe_pid 2>/dev/null && [ $i -lt $((seconds * 2)) ]; do
-    import -window root "$out/shot_$(printf %03d $i).png" 2>/dev/null || true
+    # Uncompressed while the work runs, to take little from it.
+    import -silent -window root "$out/shot_$(printf %03d $i).miff" 2>/dev/null || true
     i=$((i + 1))
     sleep 0.5
   done
@@ -75,6 +76,9 @@ if [ -z "$ended" ]; then
   for _ in $(seq 200); do kill -0 $app 2>/dev/null || { ended=$(date +%s.%N); break; }; sleep 0.01; done
 fi
 wait $shots || true
+for shot in "$out"/shot_*.miff; do
+  [ -e "$shot" ] && convert "$shot" "${shot%.miff}.png" && rm "$shot"
+done
 {
   echo "work started at wall clock $start"
   [ -n "$ended" ] && echo "process ended at wall clock $ended" || echo "process still running"
