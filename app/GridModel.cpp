@@ -730,7 +730,9 @@ void GridModel::sortRows(int col, bool descending, const SortRunner &runner)
         for (const GridSortItem &item : items)
             reordered.push_back(m_rows[size_t(item.row) + 1]);
     };
-    if (runner)
+    // A sort of fewer rows takes a few milliseconds: it runs at once.
+    constexpr int RunnerFrom = 1 << 16;
+    if (runner && n >= RunnerFrom)
         runner(part);
     else
         part(std::atomic<bool>(false));

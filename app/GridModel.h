@@ -77,7 +77,8 @@ public:
 
     // Sorts the data rows by column col (stable; the header row stays
     // first) in the order of gridsort's keys. The rows change, and views
-    // hear of it, on the calling thread after the long part.
+    // hear of it, on the calling thread after the long part, which goes to
+    // the runner when there are many rows.
     void sortRows(int col, bool descending = false, const SortRunner &runner = {});
 
     // The font that views draw with; bold cells use its bold.

@@ -13,14 +13,15 @@ using searchtest::SearchWindow;
 
 namespace {
 
-constexpr int Records = 3000;
+// Enough for the sort to run beside the window's thread.
+constexpr int Records = 70000;
 
 // The large section: Records lines, titles in descending order.
 QByteArray largeSection()
 {
     QByteArray bytes;
     for (int i = Records; i > 0; --i)
-        bytes += "Hra " + QByteArray::number(i).rightJustified(5, '0') + "\t1/99\t" +
+        bytes += "Hra " + QByteArray::number(i).rightJustified(6, '0') + "\t1/99\t" +
                  QByteArray::number(i % 100) + "\r\n";
     return bytes;
 }
