@@ -291,6 +291,11 @@ bool Grid::cellFontBold(int row, int col) const
     return m_model->isBold(row, col);
 }
 
+void Grid::reserveRows(qint64 n)
+{
+    m_model->reserveRows(n);
+}
+
 void Grid::flushRows()
 {
     m_model->flush();

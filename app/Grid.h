@@ -28,6 +28,8 @@ public:
     // rows. Values below 1 count as 1.
     int Rows() const;
     void setRows(int n);
+    // Room for n rows in all ahead of a load of that size.
+    void reserveRows(qint64 n);
 
     // Columns are added or dropped at the right; the other cells keep their
     // text. Values below 1 count as 1, above GridModel::MaxCols as that.

@@ -265,6 +265,13 @@ void GridModel::releaseRow(const Row &row)
 
 // --- rows and columns ------------------------------------------------------
 
+void GridModel::reserveRows(qint64 n)
+{
+    const qint64 wanted = std::min<qint64>(n, MaxReservedRows);
+    if (wanted > qint64(m_rows.capacity()))
+        m_rows.reserve(size_t(wanted));
+}
+
 void GridModel::setRows(int n)
 {
     n = std::max(n, 1);

@@ -48,6 +48,11 @@ public:
     // header row); more add empty rows. Values below 1 count as 1.
     int rows() const { return int(m_rows.size()); }
     void setRows(int n);
+    // Makes room for n rows in all (header included) ahead of a load of
+    // known size, so that the row table does not grow by copying midway; at
+    // most MaxReservedRows. Untouched room costs address space only.
+    static constexpr int MaxReservedRows = 1 << 24;
+    void reserveRows(qint64 n);
 
     // Columns are added or dropped at the right; values below 1 count as 1,
     // values above MaxCols as MaxCols (a column count read from a damaged

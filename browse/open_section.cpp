@@ -136,6 +136,8 @@ void openSection(MenuControls &c, BrowseState &state, int n, const QString &L, c
         Paths::localPath(Paths::appended(indexValue(L, QStringLiteral("Cesta%1").arg(n), QString())));
     bool readWhole = file.open(path);
     file.setBlockHook(&LongWork::keepAlive);
+    if (readWhole)
+        grid->reserveRows(storedCount(L, n) + 1);
     if (readWhole) {
         int sinceCheck = 0;
         readWhole = file.forEachLine([&](QByteArrayView line) {

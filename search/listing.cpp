@@ -93,8 +93,10 @@ bool Vypis(MenuControls &c, Medium medium)
     std::optional<int> maximum;
     for (qint64 n = 1; n <= count; ++n) {
         // The sum is the same at every section; it is read once.
-        if (!maximum)
+        if (!maximum) {
             maximum = barMaximum(section, medium);
+            grid->reserveRows(qint64(*maximum) + 1);
+        }
         c.Bar->setMax(*maximum);
         began = true;
 
