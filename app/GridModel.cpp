@@ -622,7 +622,7 @@ bool GridModel::sortItems(std::vector<GridSortItem> &items, const std::vector<un
     };
     // Ranges above this size are split before they are sorted; a split
     // costs one pass, as a step of the sort itself would.
-    constexpr size_t SplitAbove = 1 << 18;
+    constexpr size_t SplitAbove = 1 << 21;
     constexpr quint32 MaxSplits = 40;
     std::vector<Range> pending{{0, items.size(), 0}};
     // A run of items with the same chunk: sorted by their full keys when the
