@@ -34,13 +34,16 @@ struct ControlSpec
     const char *name;
     Kind kind;
     int left, top, width, height;
-    const char *caption;  // UTF-8 caption, or the picture's resource name
-    quint32 color;        // text colour (labels, option buttons), back colour (panels, text box)
+    const char *caption; // UTF-8 caption, or the picture's resource name
+    quint32 color;       // text colour (labels, option buttons), back colour (panels, text box)
     Align align;
     bool shown;
 };
 
 constexpr quint32 NoColor = 0xFFFFFFFFu;
+
+// The control tables keep one control a line, as the inventory lists them.
+// clang-format off
 
 // The window's controls from front to back.
 constexpr ControlSpec windowControls[] = {
@@ -122,6 +125,7 @@ const ControlSpec infoPanelControls[] = {
      "Právě si prohlížíte databázi Zorviku. Obsahuje veškerá vydaná čísla a jejich obsah.", VbColor::White,
      Align::Left, true},
 };
+// clang-format on
 
 QRect twipsRect(int left, int top, int width, int height)
 {
@@ -181,7 +185,8 @@ QFont panelTextFont()
 
 bool usesPanelTextFont(QByteArrayView name)
 {
-    return name == "Label9" || name == "Label11" || name == "Label13" || name == "Label17" || name == "Label88";
+    return name == "Label9" || name == "Label11" || name == "Label13" || name == "Label17" ||
+           name == "Label88";
 }
 
 QFont regularFont()
@@ -193,8 +198,7 @@ QFont regularFont()
 
 // Creates the controls of one table as children of parent, back to front,
 // so that each lies in front of every control listed after it.
-template<typename Make>
-void buildBackToFront(const ControlSpec *begin, const ControlSpec *end, Make &&make)
+template <typename Make> void buildBackToFront(const ControlSpec *begin, const ControlSpec *end, Make &&make)
 {
     for (const ControlSpec *s = end; s != begin;)
         make(*--s);
@@ -244,9 +248,11 @@ void Menu::buildControls()
         auto *label = new Caption(parent);
         label->setText(QString::fromUtf8(s.caption));
         label->setForeColor(s.color);
-        label->setFont(usesPanelTextFont(s.name) ? panelTextFont() : captionFont(QByteArrayView(s.name) == "lblI"));
-        Qt::Alignment a = s.align == Align::Right ? Qt::AlignRight : s.align == Align::Center ? Qt::AlignHCenter
-                                                                                            : Qt::AlignLeft;
+        label->setFont(usesPanelTextFont(s.name) ? panelTextFont()
+                                                 : captionFont(QByteArrayView(s.name) == "lblI"));
+        Qt::Alignment a = s.align == Align::Right    ? Qt::AlignRight
+                          : s.align == Align::Center ? Qt::AlignHCenter
+                                                     : Qt::AlignLeft;
         label->setAlignment(a | Qt::AlignTop);
         place(label, s);
         return label;
@@ -319,19 +325,21 @@ void Menu::buildControls()
     buildBackToFront(windowControls + menuArrayPosition, windowControls + count, makeWindowControl);
     for (int i = 14; i >= 1; --i) {
         const int top = 2280 + 360 * (i - 1);
-        m_c.img1[i] = makePicture(this, {"", Kind::Picture, 120, top, 1980, 345, "menu.gif", NoColor, Align::Left, false});
+        m_c.img1[i] = makePicture(
+            this, {"", Kind::Picture, 120, top, 1980, 345, "menu.gif", NoColor, Align::Left, false});
         m_c.img1[i]->setObjectName(QStringLiteral("img1(%1)").arg(i));
     }
     for (int i = 14; i >= 1; --i) {
         const int top = 2280 + 360 * (i - 1);
-        m_c.img2[i] = makePicture(this, {"", Kind::Picture, 120, top, 1980, 345, "menu_hi.gif", NoColor, Align::Left, false});
+        m_c.img2[i] = makePicture(
+            this, {"", Kind::Picture, 120, top, 1980, 345, "menu_hi.gif", NoColor, Align::Left, false});
         m_c.img2[i]->setObjectName(QStringLiteral("img2(%1)").arg(i));
     }
     for (int i = 14; i >= 1; --i) {
         const int top = 2320 + 360 * (i - 1);
         const QByteArray caption = QByteArray::number(i);
-        m_c.lbl[i] = makeCaption(this, {"", Kind::Label, 120, top, 1935, 255, caption.constData(), VbColor::White,
-                                         Align::Center, false});
+        m_c.lbl[i] = makeCaption(this, {"", Kind::Label, 120, top, 1935, 255, caption.constData(),
+                                        VbColor::White, Align::Center, false});
         m_c.lbl[i]->setObjectName(QStringLiteral("lbl(%1)").arg(i));
     }
     buildBackToFront(windowControls, windowControls + menuArrayPosition, makeWindowControl);
@@ -345,8 +353,10 @@ void Menu::buildControls()
                 makeCaption(panel, s);
         };
     };
-    buildBackToFront(std::begin(helpPanelControls), std::end(helpPanelControls), makePanelControl(findChild<Picture *>(QStringLiteral("picNapoveda"))));
-    buildBackToFront(std::begin(infoPanelControls), std::end(infoPanelControls), makePanelControl(findChild<Picture *>(QStringLiteral("picInformace"))));
+    buildBackToFront(std::begin(helpPanelControls), std::end(helpPanelControls),
+                     makePanelControl(findChild<Picture *>(QStringLiteral("picNapoveda"))));
+    buildBackToFront(std::begin(infoPanelControls), std::end(infoPanelControls),
+                     makePanelControl(findChild<Picture *>(QStringLiteral("picInformace"))));
     bindControls();
     m_c.optCasopis->setChecked(true);
 }
@@ -355,17 +365,58 @@ void Menu::bindControls()
 {
     // Each control into its slot of the control set, by its name.
 #define ZK_BIND(name) m_c.name = findChild<std::remove_pointer_t<decltype(m_c.name)> *>(QStringLiteral(#name))
-    ZK_BIND(picNapoveda); ZK_BIND(optDVD); ZK_BIND(optCD); ZK_BIND(optCasopis); ZK_BIND(txtHledat);
-    ZK_BIND(picInformace); ZK_BIND(Bar); ZK_BIND(Seznam); ZK_BIND(Hledat); ZK_BIND(lblNenalezeno);
-    ZK_BIND(lblNapoveda); ZK_BIND(lblHledany); ZK_BIND(obrHledat); ZK_BIND(imgHledat); ZK_BIND(imgZK);
-    ZK_BIND(lblI); ZK_BIND(lblH); ZK_BIND(imgI2); ZK_BIND(imgH2); ZK_BIND(imgI1); ZK_BIND(imgH1);
-    ZK_BIND(lblPolozeks); ZK_BIND(lblPolozek); ZK_BIND(lblCesta); ZK_BIND(imgNadpis); ZK_BIND(lblDVD);
-    ZK_BIND(imgDVD2); ZK_BIND(lblCD); ZK_BIND(imgCD2); ZK_BIND(lblCasopis); ZK_BIND(imgCasopis2);
-    ZK_BIND(imgDVD1); ZK_BIND(imgCD1); ZK_BIND(imgCasopis1);
-    ZK_BIND(Label14); ZK_BIND(Label13); ZK_BIND(Label12); ZK_BIND(Label11); ZK_BIND(Label10); ZK_BIND(Label9);
-    ZK_BIND(Label17); ZK_BIND(Image2);
-    ZK_BIND(Label8); ZK_BIND(Label7); ZK_BIND(Label6); ZK_BIND(Label5); ZK_BIND(Label4); ZK_BIND(Label3);
-    ZK_BIND(Label2); ZK_BIND(Label1); ZK_BIND(Image1); ZK_BIND(Label88);
+    ZK_BIND(picNapoveda);
+    ZK_BIND(optDVD);
+    ZK_BIND(optCD);
+    ZK_BIND(optCasopis);
+    ZK_BIND(txtHledat);
+    ZK_BIND(picInformace);
+    ZK_BIND(Bar);
+    ZK_BIND(Seznam);
+    ZK_BIND(Hledat);
+    ZK_BIND(lblNenalezeno);
+    ZK_BIND(lblNapoveda);
+    ZK_BIND(lblHledany);
+    ZK_BIND(obrHledat);
+    ZK_BIND(imgHledat);
+    ZK_BIND(imgZK);
+    ZK_BIND(lblI);
+    ZK_BIND(lblH);
+    ZK_BIND(imgI2);
+    ZK_BIND(imgH2);
+    ZK_BIND(imgI1);
+    ZK_BIND(imgH1);
+    ZK_BIND(lblPolozeks);
+    ZK_BIND(lblPolozek);
+    ZK_BIND(lblCesta);
+    ZK_BIND(imgNadpis);
+    ZK_BIND(lblDVD);
+    ZK_BIND(imgDVD2);
+    ZK_BIND(lblCD);
+    ZK_BIND(imgCD2);
+    ZK_BIND(lblCasopis);
+    ZK_BIND(imgCasopis2);
+    ZK_BIND(imgDVD1);
+    ZK_BIND(imgCD1);
+    ZK_BIND(imgCasopis1);
+    ZK_BIND(Label14);
+    ZK_BIND(Label13);
+    ZK_BIND(Label12);
+    ZK_BIND(Label11);
+    ZK_BIND(Label10);
+    ZK_BIND(Label9);
+    ZK_BIND(Label17);
+    ZK_BIND(Image2);
+    ZK_BIND(Label8);
+    ZK_BIND(Label7);
+    ZK_BIND(Label6);
+    ZK_BIND(Label5);
+    ZK_BIND(Label4);
+    ZK_BIND(Label3);
+    ZK_BIND(Label2);
+    ZK_BIND(Label1);
+    ZK_BIND(Image1);
+    ZK_BIND(Label88);
 #undef ZK_BIND
 }
 
@@ -381,7 +432,8 @@ void Menu::connectHandlers()
                 handler();
         });
     };
-    connect(m_c.lblCasopis, &Caption::clicked, this, [this] { browse::chooseMedium(m_c, m_state, Medium::Casopis); });
+    connect(m_c.lblCasopis, &Caption::clicked, this,
+            [this] { browse::chooseMedium(m_c, m_state, Medium::Casopis); });
     connect(m_c.lblCD, &Caption::clicked, this, [this] { browse::chooseMedium(m_c, m_state, Medium::CD); });
     connect(m_c.lblDVD, &Caption::clicked, this, [this] { browse::chooseMedium(m_c, m_state, Medium::DVD); });
     for (int i = 1; i <= 14; ++i) {

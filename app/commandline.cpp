@@ -23,28 +23,29 @@ const char *const qtOptionsWithValue[] = {"platform",        "platformpluginpath
                                           "title",           "name"};
 const char *const qtSwitches[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
-const char description[] = "Zorvik - Databáze: the catalogue of the magazine's issues, discs and articles.\n"
-                           "\n"
-                           "The catalogue is the folder that holds Sekce.ini and the record files. It is\n"
-                           "looked for in this order; the first folder that holds Sekce.ini is used:\n"
-                           "  1. DIR of --data DIR\n"
-                           "  2. the folder in the environment variable ZORVIK_DATA\n"
-                           "  3. Data beside the program\n"
-                           "  4. Data in the platform's application data folders, the user's own first\n"
-                           "     ($XDG_DATA_HOME, then $XDG_DATA_DIRS), here:\n"
-                           "     @FOLDERS@\n"
-                           "Paths in the index that start with \\Data\\ lead into the catalogue folder.\n"
-                           "The program stores how many records each section has in Sekce.ini.\n"
-                           "\n"
-                           "Keys (no focus needed; each does what a click on its control does):\n"
-                           "  F2, F3, F4       tabs časopis, cd, dvd\n"
-                           "  1..9, 0          menu entries 1 to 10 (numeric keypad too; Czech layout: + ě š č ř ž ý á í é)\n"
-                           "  Alt+1..Alt+4     menu entries 11 to 14\n"
-                           "  Ctrl+F           search screen; Enter in the box searches\n"
-                           "  F1 or Alt+N      help\n"
-                           "  Alt+I            information\n"
-                           "  Escape           leave the search screen or a panel\n"
-                           "  Ctrl+Q           quit";
+const char description[] =
+    "Zorvik - Databáze: the catalogue of the magazine's issues, discs and articles.\n"
+    "\n"
+    "The catalogue is the folder that holds Sekce.ini and the record files. It is\n"
+    "looked for in this order; the first folder that holds Sekce.ini is used:\n"
+    "  1. DIR of --data DIR\n"
+    "  2. the folder in the environment variable ZORVIK_DATA\n"
+    "  3. Data beside the program\n"
+    "  4. Data in the platform's application data folders, the user's own first\n"
+    "     ($XDG_DATA_HOME, then $XDG_DATA_DIRS), here:\n"
+    "     @FOLDERS@\n"
+    "Paths in the index that start with \\Data\\ lead into the catalogue folder.\n"
+    "The program stores how many records each section has in Sekce.ini.\n"
+    "\n"
+    "Keys (no focus needed; each does what a click on its control does):\n"
+    "  F2, F3, F4       tabs časopis, cd, dvd\n"
+    "  1..9, 0          menu entries 1 to 10 (numeric keypad too; Czech layout: + ě š č ř ž ý á í é)\n"
+    "  Alt+1..Alt+4     menu entries 11 to 14\n"
+    "  Ctrl+F           search screen; Enter in the box searches\n"
+    "  F1 or Alt+N      help\n"
+    "  Alt+I            information\n"
+    "  Escape           leave the search screen or a panel\n"
+    "  Ctrl+Q           quit";
 
 void addOptions(QCommandLineParser &parser)
 {

@@ -41,8 +41,7 @@ QString mediumSectionOfName(const QString &koren)
 qint64 storedCount(const QString &L, int n)
 {
     qint64 count = 0;
-    if (!Index::wholeNumber(Index::value(L, Index::countKey(n), QStringLiteral("1")), &count) ||
-        count < 0)
+    if (!Index::wholeNumber(Index::value(L, Index::countKey(n), QStringLiteral("1")), &count) || count < 0)
         return 1;
     return count;
 }

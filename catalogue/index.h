@@ -17,11 +17,11 @@ QString mediumName(Medium medium);
 QString specialSection(const QString &mediumSection);
 
 // Key names; n is a section's number, written in decimal digits.
-QString sectionCountKey();     // "Pocet sekci"
-QString nameKey(qint64 n);     // "Sekce<n>"
-QString pathKey(qint64 n);     // "Cesta<n>"
-QString countKey(qint64 n);    // "Polozek<n>", the stored record count
-QString columnsKey(qint64 n);  // "Sloupcu<n>"
+QString sectionCountKey();            // "Pocet sekci"
+QString nameKey(qint64 n);            // "Sekce<n>"
+QString pathKey(qint64 n);            // "Cesta<n>"
+QString countKey(qint64 n);           // "Polozek<n>", the stored record count
+QString columnsKey(qint64 n);         // "Sloupcu<n>"
 QString headerKey(qint64 n, int col); // "Sloupec<n>_<col>"
 
 // A value of the section index, with the size every caller uses.

@@ -78,8 +78,8 @@ QString appended(const QString &value)
     const QString &data = dataFolderOverride();
     if (!data.isEmpty()) {
         static const QLatin1String prefix("\\Data");
-        if (value.startsWith(prefix, Qt::CaseInsensitive)
-            && (value.size() == prefix.size() || value.at(prefix.size()) == QLatin1Char('\\')))
+        if (value.startsWith(prefix, Qt::CaseInsensitive) &&
+            (value.size() == prefix.size() || value.at(prefix.size()) == QLatin1Char('\\')))
             return data + value.mid(prefix.size());
     }
     return applicationFolder() + value;

@@ -72,21 +72,23 @@ int main(int argc, char *argv[])
         "Exit status: 0 when rows were found, 1 when none were, 2 on a usage error or when no catalogue\n"
         "was found."));
     parser.addHelpOption();
-    const QCommandLineOption data(QStringLiteral("data"),
-                                  QStringLiteral("The catalogue folder: the folder that holds Sekce.ini and the "
-                                                 "record files. Without it the catalogue is looked up as "
-                                                 "zorvik --help tells: ZORVIK_DATA, Data beside the program, "
-                                                 "then the application data folders."),
-                                  QStringLiteral("DIR"));
+    const QCommandLineOption data(
+        QStringLiteral("data"),
+        QStringLiteral("The catalogue folder: the folder that holds Sekce.ini and the "
+                       "record files. Without it the catalogue is looked up as "
+                       "zorvik --help tells: ZORVIK_DATA, Data beside the program, "
+                       "then the application data folders."),
+        QStringLiteral("DIR"));
     const QCommandLineOption medium(QStringLiteral("medium"),
                                     QStringLiteral("The medium to search: casopis, cd or dvd."),
                                     QStringLiteral("MEDIUM"));
-    const QCommandLineOption list(QStringLiteral("list"),
-                                  QStringLiteral("List every record of the medium (as the text \"*\" does)."));
+    const QCommandLineOption list(
+        QStringLiteral("list"), QStringLiteral("List every record of the medium (as the text \"*\" does)."));
     parser.addOption(data);
     parser.addOption(medium);
     parser.addOption(list);
-    parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The text to look for (case-sensitive)."));
+    parser.addPositionalArgument(QStringLiteral("TEXT"),
+                                 QStringLiteral("The text to look for (case-sensitive)."));
 
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser, parser.errorText());

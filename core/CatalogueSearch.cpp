@@ -133,9 +133,10 @@ Ending searchMagazine(const Needle &needle, RowTarget &rows, SearchObserver &obs
 
 Ending searchDisc(Medium medium, const Needle &needle, RowTarget &rows, SearchObserver &observer)
 {
-    const Disc disc = medium == Medium::DVD
-                          ? Disc{QStringLiteral("DVD"), QStringLiteral("DVD Special"), {3000, 1000, 1000, 2000}}
-                          : Disc{QStringLiteral("CD"), QStringLiteral("CD Special"), {3500, 1000, 1000, 1500}};
+    const Disc disc =
+        medium == Medium::DVD
+            ? Disc{QStringLiteral("DVD"), QStringLiteral("DVD Special"), {3000, 1000, 1000, 2000}}
+            : Disc{QStringLiteral("CD"), QStringLiteral("CD Special"), {3500, 1000, 1000, 1500}};
     const QString verze = column2Header(medium);
     // A missing or non-numeric count searches no section.
     const qint64 count = Index::sectionCount(disc.normal);

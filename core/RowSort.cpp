@@ -174,7 +174,8 @@ bool sortItems(const RowStore &store, Items &items, const Rest &rest, const Rest
 
 } // namespace
 
-std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending, const std::atomic<bool> *stop)
+std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending,
+                                 const std::atomic<bool> *stop)
 {
     const int n = store.rows() - 1;
     if (col < 0 || col >= store.cols() || n < 2)

@@ -37,7 +37,8 @@ class HitSteps : public searchcore::SearchObserver
 {
 public:
     explicit HitSteps(MenuControls &c) : m_c(c) {}
-    void sectionHits(qint64 hits, const searchcore::ColumnWidths &widths, const QString &column2Header) override;
+    void sectionHits(qint64 hits, const searchcore::ColumnWidths &widths,
+                     const QString &column2Header) override;
     void resumePoint(qint64 n) override;
     void blockRead() override;
 

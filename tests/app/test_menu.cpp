@@ -99,8 +99,10 @@ void TestMenu::inventory_data()
     QTest::addColumn<int>("align"); // horizontal alignment of a caption
 
     const int L = Qt::AlignLeft, R = Qt::AlignRight, C = Qt::AlignHCenter;
-    auto row = [](const char *name, QRect g, bool shown, const char *caption = "", uint color = 0, int align = 0) {
-        QTest::newRow(name) << QString::fromLatin1(name) << g << shown << QString::fromUtf8(caption) << color << align;
+    auto row = [](const char *name, QRect g, bool shown, const char *caption = "", uint color = 0,
+                  int align = 0) {
+        QTest::newRow(name) << QString::fromLatin1(name) << g << shown << QString::fromUtf8(caption) << color
+                            << align;
     };
     row("picNapoveda", px(2280, 1680, 6495, 5775), false);
     row("optDVD", px(5400, 1320, 975, 195), false, "dvd");
@@ -143,10 +145,12 @@ void TestMenu::inventory_data()
     row("imgCasopis1", px(3840, 180, 1245, 345), true);
     // The help panel's labels, relative to the panel.
     row("Label14", px(120, 3480, 375, 255), true, "3.)", 0x262626, L);
-    row("Label13", px(480, 3480, 5655, 255), true, "Nalezené záznamy se řadí automaticky podle názvu.", 0xFFFFFF, L);
+    row("Label13", px(480, 3480, 5655, 255), true, "Nalezené záznamy se řadí automaticky podle názvu.",
+        0xFFFFFF, L);
     row("Label12", px(120, 2640, 375, 255), true, "2.)", 0x262626, L);
     row("Label11", px(480, 2640, 5655, 615), true,
-        "Pokud zadáte při hledání *, databáze najde všechny položky         z vybrané sekce. Tato operace trvá "
+        "Pokud zadáte při hledání *, databáze najde všechny položky         z vybrané sekce. Tato operace "
+        "trvá "
         "o něco déle, takže prosím o malé strpení.",
         0xFFFFFF, L);
     row("Label10", px(120, 1560, 375, 255), true, "1.)", 0x262626, L);
@@ -219,10 +223,11 @@ void TestMenu::stacking()
     for (QWidget *w : std::initializer_list<QWidget *>{c.lblCasopis, c.imgCasopis2, c.imgHledat, c.imgI2})
         w->show();
     auto top = [&](QWidget *w) { return m_menu->childAt(w->mapTo(m_menu.get(), w->rect().center())); };
-    QCOMPARE(top(c.lblCasopis), c.lblCasopis);        // caption in front of its buttons
+    QCOMPARE(top(c.lblCasopis), c.lblCasopis); // caption in front of its buttons
     QCOMPARE(top(c.imgCasopis1), c.lblCasopis);
-    QCOMPARE(m_menu->childAt(c.imgCasopis2->geometry().topLeft() + QPoint(2, 2)), c.imgCasopis2); // lit over normal
-    QCOMPARE(top(c.imgZK), c.imgHledat);              // search button over the logo
+    QCOMPARE(m_menu->childAt(c.imgCasopis2->geometry().topLeft() + QPoint(2, 2)),
+             c.imgCasopis2);             // lit over normal
+    QCOMPARE(top(c.imgZK), c.imgHledat); // search button over the logo
     QCOMPARE(m_menu->childAt(c.imgI2->geometry().topLeft() + QPoint(1, 1)), c.imgI2);
     for (int i : {1, 7, 14}) {
         c.lbl[i]->show();
@@ -233,12 +238,13 @@ void TestMenu::stacking()
     }
     c.picInformace->show();
     // The count line shows on the search box background, the ENTER hint in front of it.
-    for (QWidget *w : std::initializer_list<QWidget *>{c.obrHledat, c.lblPolozeks, c.lblPolozek, c.lblNapoveda})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{c.obrHledat, c.lblPolozeks, c.lblPolozek, c.lblNapoveda})
         w->show();
     QCOMPARE(m_menu->childAt(c.lblPolozeks->geometry().topLeft() + QPoint(2, 2)), c.lblPolozeks);
     QCOMPARE(m_menu->childAt(c.lblPolozek->geometry().topRight() + QPoint(0, 1)), c.lblPolozek);
     QCOMPARE(top(c.lblNapoveda), c.lblNapoveda);
-    QWidget *hit = top(c.Seznam);                     // panels in front of the tables
+    QWidget *hit = top(c.Seznam); // panels in front of the tables
     QVERIFY(hit == c.picInformace || c.picInformace->isAncestorOf(hit));
 }
 
@@ -296,11 +302,13 @@ void TestMenu::tabClickFillsMenu_data()
     QTest::addColumn<QString>("zdroj");
     QTest::addColumn<QString>("koren");
     QTest::newRow("časopis") << "lblCasopis"
-                             << QStringList{" Recenze", " Preview", " Návody", " Tipy a triky", " Hardware",
-                                            " Rozhovory", " speciál"}
-                             << "Casopis" << "Časopis";
+                             << QStringList{" Recenze",  " Preview",   " Návody", " Tipy a triky",
+                                            " Hardware", " Rozhovory", " speciál"}
+                             << "Casopis"
+                             << "Časopis";
     // Names in other letter case in the index; a missing Sekce2 gives a lone blank.
-    QTest::newRow("cd") << "lblCD" << QStringList{" Dema", " ", " Plné hry"} << "CD" << "CD";
+    QTest::newRow("cd") << "lblCD" << QStringList{" Dema", " ", " Plné hry"} << "CD"
+                        << "CD";
 }
 
 void TestMenu::tabClickFillsMenu()

@@ -36,11 +36,21 @@ void TestRecords::plainAppending_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("index") << "/opt/zk" << "\\Data\\Sekce.ini" << "/opt/zk/Data/Sekce.ini";
-    QTest::newRow("record file") << "/opt/zk" << "\\Data\\CD\\dema.txt" << "/opt/zk/Data/CD/dema.txt";
-    QTest::newRow("no leading backslash names another path") << "/opt/zk" << "Data\\x.txt" << "/opt/zkData/x.txt";
-    QTest::newRow("root folder keeps its separator") << "/" << "\\Data\\Sekce.ini" << "//Data/Sekce.ini";
-    QTest::newRow("missing value is the folder itself") << "/opt/zk" << "" << "/opt/zk";
+    QTest::newRow("index") << "/opt/zk"
+                           << "\\Data\\Sekce.ini"
+                           << "/opt/zk/Data/Sekce.ini";
+    QTest::newRow("record file") << "/opt/zk"
+                                 << "\\Data\\CD\\dema.txt"
+                                 << "/opt/zk/Data/CD/dema.txt";
+    QTest::newRow("no leading backslash names another path") << "/opt/zk"
+                                                             << "Data\\x.txt"
+                                                             << "/opt/zkData/x.txt";
+    QTest::newRow("root folder keeps its separator") << "/"
+                                                     << "\\Data\\Sekce.ini"
+                                                     << "//Data/Sekce.ini";
+    QTest::newRow("missing value is the folder itself") << "/opt/zk"
+                                                        << ""
+                                                        << "/opt/zk";
 }
 
 void TestRecords::plainAppending()
@@ -127,7 +137,9 @@ void TestRecords::lines_data()
     QTest::newRow("lone CR") << QByteArray("a\rb") << L{"a", "b"};
     QTest::newRow("ends inside CRLF") << QByteArray("a\r\nb\r") << L{"a", "b"};
     QTest::newRow("empty file") << QByteArray() << L{};
-    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF" "a\r\n") << L{"a"};
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF"
+                                                   "a\r\n")
+                                     << L{"a"};
     QTest::newRow("NUL bytes kept") << QByteArray("a\0b\r\n", 5) << L{QByteArray("a\0b", 3)};
 }
 
@@ -171,10 +183,12 @@ void TestRecords::linesContaining_data()
     QTest::newRow("in another field") << file << QByteArray("2002") << L{"Mafia\t10/2002\t12"};
     QTest::newRow("across a tab") << file << QByteArray("III\t12") << L{"Doom III\t12/2004\t34"};
     QTest::newRow("star is a character") << file << QByteArray("*") << L{"x*y\t3\t4"};
-    QTest::newRow("twice in a line counts once") << QByteArray("aa aa\r\nb") << QByteArray("aa") << L{"aa aa"};
+    QTest::newRow("twice in a line counts once")
+        << QByteArray("aa aa\r\nb") << QByteArray("aa") << L{"aa aa"};
     QTest::newRow("no hit") << file << QByteArray("Quake") << L{};
     QTest::newRow("line end in needle matches nothing") << file << QByteArray("34\r\ndoom") << L{};
-    QTest::newRow("trailing blank") << QByteArray("Doom III\r\nDoom\r\n") << QByteArray("Doom ") << L{"Doom III"};
+    QTest::newRow("trailing blank") << QByteArray("Doom III\r\nDoom\r\n") << QByteArray("Doom ")
+                                    << L{"Doom III"};
     // The scan looks for the needle's rarest byte and compares around it.
     QTest::newRow("at the start of the file")
         << QByteArray("Zorvik\t1\r\nabc") << QByteArray("Zorvik") << L{"Zorvik\t1"};
@@ -270,7 +284,8 @@ void TestRecords::fields()
 
 void TestRecords::codePage()
 {
-    const QByteArray bytes = "P\xF8\xED\x9A\x65rn\xEC \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2 \x8A\x8E\x81\x83\x88\x90\x98";
+    const QByteArray bytes =
+        "P\xF8\xED\x9A\x65rn\xEC \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2 \x8A\x8E\x81\x83\x88\x90\x98";
     const QString text = cp1250::decode(bytes);
     QCOMPARE(text.left(25), QString::fromUtf8("Příšerně žluťoučký kůň ŠŽ"));
     const QChar undefinedBytes[] = {QChar(0x81), QChar(0x83), QChar(0x88), QChar(0x90), QChar(0x98)};

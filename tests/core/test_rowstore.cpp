@@ -34,7 +34,7 @@ void TestRowStore::cellsAndColumns()
     RowStore store;
     store.setCols(3);
     store.appendLine(QByteArrayView("a\tb\tc\td"));
-    store.appendLine(QStringLiteral("Ωmega\tx")); // no windows-1250 byte for Ω
+    store.appendLine(QStringLiteral("Ωmega\tx"));  // no windows-1250 byte for Ω
     store.appendLine(QByteArrayView("\xe8\x61j")); // "čaj"
     QCOMPARE(store.rows(), 4);
     QCOMPARE(store.text(1, 2), QStringLiteral("c"));
@@ -60,14 +60,14 @@ void TestRowStore::sortOrder_data()
     QTest::addColumn<bool>("descending");
     QTest::addColumn<QStringList>("sorted");
 
-    QTest::newRow("numbers first, by value") << QStringList{"b", "10", "a", "2", " 3 "} << false
-                                             << QStringList{"2", " 3 ", "10", "a", "b"};
+    QTest::newRow("numbers first, by value")
+        << QStringList{"b", "10", "a", "2", " 3 "} << false << QStringList{"2", " 3 ", "10", "a", "b"};
     QTest::newRow("czech letters") << QStringList{"d", "ch", "h", "č", "c", "i"} << false
                                    << QStringList{"c", "č", "d", "h", "ch", "i"};
     QTest::newRow("descending") << QStringList{"a", "c", "b"} << true << QStringList{"c", "b", "a"};
-    QTest::newRow("long common prefix") << QStringList{"abcdefghijklmnopqrstuvwxyz2", "abcdefghijklmnopqrstuvwxyz1"}
-                                        << false
-                                        << QStringList{"abcdefghijklmnopqrstuvwxyz1", "abcdefghijklmnopqrstuvwxyz2"};
+    QTest::newRow("long common prefix")
+        << QStringList{"abcdefghijklmnopqrstuvwxyz2", "abcdefghijklmnopqrstuvwxyz1"} << false
+        << QStringList{"abcdefghijklmnopqrstuvwxyz1", "abcdefghijklmnopqrstuvwxyz2"};
 }
 
 void TestRowStore::sortOrder()

@@ -21,11 +21,11 @@
 
 // Runs a search through the window and leaves the calling test function
 // when the search could not be run.
-#define SEARCH(w, medium, text)                                                                                    \
-    do {                                                                                                           \
-        (w).search(medium, text);                                                                                  \
-        if (QTest::currentTestFailed())                                                                            \
-            return;                                                                                                \
+#define SEARCH(w, medium, text)                                                                              \
+    do {                                                                                                     \
+        (w).search(medium, text);                                                                            \
+        if (QTest::currentTestFailed())                                                                      \
+            return;                                                                                          \
     } while (false)
 
 namespace searchtest {

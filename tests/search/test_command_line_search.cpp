@@ -72,8 +72,8 @@ void TestCommandLineSearch::sameRowsAsTheWindow()
     }
 
     QProcess cli;
-    QStringList args{QStringLiteral("--data"), w.catalogue().path(QStringLiteral("Data")), QStringLiteral("--medium"),
-                     mediumName(medium)};
+    QStringList args{QStringLiteral("--data"), w.catalogue().path(QStringLiteral("Data")),
+                     QStringLiteral("--medium"), mediumName(medium)};
     args << (text == QLatin1String("*") ? QStringLiteral("--list") : text);
     cli.start(QStringLiteral(ZORVIK_SEARCH_PROGRAM), args);
     QVERIFY(cli.waitForFinished(60000));

@@ -13,7 +13,6 @@
 
 using namespace searchtest;
 
-
 namespace {
 const QList<int> Normal{3250, 900, 680, 2150};
 const QList<int> CdSpecial{3500, 1000, 1000, 1500};

@@ -10,7 +10,6 @@
 
 using namespace searchtest;
 
-
 class TestListing : public QObject
 {
     Q_OBJECT

@@ -5,7 +5,6 @@
 
 using namespace searchtest;
 
-
 class TestMagazineSearch : public QObject
 {
     Q_OBJECT

@@ -4,7 +4,6 @@
 
 using namespace searchtest;
 
-
 class TestSearchEntry : public QObject
 {
     Q_OBJECT
