@@ -98,8 +98,8 @@ search=$build/bench/bench_search
 grepc="env LC_ALL=C grep -F -c"
 
 # Searches without hits and with 1 % hits: the whole process against grep's.
-for spec in "m1 Quetzal 1M,_no_hit" "m10 Quetzal 10M,_no_hit" "m10 Zorvikon 10M,_1_%_hits"; do
-    read -r folder text label <<<"$spec"
+for entry in "m1 Quetzal 1M,_no_hit" "m10 Quetzal 10M,_no_hit" "m10 Zorvikon 10M,_1_%_hits"; do
+    read -r folder text label <<<"$entry"
     label=${label//_/ }
     if [ "$folder" = m1 ]; then files=("${files1[@]}"); else files=("${files10[@]}"); fi
     fileArgs=$(printf '%q ' "${files[@]}")
@@ -122,8 +122,8 @@ read -r mine peer <<<"$(pair "$runs" "$build/bench/bench_first_paint $(q "$work/
 row "start to first paint" "$(sec "$mine")" "a bare window with one label $(sec "$peer")" "$(ratio "$mine" "$peer")" "<= 1.2"
 
 # The full listings against sort by the first field.
-for spec in "m1 1M $runs <=_0.8" "m10 10M $runsBig <=_0.5"; do
-    read -r folder label n target <<<"$spec"
+for entry in "m1 1M $runs <=_0.8" "m10 10M $runsBig <=_0.5"; do
+    read -r folder label n target <<<"$entry"
     if [ "$folder" = m1 ]; then files=("${files1[@]}"); else files=("${files10[@]}"); fi
     fileArgs=$(printf '%q ' "${files[@]}")
     read -r mine peer <<<"$(pair "$n" "$search $(q "$work/$folder") casopis '*'" "env LC_ALL=C sort -t '$tab' -k1,1 $fileArgs")"
