@@ -290,11 +290,16 @@ void GridModel::sortRows(int col, bool descending, const SortRunner &runner)
 
     // Working out the order only reads the rows, so views may go on reading
     // them meanwhile; the rows change afterwards, on this thread.
+    // The rows in their new order are made there too: putting a few million
+    // rows in order in place takes seconds of random memory access.
     std::vector<quint32> items;
+    RowStore::Reordered reordered;
     bool complete = false;
     const auto part = [&](const std::atomic<bool> &stop) {
         items = rowsort::sortedOrder(m_store, col, descending, &stop);
         complete = !stop.load();
+        if (complete)
+            reordered = m_store.reordered(items);
     };
     // A sort of fewer rows takes a few milliseconds: it runs at once.
     constexpr int RunnerFrom = 1 << 16;
@@ -307,7 +312,7 @@ void GridModel::sortRows(int col, bool descending, const SortRunner &runner)
 
     if (viewsKnowRows)
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    m_store.reorder(items);
+    m_store.take(std::move(reordered));
 
     const QModelIndexList persistent = viewsKnowRows ? persistentIndexList() : QModelIndexList();
     if (!m_extraFormat.isEmpty() || !persistent.isEmpty()) {

@@ -400,3 +400,23 @@ void RowStore::reorder(const std::vector<quint32> &order)
         }
     }
 }
+
+RowStore::Reordered RowStore::reordered(const std::vector<quint32> &order) const
+{
+    Reordered result;
+    if (order.size() + 1 != m_rows.size())
+        return result;
+    result.rows.reserve(m_rows.size());
+    result.rows.push_back(m_rows[0]);
+    for (const quint32 row : order)
+        result.rows.push_back(m_rows[size_t(row) + 1]);
+    return result;
+}
+
+void RowStore::take(Reordered &&rows)
+{
+    if (rows.rows.size() != m_rows.size())
+        return;
+    m_rows.swap(rows.rows);
+    rows.rows = {};
+}

@@ -97,6 +97,22 @@ private:
     };
     enum RowFlag : quint16 { Wide = 1 };
 
+public:
+    // The reorder in two steps, for a store that others read meanwhile: the
+    // rows in their new order are made from the const store (on any thread),
+    // then put in place at once. Costs a second table of row records while
+    // it lasts.
+    class Reordered
+    {
+        friend class RowStore;
+        std::vector<Row, largeblocks::Allocator<Row>> rows;
+    };
+    Reordered reordered(const std::vector<quint32> &order) const;
+    // Takes rows made by reordered() of this store, unchanged since.
+    void take(Reordered &&rows);
+
+private:
+
     struct ChunkFree
     {
         quint32 bytes;
