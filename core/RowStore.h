@@ -112,7 +112,6 @@ public:
     void take(Reordered &&rows);
 
 private:
-
     struct ChunkFree
     {
         quint32 bytes;
