@@ -5,35 +5,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 namespace searchcore {
 namespace {
 
 constexpr ColumnWidths ResumedWidths{3000, 1000, 1000, 2000};
-
-// Length of the part of line that holds its first three fields, and how
-// many tabs that part holds.
-qsizetype firstThreeFields(QByteArrayView line, int *tabs)
-{
-    const char *begin = line.data();
-    const char *end = begin + line.size();
-    const char *p = begin;
-    for (int field = 0; field < 3; ++field) {
-        const void *tab = std::memchr(p, '\t', size_t(end - p));
-        if (!tab) {
-            *tabs = field;
-            return line.size();
-        }
-        if (field == 2) {
-            *tabs = 2;
-            return static_cast<const char *>(tab) - begin;
-        }
-        p = static_cast<const char *>(tab) + 1;
-    }
-    *tabs = 2;
-    return line.size();
-}
 
 // Searches the record file of section n of a profile section and adds
 // every line that holds the search text. False when the file could not be
@@ -63,13 +39,6 @@ bool searchSection(const QString &profileSection, qint64 n, const Needle &needle
         observer.sectionHits(hits, widths, header2);
     return readToEnd;
 }
-
-struct Disc
-{
-    QString normal;  // profile section of the disc's own sections
-    QString special; // profile section of its special sections
-    ColumnWidths specialWidths;
-};
 
 // The number at the start of a cached count ("12", "12 záznamů"), 0 when it
 // starts with none.
@@ -133,26 +102,26 @@ Ending searchMagazine(const Needle &needle, RowTarget &rows, SearchObserver &obs
 
 Ending searchDisc(Medium medium, const Needle &needle, RowTarget &rows, SearchObserver &observer)
 {
-    const Disc disc =
-        medium == Medium::DVD
-            ? Disc{QStringLiteral("DVD"), QStringLiteral("DVD Special"), {3000, 1000, 1000, 2000}}
-            : Disc{QStringLiteral("CD"), QStringLiteral("CD Special"), {3500, 1000, 1000, 1500}};
+    const QString normal = Index::mediumSection(medium);   // the disc's own sections
+    const QString special = Index::specialSection(normal); // its special sections
+    const ColumnWidths specialWidths =
+        medium == Medium::DVD ? ColumnWidths{3000, 1000, 1000, 2000} : ColumnWidths{3500, 1000, 1000, 1500};
     const QString verze = column2Header(medium);
     // A missing or non-numeric count searches no section.
-    const qint64 count = Index::sectionCount(disc.normal);
+    const qint64 count = Index::sectionCount(normal);
     for (qint64 n = 1; n <= count; ++n) {
         observer.resumePoint(n);
-        if (searchSection(disc.normal, n, needle, NormalWidths, verze, rows, observer))
+        if (searchSection(normal, n, needle, NormalWidths, verze, rows, observer))
             continue;
 
         // The recovery: the special pass, then the sections after the one
         // that failed. A record file that fails now is passed over; the
         // recovery is not entered again.
-        const qint64 specials = Index::sectionCount(disc.special);
+        const qint64 specials = Index::sectionCount(special);
         for (qint64 s = 1; s <= specials; ++s)
-            searchSection(disc.special, s, needle, disc.specialWidths, verze, rows, observer);
+            searchSection(special, s, needle, specialWidths, verze, rows, observer);
         for (qint64 r = n + 1; r <= count; ++r)
-            searchSection(disc.normal, r, needle, ResumedWidths, verze, rows, observer);
+            searchSection(normal, r, needle, ResumedWidths, verze, rows, observer);
         return Ending::Recovery;
     }
     return Ending::Normal;
@@ -211,8 +180,9 @@ void RowWriter::add(QByteArrayView line)
         m_rows.setText(m_rows.rows() - 1, 3, m_name);
         return;
     }
-    int tabs = 0;
-    const qsizetype length = firstThreeFields(line, &tabs);
+    // The line's first three fields, then the name as the fourth.
+    const qsizetype length = fields::lengthOf(line, 3);
+    const auto tabs = int(std::count(line.data(), line.data() + length, '\t'));
     if (m_nameBytes.isEmpty()) {
         m_rows.appendLine(line.first(length));
         return;

@@ -43,14 +43,8 @@ public:
     {
         // Every record writes the same columns, widths and headers; a
         // listing that adds no row leaves them as they were.
-        Grid *grid = m_c.Hledat;
-        grid->setCols(searchcore::ResultColumns);
-        for (int col = 0; col < searchcore::ResultColumns; ++col)
-            grid->setColWidth(col, searchcore::NormalWidths[size_t(col)]);
-        grid->setTextMatrix(0, 0, QStringLiteral("Název:"));
-        grid->setTextMatrix(0, 1, QStringLiteral("Číslo ZK:"));
-        grid->setTextMatrix(0, 2, searchcore::column2Header(m_medium));
-        grid->setTextMatrix(0, 3, QStringLiteral("Sekce:"));
+        writeHeaders(m_c, searchcore::NormalWidths, QStringLiteral("Název:"),
+                     searchcore::column2Header(m_medium));
     }
 
     void recordListed() override

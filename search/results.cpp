@@ -11,16 +11,23 @@
 
 namespace search::detail {
 
-void HitSteps::sectionHits(qint64 hits, const searchcore::ColumnWidths &widths, const QString &column2Header)
+void writeHeaders(MenuControls &c, const searchcore::ColumnWidths &widths, const QString &titleHeader,
+                  const QString &column2Header)
 {
-    Grid *grid = m_c.Hledat;
+    Grid *grid = c.Hledat;
     grid->setCols(searchcore::ResultColumns);
     for (int col = 0; col < searchcore::ResultColumns; ++col)
         grid->setColWidth(col, widths[size_t(col)]);
-    grid->setTextMatrix(0, 0, QStringLiteral("Název článku:"));
+    grid->setTextMatrix(0, 0, titleHeader);
     grid->setTextMatrix(0, 1, QStringLiteral("Číslo ZK:"));
     grid->setTextMatrix(0, 2, column2Header);
     grid->setTextMatrix(0, 3, QStringLiteral("Sekce:"));
+}
+
+void HitSteps::sectionHits(qint64 hits, const searchcore::ColumnWidths &widths, const QString &column2Header)
+{
+    Grid *grid = m_c.Hledat;
+    writeHeaders(m_c, widths, QStringLiteral("Název článku:"), column2Header);
     grid->setRow(0);
     grid->setCol(1);
     grid->setCellFontBold(true);

@@ -46,6 +46,11 @@ private:
     MenuControls &m_c;
 };
 
+// The results table's four columns with their widths and headers: the
+// title column's header, "Číslo ZK:", the column-2 header and "Sekce:".
+void writeHeaders(MenuControls &c, const searchcore::ColumnWidths &widths, const QString &titleHeader,
+                  const QString &column2Header);
+
 // Runs the search of a medium on the text in the box: the section table
 // emptied, the core's search into the results table with the hit steps,
 // then the closing steps.
