@@ -3,7 +3,7 @@
 #include "app/accessibility.h"
 #include "app/keyboard.h"
 #include "controls/Grid.h"
-#include "controls/LongWork.h"
+#include "controls/BackgroundWork.h"
 #include "controls/ProgressBar.h"
 #include "app/screens.h"
 #include "search/search.h"
@@ -423,14 +423,11 @@ void Menu::bindControls()
 void Menu::connectHandlers()
 {
     using screens::Hover;
-    // No handler starts while another runs: one reached during a long work
-    // (a move that a control shown or hidden under the pointer makes) runs
+    // No handler starts while a long work runs: one reached meanwhile (a
+    // move that a control shown or hidden under the pointer makes) runs
     // after it, in order with the input held back meanwhile.
     const auto connect = [](auto *sender, auto signal, Menu *self, auto handler) {
-        QObject::connect(sender, signal, self, [self, handler] {
-            if (!LongWork::deferWhileBusy(self, handler))
-                handler();
-        });
+        QObject::connect(sender, signal, self, [self, handler] { BackgroundWork::whenIdle(self, handler); });
     };
     connect(m_c.lblCasopis, &Caption::clicked, this,
             [this] { browse::chooseMedium(m_c, m_state, Medium::Casopis); });
@@ -472,8 +469,7 @@ void Menu::mouseMoveEvent(QMouseEvent *event)
         if (!childAt(pos))
             screens::bareSurface(m_c);
     };
-    if (!LongWork::deferWhileBusy(this, handler))
-        handler();
+    BackgroundWork::whenIdle(this, handler);
     event->accept();
 }
 

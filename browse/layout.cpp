@@ -1,7 +1,6 @@
 #include "browse/layout.h"
 
 #include "controls/Grid.h"
-#include "controls/LongWork.h"
 #include "controls/controls.h"
 #include "browse/browse.h"
 
@@ -52,22 +51,8 @@ void Zarovnani(MenuControls &c, const BrowseState &state, const QString &L)
 
 void Zarovnani1(MenuControls &c)
 {
-    Grid *grid = c.Seznam;
-    const int rows = grid->Rows();
-    for (int r = 1; r < rows; ++r) {
-        if ((r & 0xFFF) == 0)
-            LongWork::keepAlive();
-        const int cols = grid->Cols();
-        const Layout &layout = layoutFor(cols);
-        const int used = qMin(layout.columns, cols);
-        grid->setRow(r);
-        for (int i = 0; i < layout.columns; ++i) {
-            if (layout.formatOrder[i] >= used)
-                continue;
-            grid->setCol(layout.formatOrder[i]);
-            grid->setCellAlignment(1);
-        }
-    }
+    // Every data cell of a section table is left-aligned.
+    c.Seznam->setColumnAlignment({});
 }
 
 } // namespace browse

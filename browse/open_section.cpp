@@ -1,11 +1,12 @@
 #include "controls/Grid.h"
-#include "controls/LongWork.h"
+#include "controls/BackgroundWork.h"
 #include "controls/ProgressBar.h"
 #include "controls/controls.h"
 #include "browse/browse.h"
 #include "browse/layout.h"
 #include "catalogue/index.h"
-#include "catalogue/records.h"
+#include "controls/WindowSnapshot.h"
+#include "core/SectionOpening.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -21,10 +22,6 @@ const QString SpecialZdroj = QStringLiteral("Special");
 constexpr int RowHeight = 245;
 constexpr int MaxTableHeight = 5535;
 
-// Columns beyond the third have no layout of their own; a column count
-// above this is no catalogue's and would only cost memory.
-constexpr int MaxColumns = 64;
-
 // The medium section whose special sections the menu lists while Zdroj is
 // "Special", from the medium's display name.
 QString mediumSectionOfName(const QString &koren)
@@ -34,26 +31,6 @@ QString mediumSectionOfName(const QString &koren)
             return Index::mediumSection(m);
     }
     return koren;
-}
-
-// A stored record count: a whole number of 0 or more. Anything else (a
-// missing key gives "1") is read as 1, the default of a missing count.
-qint64 storedCount(const QString &L, int n)
-{
-    qint64 count = 0;
-    if (!Index::wholeNumber(Index::value(L, Index::countKey(n), QStringLiteral("1")), &count) || count < 0)
-        return 1;
-    return count;
-}
-
-// The column count of a section: "Sloupcu<n>" when it is a whole number of
-// 2 or more, otherwise 2 (missing, no number, 0 or 1).
-int columnCount(const QString &L, int n)
-{
-    qint64 cols = 0;
-    if (!Index::wholeNumber(Index::value(L, Index::columnsKey(n)), &cols) || cols < 2)
-        return 2;
-    return int(qMin<qint64>(cols, MaxColumns));
 }
 
 // Table height rule: rows (header included) × 245 twips, capped at 5535
@@ -108,68 +85,78 @@ void listSpecial(MenuControls &c, BrowseState &state)
     state.Zdroj = SpecialZdroj;
 }
 
-// Opens section n of list section L into the section table.
-void openSection(MenuControls &c, BrowseState &state, int n, const QString &L, const QString &middle)
+// What the worker made of the section: its rows, and whether their count
+// was stored in the index.
+struct Opened
+{
+    opening::Rows rows;
+    bool stored = false;
+};
+
+// Opens section n of list section L into the section table: the table laid
+// out at once, the record file read and sorted on a worker while the bar
+// shows how far it got, then the table shown with its count.
+void openSection(MenuControls &c, BrowseState &state, int n, const QString &L, const QString &middle,
+                 const std::shared_ptr<WindowSnapshot> &before, const BrowseState &stateBefore)
 {
     Grid *grid = c.Seznam;
     ProgressBar *bar = c.Bar;
 
     grid->hide();
-    grid->setRows(1);
+    before->takeRows(grid);
     state.CisloSekce = qint16(n);
-    bar->setMax(int(qMin<qint64>(storedCount(L, n), std::numeric_limits<int>::max())));
-    const int cols = columnCount(L, n);
+    const opening::Section section = opening::describe(L, n);
+    bar->setMax(int(qMin<qint64>(section.storedCount, std::numeric_limits<int>::max())));
     // Columns past the laid-out ones start afresh, with no header text and
     // the grid's default width, not with what an earlier section left there.
-    if (cols > 3)
+    if (section.columns > 3)
         grid->setCols(2);
-    grid->setCols(cols);
-    c.lblCesta->setText(state.Koren + middle + Index::sectionName(L, n));
+    grid->setCols(section.columns);
+    c.lblCesta->setText(state.Koren + middle + section.name);
     Zarovnani(c, state, L);
 
-    // Every non-empty line is a record, a line of blanks included; the
-    // reader never hands on an empty one.
-    RecordFile file;
-    bool readWhole = file.open(Index::recordPath(L, n));
-    file.setBlockHook(&LongWork::keepAlive);
-    if (readWhole) {
-        grid->reserveRows(storedCount(L, n) + 1);
-        int sinceCheck = 0;
-        readWhole = file.forEachLine([&](QByteArrayView line) {
-            grid->AddItem(line);
-            if (bar->Value() != bar->Max())
-                bar->setValue(bar->Value() + 1);
-            if (++sinceCheck == 1024) {
-                sinceCheck = 0;
-                LongWork::keepAlive();
-            }
-            return true;
-        });
-    }
-    // The count label is hidden while the records load; it is set once,
-    // to the number of rows the table holds.
-    c.lblPolozek->setText(QString::number(grid->Rows() - 1));
-
-    Zarovnani1(c);
-    grid->setCol(0);
-    grid->setSort(1);
-
-    grid->show();
-    c.lblPolozek->show();
-    c.lblPolozeks->show();
-    c.lblPolozeks->setText(QStringLiteral("Celkem položek:"));
-
-    if (readWhole)
-        Index::write(L, Index::countKey(n), c.lblPolozek->text());
-    bar->setValue(0);
-    bar->hide();
-
-    // The table is sized by the count stored in the index, which now holds
-    // the rows read. Where the index could not take it (a read-only
-    // catalogue), or the record file was not read whole, the count there is
-    // an old one or none; the table is then sized by the rows it holds.
-    const bool stored = readWhole && Index::value(L, Index::countKey(n)) == c.lblPolozek->text();
-    sizeTable(grid, stored ? double(storedCount(L, n)) + 1 : double(grid->Rows()));
+    auto opened = std::make_shared<Opened>();
+    BackgroundWork::Task task;
+    task.work = [opened, section](const std::atomic<bool> &stop, std::atomic<qint64> &progress) {
+        opened->rows = opening::read(section, &progress, &stop);
+        // The count is stored only for a record file read to its end.
+        if (opened->rows.readWhole && !stop)
+            opened->stored = Index::write(section.profileSection, Index::countKey(section.n),
+                                          QString::number(opened->rows.rows->rows() - 1));
+    };
+    task.progressShown = [bar](qint64 lines) {
+        bar->setValue(int(qMin<qint64>(lines, std::numeric_limits<int>::max())));
+    };
+    task.finished = [&c, opened] {
+        Grid *grid = c.Seznam;
+        ProgressBar *bar = c.Bar;
+        RowStore &rows = *opened->rows.rows;
+        const qint64 count = rows.rows() - 1;
+        // The bar shows its whole value before the table does.
+        bar->setValue(int(qMin<qint64>(count, std::numeric_limits<int>::max())));
+        bar->repaint();
+        grid->swapDataRows(rows);
+        // The count label is hidden while the records load; it is set once,
+        // to the number of rows the table holds.
+        c.lblPolozek->setText(QString::number(count));
+        Zarovnani1(c);
+        grid->setCol(0);
+        grid->show();
+        c.lblPolozek->show();
+        c.lblPolozeks->show();
+        c.lblPolozeks->setText(QStringLiteral("Celkem položek:"));
+        bar->setValue(0);
+        bar->hide();
+        // The table is sized by the count stored in the index, which now
+        // holds the rows read; where it could not be stored (a read-only
+        // catalogue, a record file not read whole), by the rows it holds.
+        sizeTable(grid, opened->stored ? double(count) + 1 : double(grid->Rows()));
+    };
+    task.cancelled = [before, &state, stateBefore] {
+        before->restore();
+        state = stateBefore;
+    };
+    BackgroundWork::start(c.window, std::move(task));
 }
 
 } // namespace
@@ -178,14 +165,16 @@ void openEntry(MenuControls &c, BrowseState &state, int n)
 {
     if (n < 1 || n > 14)
         return;
+    auto before = std::make_shared<WindowSnapshot>(c.window);
+    const BrowseState stateBefore = state;
     startClick(c);
     if (state.Zdroj == SpecialZdroj) {
         const QString L = Index::specialSection(mediumSectionOfName(state.Koren));
-        LongWork::run(c.window, [&] { openSection(c, state, n, L, QStringLiteral(" > Speciál > ")); });
+        openSection(c, state, n, L, QStringLiteral(" > Speciál > "), before, stateBefore);
     } else if (c.lbl[n]->text() == QStringLiteral(" speciál")) {
         listSpecial(c, state);
     } else {
-        LongWork::run(c.window, [&] { openSection(c, state, n, state.Zdroj, QStringLiteral(" > ")); });
+        openSection(c, state, n, state.Zdroj, QStringLiteral(" > "), before, stateBefore);
     }
 }
 

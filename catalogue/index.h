@@ -27,8 +27,9 @@ QString headerKey(qint64 n, int col); // "Sloupec<n>_<col>"
 // A value of the section index, with the size every caller uses.
 QString value(const QString &section, const QString &key, const QString &def = QString());
 
-// Writes a value to the section index; a failed write leaves it as it was.
-void write(const QString &section, const QString &key, const QString &value);
+// Writes a value to the section index; false when it was not stored (the
+// index is then as it was).
+bool write(const QString &section, const QString &key, const QString &value);
 
 // The whole number a value holds, blanks around it allowed; false for an
 // empty or other text.

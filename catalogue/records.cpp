@@ -224,8 +224,10 @@ template <typename Scan> bool RecordFile::readBlocks(Scan &&scan)
         }
         if (cut > begin && !scan(begin, cut))
             return true;
-        if (m_blockHook)
-            m_blockHook();
+        if (m_blockHook && !m_blockHook()) {
+            m_error = QStringLiteral("stopped");
+            return false;
+        }
         if (atEnd)
             return true;
         held = qsizetype(end - cut);

@@ -42,10 +42,10 @@ public:
 
     QString errorString() const { return m_error; }
 
-    // Called after each block of the file has been scanned, so that a long
-    // read can let other work in at regular points. It may throw to abandon
-    // the read.
-    void setBlockHook(std::function<void()> hook) { m_blockHook = std::move(hook); }
+    // Called after each block of the file has been scanned; returning false
+    // stops the read there (it then fails, with the error "stopped"). Lets
+    // long work that runs beside the window end soon when it is asked to.
+    void setBlockHook(std::function<bool()> hook) { m_blockHook = std::move(hook); }
 
     // Block size of the reader; lines longer than a block still come whole,
     // up to MaxLineLength.
@@ -59,7 +59,7 @@ private:
     QString m_path;
     QString m_error;
     bool m_open = false;
-    std::function<void()> m_blockHook;
+    std::function<bool()> m_blockHook;
 };
 
 // Splits a record line at tab characters. The k-th field is fields[k - 1].

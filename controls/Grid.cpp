@@ -1,7 +1,6 @@
 #include "controls/Grid.h"
 
 #include "controls/GridModel.h"
-#include "controls/LongWork.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -150,6 +149,18 @@ void Grid::setRows(int n)
 {
     const int headerRows = verticalHeader()->count();
     m_model->setRows(n);
+    rowsChanged(headerRows);
+}
+
+void Grid::swapDataRows(RowStore &rows)
+{
+    const int headerRows = verticalHeader()->count();
+    m_model->swapDataRows(rows);
+    rowsChanged(headerRows);
+}
+
+void Grid::rowsChanged(int headerRows)
+{
     m_row = std::min(m_row, m_model->rows() - 1);
     // A header view keeps the room of the most rows it ever had (8 bytes a
     // row, which it goes on holding); after most rows of a large table were
@@ -257,10 +268,8 @@ void Grid::setCellFontBold(bool b)
 
 void Grid::setSort(int how)
 {
-    // A long sort runs beside the window's thread, which keeps the window
-    // painted meanwhile.
     if (how == 1 || how == 2)
-        m_model->sortRows(m_col, how == 2, [](const GridModel::SortPart &part) { LongWork::inWorker(part); });
+        m_model->sortRows(m_col, how == 2);
 }
 
 int Grid::Height() const
@@ -299,6 +308,15 @@ QString Grid::Tag() const
 void Grid::setTag(const QString &t)
 {
     m_tag = t;
+}
+
+void Grid::setColumnAlignment(const std::vector<int> &alignment)
+{
+    m_columnAlignment = alignment;
+    std::vector<bool> centred;
+    for (const int a : alignment)
+        centred.push_back(a == 4);
+    m_model->setCentredColumns(std::move(centred));
 }
 
 int Grid::cellAlignment(int row, int col) const

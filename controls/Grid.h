@@ -7,6 +7,7 @@
 #include <vector>
 
 class GridModel;
+class RowStore;
 
 // A table in the manner of a flex grid: row 0 is the fixed header row, which
 // stays on top while the data rows scroll; sizes are in twips, 15 to a
@@ -77,6 +78,11 @@ public:
     QString Tag() const;
     void setTag(const QString &t);
 
+    // The data rows' alignment by column, 1 or 4 each (see
+    // GridModel::setCentredColumns); columns not given are left as they are.
+    void setColumnAlignment(const std::vector<int> &alignment);
+    std::vector<int> columnAlignment() const { return m_columnAlignment; }
+
     // Any cell's alignment (1 or 4) and boldness.
     int cellAlignment(int row, int col) const;
     bool cellFontBold(int row, int col) const;
@@ -85,6 +91,10 @@ public:
 
     // Hands rows added since the last batch to the view now.
     void flushRows();
+
+    // Exchanges the data rows with those of a row store filled elsewhere;
+    // the header row, columns and widths stay.
+    void swapDataRows(RowStore &rows);
 
     // Makes room for n rows in all ahead of a load of known size.
     void reserveRows(qint64 n);
@@ -103,8 +113,11 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void rowsChanged(int headerRowsBefore);
+
     GridModel *m_model = nullptr;
     std::vector<int> m_colTwips;
+    std::vector<int> m_columnAlignment;
     int m_row = 0;
     int m_col = 0;
     int m_heightTwips = -1;  // as given to setHeight ...

@@ -1,6 +1,5 @@
 #include "controls/GridModel.h"
 
-#include "controls/LongWork.h"
 #include "core/RowSort.h"
 
 #include <algorithm>
@@ -177,7 +176,22 @@ void GridModel::setFormatBit(int row, int col, quint8 bit, bool on)
 
 bool GridModel::isCentred(int row, int col) const
 {
+    if (row > 0 && row < rows() && col >= 0 && size_t(col) < m_centredColumns.size() &&
+        m_centredColumns[size_t(col)])
+        return true;
     return formatOf(row, col) & Centred;
+}
+
+void GridModel::setCentredColumns(std::vector<bool> centred)
+{
+    if (centred == m_centredColumns)
+        return;
+    m_centredColumns = std::move(centred);
+    if (m_reported > 0) {
+        m_dirtyFirst = 0;
+        m_dirtyLast = m_reported - 1;
+        scheduleFlush();
+    }
 }
 
 void GridModel::setCentred(int row, int col, bool centred)
@@ -238,10 +252,7 @@ void GridModel::scheduleFlush()
         this,
         [this] {
             m_flushQueued = false;
-            // Within a long work the rows reach views after it, as they
-            // would after any other handler.
-            if (!LongWork::deferWhileBusy(this, [this] { flush(); }))
-                flush();
+            flush();
         },
         Qt::QueuedConnection);
 }
@@ -249,16 +260,10 @@ void GridModel::scheduleFlush()
 void GridModel::flush()
 {
     const int dataRows = rows() - 1;
-    // Within a long work, many rows reach views a million at a time, with
-    // the window painted in between.
-    constexpr int LongWorkBatch = 1 << 20;
-    while (dataRows > m_reported) {
-        const int last = LongWork::busy() ? std::min(dataRows, m_reported + LongWorkBatch) - 1 : dataRows - 1;
-        beginInsertRows(QModelIndex(), m_reported, last);
-        m_reported = last + 1;
+    if (dataRows > m_reported) {
+        beginInsertRows(QModelIndex(), m_reported, dataRows - 1);
+        m_reported = dataRows;
         endInsertRows();
-        if (m_reported < dataRows)
-            LongWork::keepPainted();
     }
     if (m_dirtyFirst <= m_dirtyLast) {
         const int first = m_dirtyFirst;
@@ -272,6 +277,29 @@ void GridModel::flush()
         m_headerDirty = false;
         emit headerDataChanged(Qt::Horizontal, 0, cols() - 1);
     }
+}
+
+void GridModel::swapDataRows(RowStore &other)
+{
+    if (m_reported > 0) {
+        beginRemoveRows(QModelIndex(), 0, m_reported - 1);
+        m_store.swapDataRows(other);
+        m_reported = 0;
+        endRemoveRows();
+    } else {
+        m_store.swapDataRows(other);
+    }
+    // The format of the data rows' cells went with them; only the header
+    // row's stays.
+    for (auto it = m_extraFormat.begin(); it != m_extraFormat.end();) {
+        if ((it.key() >> 32) != 0)
+            it = m_extraFormat.erase(it);
+        else
+            ++it;
+    }
+    m_dirtyFirst = 0;
+    m_dirtyLast = -1;
+    flush();
 }
 
 // --- sorting -------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <vector>
 
 // The cells of a Grid, over a RowStore. Grid rows count from the header
 // row 0; the data rows 1 .. rows() - 1 are the model's rows 0 .. rows() - 2,
@@ -62,6 +63,9 @@ public:
     QString shownText(int row, int col) const { return m_store.text(row, col, MaxShownLength); }
     void setText(int row, int col, const QString &text) override;
     bool isCentred(int row, int col) const;
+    // The data rows' alignment by column, as a table's columns give it: the
+    // data cells of a centred column show centred, whatever their own format.
+    void setCentredColumns(std::vector<bool> centred);
     void setCentred(int row, int col, bool centred);
     bool isBold(int row, int col) const;
     void setBold(int row, int col, bool bold);
@@ -83,6 +87,10 @@ public:
 
     // Reports pending rows and changed cells to views now.
     void flush();
+
+    // Exchanges the data rows with those of rows (see RowStore::swapDataRows),
+    // the header row and columns staying; views hear of it at once.
+    void swapDataRows(RowStore &rows);
     int pendingRows() const { return rows() - 1 - m_reported; }
 
 private:
@@ -96,6 +104,7 @@ private:
     static quint64 cellKey(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
 
     RowStore m_store;
+    std::vector<bool> m_centredColumns;
     QHash<quint64, quint8> m_extraFormat; // cellKey -> FormatBit, columns from RowStore::BitColumns on
 
     int m_reported = 0;   // data rows that views know of

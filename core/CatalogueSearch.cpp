@@ -22,7 +22,10 @@ bool searchSection(const QString &profileSection, qint64 n, const Needle &needle
         return false;
     if (!needle.matchable)
         return true;
-    file.setBlockHook([&observer] { observer.blockRead(); });
+    file.setBlockHook([&observer] {
+        observer.blockRead();
+        return !observer.stopRequested();
+    });
 
     // The section's name is read at its first hit, so that a section without
     // hits costs no index read.
@@ -83,11 +86,19 @@ QString column2Header(Medium medium)
 void SearchObserver::sectionHits(qint64, const ColumnWidths &, const QString &) {}
 void SearchObserver::resumePoint(qint64) {}
 void SearchObserver::blockRead() {}
+bool SearchObserver::stopRequested() const
+{
+    return false;
+}
 void ListingObserver::sectionBegun(int) {}
 void ListingObserver::firstRow() {}
 void ListingObserver::recordListed() {}
 void ListingObserver::sectionListed() {}
 void ListingObserver::blockRead() {}
+bool ListingObserver::stopRequested() const
+{
+    return false;
+}
 
 Ending searchMagazine(const Needle &needle, RowTarget &rows, SearchObserver &observer)
 {
@@ -95,7 +106,7 @@ Ending searchMagazine(const Needle &needle, RowTarget &rows, SearchObserver &obs
     const QString header2 = column2Header(Medium::Casopis);
     // A missing or non-numeric count searches no section.
     const qint64 count = Index::sectionCount(section);
-    for (qint64 n = 1; n <= count; ++n)
+    for (qint64 n = 1; n <= count && !observer.stopRequested(); ++n)
         searchSection(section, n, needle, NormalWidths, header2, rows, observer);
     return Ending::Normal;
 }
@@ -109,18 +120,18 @@ Ending searchDisc(Medium medium, const Needle &needle, RowTarget &rows, SearchOb
     const QString verze = column2Header(medium);
     // A missing or non-numeric count searches no section.
     const qint64 count = Index::sectionCount(normal);
-    for (qint64 n = 1; n <= count; ++n) {
+    for (qint64 n = 1; n <= count && !observer.stopRequested(); ++n) {
         observer.resumePoint(n);
-        if (searchSection(normal, n, needle, NormalWidths, verze, rows, observer))
+        if (searchSection(normal, n, needle, NormalWidths, verze, rows, observer) || observer.stopRequested())
             continue;
 
         // The recovery: the special pass, then the sections after the one
         // that failed. A record file that fails now is passed over; the
         // recovery is not entered again.
         const qint64 specials = Index::sectionCount(special);
-        for (qint64 s = 1; s <= specials; ++s)
+        for (qint64 s = 1; s <= specials && !observer.stopRequested(); ++s)
             searchSection(special, s, needle, specialWidths, verze, rows, observer);
-        for (qint64 r = n + 1; r <= count; ++r)
+        for (qint64 r = n + 1; r <= count && !observer.stopRequested(); ++r)
             searchSection(normal, r, needle, ResumedWidths, verze, rows, observer);
         return Ending::Recovery;
     }
@@ -134,7 +145,7 @@ bool listMedium(Medium medium, RowTarget &rows, ListingObserver &observer)
     bool began = false;
     bool firstRowSeen = false;
     std::optional<int> maximum;
-    for (qint64 n = 1; n <= count; ++n) {
+    for (qint64 n = 1; n <= count && !observer.stopRequested(); ++n) {
         // The sum is the same at every section; it is read once.
         if (!maximum)
             maximum = barMaximum(section, medium);
@@ -144,8 +155,12 @@ bool listMedium(Medium medium, RowTarget &rows, ListingObserver &observer)
         RecordFile file;
         if (!file.open(Index::recordPath(section, n)))
             continue;
-        file.setBlockHook([&observer] { observer.blockRead(); });
+        file.setBlockHook([&observer] {
+            observer.blockRead();
+            return !observer.stopRequested();
+        });
         std::optional<RowWriter> writer;
+        qint64 sinceCheck = 0;
         file.forEachLine([&](QByteArrayView line) {
             if (!writer) {
                 if (!firstRowSeen) {
@@ -156,7 +171,7 @@ bool listMedium(Medium medium, RowTarget &rows, ListingObserver &observer)
             }
             writer->add(line);
             observer.recordListed();
-            return true;
+            return (++sinceCheck & 1023) != 0 || !observer.stopRequested();
         });
         if (writer)
             observer.sectionListed();

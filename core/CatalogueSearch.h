@@ -48,9 +48,11 @@ public:
     // The disc search is about to search section n of the disc's own
     // sections: where its recovery would resume.
     virtual void resumePoint(qint64 n);
-    // A block of a record file has been searched: a point where the one
-    // who runs the search may let other work in, or throw to abandon it.
+    // A block of a record file has been searched.
     virtual void blockRead();
+    // Asked at each block and between sections: true ends the search soon,
+    // with the rows found so far.
+    virtual bool stopRequested() const;
 };
 
 // How a search ended: every section searched in order, or through the disc
@@ -83,9 +85,11 @@ public:
     virtual void recordListed();
     // A section that added rows has ended.
     virtual void sectionListed();
-    // A block of a record file has been read: a point where the one who
-    // runs the listing may let other work in, or throw to abandon it.
+    // A block of a record file has been read.
     virtual void blockRead();
+    // Asked at each block, every few records and between sections: true
+    // ends the listing soon, with the rows listed so far.
+    virtual bool stopRequested() const;
 };
 
 // Lists every record of a medium's own sections; true when it began at

@@ -420,3 +420,32 @@ void RowStore::take(Reordered &&rows)
     m_rows.swap(rows.rows);
     rows.rows = {};
 }
+
+void RowStore::swapDataRows(RowStore &other)
+{
+    const auto headerOf = [](const RowStore &store) {
+        QStringList cells;
+        for (int col = 0; col < store.m_cols; ++col)
+            cells << store.text(0, col);
+        return std::make_pair(cells, store.m_rows[0].bits);
+    };
+    const auto mine = headerOf(*this);
+    const auto theirs = headerOf(other);
+    const int myCols = m_cols;
+    const int theirCols = other.m_cols;
+    std::swap(m_rows, other.m_rows);
+    std::swap(m_chunks, other.m_chunks);
+    std::swap(m_liveBytes, other.m_liveBytes);
+    std::swap(m_deadBytes, other.m_deadBytes);
+    std::swap(m_wide, other.m_wide);
+    std::swap(m_freeWide, other.m_freeWide);
+    std::swap(m_cols, other.m_cols);
+    const auto restore = [](RowStore &store, int cols, const std::pair<QStringList, quint16> &header) {
+        store.setCols(cols);
+        for (int col = 0; col < cols; ++col)
+            store.setText(0, col, header.first.value(col));
+        store.m_rows[0].bits = header.second;
+    };
+    restore(*this, myCols, mine);
+    restore(other, theirCols, theirs);
+}

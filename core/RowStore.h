@@ -111,6 +111,11 @@ public:
     // Takes rows made by reordered() of this store, unchanged since.
     void take(Reordered &&rows);
 
+    // Exchanges the data rows of the two stores; each keeps its own header
+    // row and column count (the rows that come in are cut or widened to it).
+    // Costs no copy of the rows: a table filled elsewhere goes in at once.
+    void swapDataRows(RowStore &other);
+
 private:
     struct ChunkFree
     {

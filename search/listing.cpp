@@ -1,13 +1,15 @@
 // The full listing in the window: every record of a medium's own sections
-// in the results table, with the progress bar sized from the cached record
-// counts.
+// in the results table, read on a worker, with the progress bar sized from
+// the cached record counts.
+
 #include "search/search_steps.h"
 
+#include "controls/BackgroundWork.h"
 #include "controls/Grid.h"
-#include "controls/GridModel.h"
-#include "controls/LongWork.h"
 #include "controls/ProgressBar.h"
+#include "controls/WindowSnapshot.h"
 #include "controls/controls.h"
+#include "core/RowSort.h"
 
 #include <algorithm>
 
@@ -16,106 +18,82 @@ namespace {
 
 using namespace detail;
 
-// Shows the listing as it goes: the bar steps by one per record while it
-// is short of its maximum, the headers come with the first row, and the
-// count label follows each section that added rows. The bar shows a new
-// value at most every few tens of milliseconds, so the steps reach it in
-// small groups rather than one call per record, and whole before the window
-// repaints.
-class ListingSteps : public searchcore::ListingObserver
+// What the listing did besides its rows, heard on the worker: the bar's
+// maximum once a section began, whether a row was listed, and the records
+// listed as the progress.
+struct Listed : public searchcore::ListingObserver
 {
-public:
-    ListingSteps(MenuControls &c, Medium medium) : m_c(c), m_medium(medium) {}
+    Listed(const std::atomic<bool> &stop, std::atomic<qint64> &progress, std::atomic<int> &maximum)
+        : stop(stop), progress(progress), maximum(maximum)
+    {
+    }
 
     void sectionBegun(int barMaximum) override
     {
-        // Room for the rows that the cached counts announce, so that the row
-        // table does not grow by copying midway.
-        if (!m_begun)
-            m_c.Hledat->reserveRows(qint64(barMaximum) + 1);
-        m_begun = true;
-        flush();
-        m_c.Bar->setMax(barMaximum);
-        m_value = m_c.Bar->Value();
+        maximum.store(barMaximum, std::memory_order_relaxed);
+        began = true;
     }
-
-    void firstRow() override
-    {
-        // Every record writes the same columns, widths and headers; a
-        // listing that adds no row leaves them as they were.
-        writeHeaders(m_c, searchcore::NormalWidths, QStringLiteral("Název:"),
-                     searchcore::column2Header(m_medium));
-    }
-
+    void firstRow() override { anyRow = true; }
     void recordListed() override
     {
-        if (m_value != m_c.Bar->Max())
-            ++m_value;
-        if (++m_pending == 1024) {
-            flush();
-            LongWork::keepAlive();
-        }
+        if ((++records & 1023) == 0)
+            progress.store(records, std::memory_order_relaxed);
     }
+    void sectionListed() override { progress.store(records, std::memory_order_relaxed); }
+    bool stopRequested() const override { return stop.load(std::memory_order_relaxed); }
 
-    void blockRead() override
-    {
-        // The bar shows its whole value before the window repaints.
-        flush();
-        LongWork::keepAlive();
-    }
-
-    void sectionListed() override
-    {
-        flush();
-        m_c.lblPolozek->setText(QString::number(m_c.Hledat->Rows() - 1));
-    }
-
-    void flush()
-    {
-        if (m_pending == 0)
-            return;
-        m_pending = 0;
-        m_c.Bar->setValue(m_value);
-    }
-
-private:
-    MenuControls &m_c;
-    Medium m_medium;
-    int m_value = 0;
-    int m_pending = 0;
-    bool m_begun = false;
+    const std::atomic<bool> &stop;
+    std::atomic<qint64> &progress;
+    std::atomic<int> &maximum;
+    qint64 records = 0;
+    bool began = false;
+    bool anyRow = false;
 };
 
-} // namespace
+struct Listing
+{
+    RowStore rows;
+    std::atomic<int> maximum{-1}; // the bar's maximum, from the first section on
+    qint64 records = 0;
+    bool began = false;
+    bool anyRow = false;
+};
 
-bool Vypis(MenuControls &c, Medium medium)
+// The bar follows the records listed, up to its maximum.
+void showProgress(MenuControls &c, const Listing &l, qint64 records)
+{
+    const int maximum = l.maximum.load(std::memory_order_relaxed);
+    if (maximum < 0)
+        return;
+    c.Bar->setMax(maximum);
+    c.Bar->setValue(barValue(records, maximum));
+}
+
+void showListing(MenuControls &c, const Entry &entry, Listing &l)
 {
     Grid *grid = c.Hledat;
-    grid->setRows(1);
-    c.Bar->show();
-
-    ListingSteps steps(c, medium);
-    const bool began = searchcore::listMedium(medium, *grid->gridModel(), steps);
-    steps.flush();
-
-    // Alignment of every row, the header row included, then the sort. A
-    // table that never had a row listed into it may still have its first
-    // three columns only; the fourth is then left out.
-    const int rows = grid->Rows();
-    const int cols = std::min(grid->Cols(), searchcore::ResultColumns);
+    // The bar shows its whole value before the table.
+    showProgress(c, l, l.records);
+    c.Bar->repaint();
+    // Every record writes the same columns, widths and headers; a listing
+    // that adds no row leaves them as they were.
+    if (l.anyRow)
+        writeHeaders(c, searchcore::NormalWidths, QStringLiteral("Název:"),
+                     searchcore::column2Header(*entry.medium));
+    // The header row's alignment, then the data rows' by column. A table
+    // that never had a row listed into it may still have its first three
+    // columns only; the fourth is then left out.
     static constexpr int alignment[searchcore::ResultColumns] = {1, 4, 4, 1};
-    for (int r = 0; r < rows; ++r) {
-        if ((r & 0xFFF) == 0)
-            LongWork::keepAlive();
-        grid->setRow(r);
-        for (int col = 0; col < cols; ++col) {
-            grid->setCol(col);
-            grid->setCellAlignment(alignment[col]);
-        }
-        grid->setCol(0);
+    const int cols = std::min(grid->Cols(), searchcore::ResultColumns);
+    grid->setRow(0);
+    for (int col = 0; col < cols; ++col) {
+        grid->setCol(col);
+        grid->setCellAlignment(alignment[col]);
     }
-    grid->setSort(1);
-
+    grid->setColumnAlignment(std::vector<int>(alignment, alignment + cols));
+    grid->setCol(0);
+    grid->swapDataRows(l.rows);
+    c.lblPolozek->setText(QString::number(grid->Rows() - 1));
     c.lblNenalezeno->hide();
     grid->show();
     c.lblPolozek->show();
@@ -124,7 +102,39 @@ bool Vypis(MenuControls &c, Medium medium)
     c.Bar->setValue(0);
     c.Bar->hide();
     sizeResults(c, countOf(c.lblPolozek->text()));
-    return began;
+}
+
+} // namespace
+
+void Vypis(MenuControls &c, const Entry &entry)
+{
+    entry.before->takeRows(c.Hledat);
+    c.Bar->show();
+
+    const Medium medium = *entry.medium;
+    auto listing = std::make_shared<Listing>();
+    listing->rows.setCols(searchcore::ResultColumns);
+    BackgroundWork::Task task;
+    task.work = [listing, medium](const std::atomic<bool> &stop, std::atomic<qint64> &progress) {
+        Listed listed(stop, progress, listing->maximum);
+        searchcore::listMedium(medium, listing->rows, listed);
+        if (stop)
+            return;
+        const std::vector<quint32> order = rowsort::sortedOrder(listing->rows, 0, false, &stop);
+        if (!order.empty())
+            listing->rows.take(listing->rows.reordered(order));
+        listing->records = listed.records;
+        listing->began = listed.began;
+        listing->anyRow = listed.anyRow;
+    };
+    task.progressShown = [&c, listing](qint64 records) { showProgress(c, *listing, records); };
+    task.finished = [&c, entry, listing] {
+        showListing(c, entry, *listing);
+        if (!listing->began)
+            Hledati(c, entry);
+    };
+    task.cancelled = [before = entry.before] { before->restore(); };
+    BackgroundWork::start(c.window, std::move(task));
 }
 
 } // namespace search

@@ -1,15 +1,135 @@
-// The parts of the results table that the searches and the listing share:
-// the hit steps, the closing steps and the table's height.
+// The search of a medium in the window: the search core runs on a worker
+// into a fresh row store; the hit steps and the closing steps show what it
+// found once it is done.
+
 #include "search/search_steps.h"
 
+#include "controls/BackgroundWork.h"
 #include "controls/Grid.h"
-#include "controls/GridModel.h"
-#include "controls/LongWork.h"
+#include "controls/WindowSnapshot.h"
 #include "controls/controls.h"
+#include "core/RowSort.h"
 
-#include <QLineEdit>
+namespace search {
+namespace {
 
-namespace search::detail {
+using namespace detail;
+
+// What a search found besides its rows, heard on the worker.
+struct Found : public searchcore::SearchObserver
+{
+    explicit Found(const std::atomic<bool> &stop) : stop(stop) {}
+
+    void sectionHits(qint64 n, const searchcore::ColumnWidths &w, const QString &header2) override
+    {
+        hits += n;
+        widths = w;
+        column2Header = header2;
+    }
+    void resumePoint(qint64 n) override { resume = n; }
+    bool stopRequested() const override { return stop.load(std::memory_order_relaxed); }
+
+    const std::atomic<bool> &stop;
+    qint64 hits = 0;
+    searchcore::ColumnWidths widths{};
+    QString column2Header;
+    std::optional<qint64> resume;
+};
+
+struct Search
+{
+    RowStore rows;
+    searchcore::Ending ending = searchcore::Ending::Normal;
+    qint64 hits = 0;
+    searchcore::ColumnWidths widths{};
+    QString column2Header;
+    std::optional<qint64> resume;
+};
+
+// The hit steps: the results table gets the headers, widths and bold header
+// cells of the last section with hits, and the count label the hits. The
+// resume point goes to the table's Tag.
+void showHits(MenuControls &c, const Search &s)
+{
+    if (s.resume)
+        c.Hledat->setTag(QString::number(*s.resume));
+    if (s.hits == 0)
+        return;
+    Grid *grid = c.Hledat;
+    writeHeaders(c, s.widths, QStringLiteral("Název článku:"), s.column2Header);
+    grid->setRow(0);
+    grid->setCol(1);
+    grid->setCellFontBold(true);
+    grid->setCol(0);
+    grid->setCellFontBold(true);
+    grid->setCol(2);
+    grid->setCellFontBold(true);
+    c.lblPolozek->setText(QString::number(countOf(c.lblPolozek->text()) + s.hits));
+    c.lblPolozek->show();
+    c.lblPolozeks->setText(QStringLiteral("Nalezeno položek:"));
+    c.lblPolozeks->show();
+}
+
+// The closing steps: the data rows' alignment (columns 1 and 2 centred, or
+// every cell left after a recovery), the rows sorted by column 0, the
+// outcome and the height.
+void closeSearch(MenuControls &c, Search &s)
+{
+    Grid *grid = c.Hledat;
+    const int centred = s.ending == searchcore::Ending::Normal ? 4 : 1;
+    grid->setColumnAlignment({1, centred, centred, 1});
+    grid->setCol(0);
+    grid->swapDataRows(s.rows);
+    if (grid->Rows() > 1) {
+        c.lblNenalezeno->hide();
+        grid->show();
+    } else {
+        grid->hide();
+        c.lblNenalezeno->setText(QStringLiteral("Nenalezeno!"));
+        c.lblNenalezeno->show();
+    }
+    sizeResults(c, countOf(c.lblPolozek->text()));
+}
+
+} // namespace
+
+void Hledati(MenuControls &c, const Entry &entry)
+{
+    entry.before->takeRows(c.Hledat);
+    c.Hledat->setCols(searchcore::ResultColumns);
+    entry.before->takeRows(c.Seznam);
+    if (!entry.medium)
+        return;
+
+    const Medium medium = *entry.medium;
+    const searchcore::Needle needle(entry.text);
+    auto search = std::make_shared<Search>();
+    search->rows.setCols(searchcore::ResultColumns);
+    BackgroundWork::Task task;
+    task.work = [search, medium, needle](const std::atomic<bool> &stop, std::atomic<qint64> &) {
+        Found found(stop);
+        search->ending = medium == Medium::Casopis
+                             ? searchcore::searchMagazine(needle, search->rows, found)
+                             : searchcore::searchDisc(medium, needle, search->rows, found);
+        if (stop)
+            return;
+        const std::vector<quint32> order = rowsort::sortedOrder(search->rows, 0, false, &stop);
+        if (!order.empty())
+            search->rows.take(search->rows.reordered(order));
+        search->hits = found.hits;
+        search->widths = found.widths;
+        search->column2Header = found.column2Header;
+        search->resume = found.resume;
+    };
+    task.finished = [&c, search] {
+        showHits(c, *search);
+        closeSearch(c, *search);
+    };
+    task.cancelled = [before = entry.before] { before->restore(); };
+    BackgroundWork::start(c.window, std::move(task));
+}
+
+namespace detail {
 
 void writeHeaders(MenuControls &c, const searchcore::ColumnWidths &widths, const QString &titleHeader,
                   const QString &column2Header)
@@ -24,80 +144,14 @@ void writeHeaders(MenuControls &c, const searchcore::ColumnWidths &widths, const
     grid->setTextMatrix(0, 3, QStringLiteral("Sekce:"));
 }
 
-void HitSteps::sectionHits(qint64 hits, const searchcore::ColumnWidths &widths, const QString &column2Header)
-{
-    Grid *grid = m_c.Hledat;
-    writeHeaders(m_c, widths, QStringLiteral("Název článku:"), column2Header);
-    grid->setRow(0);
-    grid->setCol(1);
-    grid->setCellFontBold(true);
-    grid->setCol(0);
-    grid->setCellFontBold(true);
-    grid->setCol(2);
-    grid->setCellFontBold(true);
-    m_c.lblPolozek->setText(QString::number(countOf(m_c.lblPolozek->text()) + hits));
-    m_c.lblPolozek->show();
-    m_c.lblPolozeks->setText(QStringLiteral("Nalezeno položek:"));
-    m_c.lblPolozeks->show();
-}
-
-void HitSteps::resumePoint(qint64 n)
-{
-    m_c.Hledat->setTag(QString::number(n));
-}
-
-void HitSteps::blockRead()
-{
-    LongWork::keepAlive();
-}
-
-void runSearch(MenuControls &c, Medium medium)
-{
-    c.Seznam->setRows(1);
-    const searchcore::Needle needle(c.txtHledat->text());
-    HitSteps steps(c);
-    GridModel &rows = *c.Hledat->gridModel();
-    const searchcore::Ending ending = medium == Medium::Casopis
-                                          ? searchcore::searchMagazine(needle, rows, steps)
-                                          : searchcore::searchDisc(medium, needle, rows, steps);
-    closeSearch(c, ending);
-}
-
 qint64 countOf(const QString &caption)
 {
     return caption.trimmed().toLongLong();
 }
 
-void closeSearch(MenuControls &c, searchcore::Ending ending)
+int barValue(qint64 progress, int maximum)
 {
-    Grid *grid = c.Hledat;
-    const int centred = ending == searchcore::Ending::Normal ? 4 : 1;
-    const int rows = grid->Rows();
-    for (int r = 1; r < rows; ++r) {
-        if ((r & 0xFFF) == 0)
-            LongWork::keepAlive();
-        grid->setRow(r);
-        grid->setCol(0);
-        grid->setCellAlignment(1);
-        grid->setCol(1);
-        grid->setCellAlignment(centred);
-        grid->setCol(2);
-        grid->setCellAlignment(centred);
-        grid->setCol(3);
-        grid->setCellAlignment(1);
-    }
-    grid->setCol(0);
-    grid->setSort(1);
-
-    if (grid->Rows() > 1) {
-        c.lblNenalezeno->hide();
-        grid->show();
-    } else {
-        grid->hide();
-        c.lblNenalezeno->setText(QStringLiteral("Nenalezeno!"));
-        c.lblNenalezeno->show();
-    }
-    sizeResults(c, countOf(c.lblPolozek->text()));
+    return int(std::clamp<qint64>(progress, 0, maximum));
 }
 
 void sizeResults(MenuControls &c, qint64 n)
@@ -113,4 +167,5 @@ void sizeResults(MenuControls &c, qint64 n)
     }
 }
 
-} // namespace search::detail
+} // namespace detail
+} // namespace search

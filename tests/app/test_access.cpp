@@ -5,6 +5,7 @@
 #include "app/Menu.h"
 #include "controls/ProgressBar.h"
 #include "app/screens.h"
+#include "support/guisupport.h"
 #include "support/testsupport.h"
 
 #include <QAccessible>
@@ -153,6 +154,7 @@ void TestAccess::mouseClick(const QString &name)
     const QPoint pos = w->mapTo(m_menu.get(), w->rect().center());
     QTest::mouseMove(m_menu->windowHandle(), pos);
     QTest::mouseClick(m_menu->windowHandle(), Qt::LeftButton, {}, pos);
+    testsupport::settle();
     QTest::mouseMove(m_menu->windowHandle(), bareSurface);
 }
 
@@ -168,6 +170,7 @@ void TestAccess::press(const QString &name)
     QVERIFY(action);
     QVERIFY(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
     action->doAction(QAccessibleActionInterface::pressAction());
+    testsupport::settle();
 }
 
 // A key as a key sequence text ("F2", "Alt+I", "Num+3", "ě"), with the text
@@ -180,6 +183,7 @@ void TestAccess::key(const QString &text)
     if (!(mods & (Qt::ControlModifier | Qt::AltModifier)) && k.key() < Qt::Key_Escape)
         typed = text.size() == 1 ? text : text.right(1);
     QTest::sendKeyEvent(QTest::Click, m_menu->windowHandle(), k.key(), typed, mods);
+    testsupport::settle();
 }
 
 void TestAccess::step(Way way, const QString &what)

@@ -8,6 +8,7 @@
 #include "catalogue/Module2.h"
 #include "catalogue/location.h"
 #include "catalogue/paths.h"
+#include "support/guisupport.h"
 #include "support/testsupport.h"
 
 #include <QProcess>
@@ -292,6 +293,7 @@ void TestCommandLine::dataOptionOpensThatCatalogue()
         const QPoint pos = w->mapTo(&menu, w->rect().center());
         QTest::mouseMove(menu.windowHandle(), pos);
         QTest::mouseClick(menu.windowHandle(), Qt::LeftButton, {}, pos);
+        testsupport::settle();
     };
     MenuControls &c = menu.controls();
     click(menu.findChild<QWidget *>("lblCasopis"));

@@ -1,12 +1,16 @@
 // The window during a long opening or listing, driven through the real
 // window on the catalogue tests/fixtures/sections with one large section:
-// what the bar shows when the sort starts, input given meanwhile, a close
-// request meanwhile, and a double click on a menu entry.
-#include "controls/LongWork.h"
+// what the bar shows before the table, input given meanwhile, Escape and a
+// close request meanwhile, and a double click on a menu entry.
+#include "controls/BackgroundWork.h"
 #include "search/searchwindow.h"
 
 #include <QCloseEvent>
 #include <QDir>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using searchtest::Disc;
 using searchtest::SearchWindow;
@@ -45,6 +49,50 @@ private:
     ProgressBar *m_bar;
 };
 
+// Notes the bar's last painted value each time the table is shown.
+class ShowWatch : public QObject
+{
+public:
+    ShowWatch(QWidget *table, BarWatch &bar) : m_bar(bar) { table->installEventFilter(this); }
+    int paintedAtShow = -2;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show)
+            paintedAtShow = m_bar.painted;
+        return false;
+    }
+
+private:
+    BarWatch &m_bar;
+};
+
+// Holds each work at its start on the worker until released or stopped.
+class HeldWork
+{
+public:
+    HeldWork()
+    {
+        BackgroundWork::setWorkerHook([this](const std::atomic<bool> &stop) {
+            m_reached = true;
+            while (!m_released && !stop)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        });
+    }
+    ~HeldWork() { BackgroundWork::setWorkerHook({}); }
+    // Waits, with the window's events handled, until a work is held.
+    bool reached()
+    {
+        return QTest::qWaitFor([this] { return m_reached.load(); }, 10000);
+    }
+    void release() { m_released = true; }
+
+private:
+    std::atomic<bool> m_reached{false};
+    std::atomic<bool> m_released{false};
+};
+
 enum class Work { Opening, Listing };
 
 } // namespace
@@ -57,17 +105,21 @@ private slots:
     void init();
     void cleanup();
 
-    void barFullWhenTheSortStarts_data();
-    void barFullWhenTheSortStarts();
+    void barFullBeforeTheTable_data();
+    void barFullBeforeTheTable();
     void emptyCountShowsTheBarAndHidesTheTable();
     void inputWaitsForTheWork_data();
     void inputWaitsForTheWork();
+    void clickThenMovesIsHandledAtItsPlace();
+    void escapeBringsBackThePreviousScreen_data();
+    void escapeBringsBackThePreviousScreen();
     void closeEndsTheWork_data();
     void closeEndsTheWork();
     void doubleClickIsOneClick();
 
 private:
-    void start(SearchWindow &w, Work work);
+    // Starts the work with a click or Enter, without waiting for it.
+    void begin(SearchWindow &w, Work work);
     std::unique_ptr<SearchWindow> m_w;
 };
 
@@ -82,52 +134,46 @@ void TestLongWork::init()
 
 void TestLongWork::cleanup()
 {
-    LongWork::setBreathHook({});
+    BackgroundWork::setWorkerHook({});
+    testsupport::settle();
     m_w.reset();
 }
 
-// Opens the large section from the menu, or lists the magazine.
-void TestLongWork::start(SearchWindow &w, Work work)
+// Opens the large section from the menu, or lists the magazine: the work is
+// started, not waited for.
+void TestLongWork::begin(SearchWindow &w, Work work)
 {
     if (work == Work::Opening) {
         w.click(w.c().lblCasopis);
-        w.click(w.c().lbl[1]);
+        const QPoint pos = w.centreOf(w.c().lbl[1]);
+        QTest::mouseMove(w.window(), pos);
+        QTest::mouseClick(w.window(), Qt::LeftButton, {}, pos);
     } else {
-        w.search(Disc::Casopis, "*");
+        w.openSearchScreen();
+        w.chooseMedium(Disc::Casopis);
+        w.type("*");
+        QTest::keyClick(w.focused(), Qt::Key_Return);
     }
 }
 
-void TestLongWork::barFullWhenTheSortStarts_data()
+void TestLongWork::barFullBeforeTheTable_data()
 {
     QTest::addColumn<Work>("work");
     QTest::newRow("opening") << Work::Opening;
     QTest::newRow("listing") << Work::Listing;
 }
 
-// Before the rows are sorted, the bar has painted itself at its maximum,
-// and the window shows it (and not the section table) at that moment.
-void TestLongWork::barFullWhenTheSortStarts()
+// When the table shows, the bar has painted itself at its maximum; then it
+// goes, empty.
+void TestLongWork::barFullBeforeTheTable()
 {
     QFETCH(Work, work);
     SearchWindow &w = *m_w;
-    BarWatch watch(w.c().Bar);
-    int paintedAtSort = -1;
-    int maxAtSort = -1;
-    bool barShown = false;
-    bool tableShown = true;
-    LongWork::setBreathHook([&](LongWork::Moment moment) {
-        if (moment != LongWork::Moment::BeforeWorker || maxAtSort >= 0)
-            return;
-        paintedAtSort = watch.painted;
-        maxAtSort = w.c().Bar->Max();
-        barShown = w.c().Bar->isVisible();
-        tableShown = w.c().Seznam->isVisible();
-    });
-    start(w, work);
-    QVERIFY(maxAtSort >= Records);
-    QCOMPARE(paintedAtSort, maxAtSort);
-    QVERIFY(barShown);
-    QVERIFY(!tableShown);
+    BarWatch bar(w.c().Bar);
+    ShowWatch table(work == Work::Opening ? static_cast<QWidget *>(w.c().Seznam) : w.c().Hledat, bar);
+    begin(w, work);
+    QVERIFY(testsupport::settle());
+    QVERIFY(table.paintedAtShow >= Records);
     QVERIFY(!w.c().Bar->isVisible());
     QCOMPARE(w.c().Bar->Value(), 0);
 }
@@ -142,17 +188,16 @@ void TestLongWork::emptyCountShowsTheBarAndHidesTheTable()
     QVERIFY(w.c().Seznam->isVisible());
     w.edit({"set Casopis/Polozek1=0"});
     BarWatch watch(w.c().Bar);
-    bool seen = false;
-    LongWork::setBreathHook([&](LongWork::Moment) {
-        if (seen)
-            return;
-        seen = true;
-        QVERIFY(w.c().Bar->isVisible());
-        QVERIFY(!w.c().Seznam->isVisible());
-        QCOMPARE(watch.painted, 0);
-    });
-    w.click(w.c().lbl[1]);
-    QVERIFY(seen);
+    HeldWork held;
+    const QPoint pos = w.centreOf(w.c().lbl[1]);
+    QTest::mouseMove(w.window(), pos);
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, pos);
+    QVERIFY(held.reached());
+    QVERIFY(QTest::qWaitFor([&] { return watch.painted == 0; }, 5000));
+    QVERIFY(w.c().Bar->isVisible());
+    QVERIFY(!w.c().Seznam->isVisible());
+    held.release();
+    QVERIFY(testsupport::settle());
     QVERIFY(w.c().Seznam->isVisible());
     QCOMPARE(w.c().lblPolozek->text(), QString::number(Records));
 }
@@ -173,14 +218,9 @@ void TestLongWork::inputWaitsForTheWork()
     QFETCH(Work, work);
     QFETCH(QString, target);
     SearchWindow &w = *m_w;
-    if (target.startsWith("lbl("))
-        w.click(w.c().lblCasopis);
     QWidget *control = w.menu().findChild<QWidget *>(target);
     QVERIFY(control);
-    const QPoint pos = w.centreOf(control);
 
-    QStringList before, during;
-    bool injected = false;
     auto state = [&] {
         return QStringList{w.c().lblCesta->text(),
                            w.c().lbl[1]->text(),
@@ -189,18 +229,17 @@ void TestLongWork::inputWaitsForTheWork()
                            QString::number(w.menu().browseState().CisloSekce),
                            w.menu().browseState().Zdroj};
     };
-    LongWork::setBreathHook([&](LongWork::Moment) {
-        if (injected)
-            return;
-        injected = true;
-        before = state();
-        QTest::mouseMove(w.window(), pos);
-        QTest::mouseClick(w.window(), Qt::LeftButton, {}, pos);
-        during = state();
-    });
-    start(w, work);
-    QVERIFY(injected);
-    QCOMPARE(during, before);
+    HeldWork held;
+    begin(w, work);
+    QVERIFY(held.reached());
+    const QStringList before = state();
+    const QPoint pos = w.centreOf(control);
+    QTest::mouseMove(w.window(), pos);
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, pos);
+    QTest::qWait(50);
+    QCOMPARE(state(), before);
+    held.release();
+    QVERIFY(testsupport::settle());
     // Handled after the work.
     if (target == "lbl(4)") {
         QCOMPARE(w.menu().browseState().CisloSekce, 4);
@@ -210,6 +249,77 @@ void TestLongWork::inputWaitsForTheWork()
         QCOMPARE(w.menu().browseState().Zdroj, QString("CD"));
         QCOMPARE(w.c().lbl[1]->text(), QString(" Dema"));
     }
+}
+
+// A click during the work, with the pointer moved on after it, is handled
+// after the work at the place it was made.
+void TestLongWork::clickThenMovesIsHandledAtItsPlace()
+{
+    SearchWindow &w = *m_w;
+    for (int run = 0; run < 5; ++run) {
+        HeldWork held;
+        begin(w, Work::Opening);
+        QVERIFY(held.reached());
+        const QPoint pos = w.centreOf(w.c().lblCD);
+        QTest::mouseMove(w.window(), pos);
+        QTest::mouseClick(w.window(), Qt::LeftButton, {}, pos);
+        QTest::mouseMove(w.window(), pos + QPoint(40, 30));
+        QTest::mouseMove(w.window(), QPoint(560, 480));
+        held.release();
+        QVERIFY(testsupport::settle());
+        QCOMPARE(w.menu().browseState().Zdroj, QString("CD"));
+        QCOMPARE(w.c().lbl[1]->text(), QString(" Dema"));
+    }
+}
+
+void TestLongWork::escapeBringsBackThePreviousScreen_data()
+{
+    QTest::addColumn<Work>("work");
+    QTest::newRow("opening") << Work::Opening;
+    QTest::newRow("listing") << Work::Listing;
+}
+
+// Escape during the work stops it: the window shows what it showed before
+// the click or Enter that started it, and the index is not written.
+void TestLongWork::escapeBringsBackThePreviousScreen()
+{
+    QFETCH(Work, work);
+    SearchWindow &w = *m_w;
+    w.edit({"set Casopis/Polozek1=17"});
+    // Something to come back to: a small section's table, or a search's results.
+    if (work == Work::Opening) {
+        w.click(w.c().lblCasopis);
+        w.click(w.c().lbl[4]);
+    } else {
+        w.search(Disc::Casopis, "Hra 00001");
+    }
+    const QByteArray index = w.catalogue().read("Data/Sekce.ini");
+    // The pointer comes to the entry first, and lights it, as a person's does.
+    const QPoint pos = w.centreOf(w.c().lbl[1]);
+    if (work == Work::Opening) {
+        QTest::mouseMove(w.window(), pos);
+    } else {
+        w.clearBox();
+        w.type("*");
+    }
+    const QImage before = w.menu().grab().toImage();
+    const BrowseState state = w.menu().browseState();
+    HeldWork held;
+    if (work == Work::Opening)
+        QTest::mouseClick(w.window(), Qt::LeftButton, {}, pos);
+    else
+        QTest::keyClick(w.focused(), Qt::Key_Return);
+    QVERIFY(held.reached());
+    QTest::keyClick(w.window(), Qt::Key_Escape);
+    QVERIFY(testsupport::settle());
+    const QImage after = w.menu().grab().toImage();
+    if (after != before) {
+        before.save(QDir::temp().filePath("escape-before.png"));
+        after.save(QDir::temp().filePath("escape-after.png"));
+    }
+    QCOMPARE(after, before);
+    QCOMPARE(w.menu().browseState().CisloSekce, state.CisloSekce);
+    QCOMPARE(w.catalogue().read("Data/Sekce.ini"), index);
 }
 
 void TestLongWork::closeEndsTheWork_data()
@@ -226,29 +336,17 @@ void TestLongWork::closeEndsTheWork()
 {
     QFETCH(Work, work);
     SearchWindow &w = *m_w;
-    if (work == Work::Opening)
-        w.click(w.c().lblCasopis);
     // The stored count differs from the records, so that a finished opening
     // would write.
     w.edit({"set Casopis/Polozek1=17"});
     const QByteArray index = w.catalogue().read("Data/Sekce.ini");
-    // The request reaches the window as the window system hands it on,
-    // while the work lets the window's events through.
-    bool posted = false;
-    LongWork::setBreathHook([&](LongWork::Moment) {
-        if (!posted) {
-            posted = true;
-            QCloseEvent request;
-            QCoreApplication::sendEvent(w.window(), &request);
-        }
-    });
-    if (work == Work::Opening)
-        w.click(w.c().lbl[1]);
-    else
-        w.search(Disc::Casopis, "*");
-    QVERIFY(posted);
+    HeldWork held;
+    begin(w, work);
+    QVERIFY(held.reached());
+    QCloseEvent request;
+    QCoreApplication::sendEvent(w.window(), &request);
     QVERIFY(!w.menu().isVisible());
-    QVERIFY(!LongWork::busy());
+    QVERIFY(testsupport::settle());
     QCOMPARE(w.c().lblPolozeks->isVisible(), false);
     QCOMPARE(w.catalogue().read("Data/Sekce.ini"), index);
     QCOMPARE(QDir(w.catalogue().path("Data")).entryList(QDir::Files), QStringList{"Sekce.ini"});
@@ -263,6 +361,7 @@ void TestLongWork::doubleClickIsOneClick()
     QCOMPARE(w.c().lbl[3]->text(), QString(" speciál"));
     const QPoint pos = w.centreOf(w.c().lbl[3]);
     QTest::mouseDClick(w.window(), Qt::LeftButton, {}, pos);
+    QVERIFY(testsupport::settle());
     QCOMPARE(w.menu().browseState().Zdroj, QString("Special"));
     QCOMPARE(w.c().lbl[1]->text(), QString(" Soundtracky"));
     QVERIFY(!w.c().Seznam->isVisible());
@@ -271,6 +370,7 @@ void TestLongWork::doubleClickIsOneClick()
 
     // A click of its own opens it.
     QTest::mouseClick(w.window(), Qt::LeftButton, {}, pos);
+    QVERIFY(testsupport::settle());
     QVERIFY(w.c().Seznam->isVisible());
     QCOMPARE(w.menu().browseState().CisloSekce, 3);
 }

@@ -3,6 +3,7 @@
 #include "controls/Grid.h"
 #include "app/Menu.h"
 #include "controls/ProgressBar.h"
+#include "support/guisupport.h"
 #include "support/testsupport.h"
 
 #include <QLineEdit>
@@ -69,6 +70,7 @@ void TestMenu::click(const QString &name)
     const QPoint pos = centreOf(name);
     QTest::mouseMove(m_menu->windowHandle(), pos);
     QTest::mouseClick(m_menu->windowHandle(), Qt::LeftButton, {}, pos);
+    testsupport::settle();
 }
 
 void TestMenu::window()

@@ -4,6 +4,7 @@
 #include "app/Menu.h"
 #include "controls/ProgressBar.h"
 #include "app/screens.h"
+#include "support/guisupport.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -145,6 +146,7 @@ void TestScreens::moveTo(const QString &where)
 void TestScreens::clickAt(const QString &where)
 {
     QTest::mouseClick(m_menu->windowHandle(), Qt::LeftButton, {}, pointOn(where));
+    testsupport::settle();
 }
 
 void TestScreens::click(const QString &where)
@@ -175,6 +177,7 @@ void TestScreens::reachState(const QString &state)
         click("imgHledat");
         QTest::keyClicks(c().txtHledat, "Doom");
         QTest::keyClick(c().txtHledat, Qt::Key_Return);
+        testsupport::settle();
         c().Hledat->show(); // the results as a finished search leaves them
     }
 }

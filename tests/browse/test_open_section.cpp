@@ -4,6 +4,7 @@
 #include "app/Menu.h"
 #include "controls/ProgressBar.h"
 #include "catalogue/Module2.h"
+#include "support/guisupport.h"
 #include "support/testsupport.h"
 
 #include <QLineEdit>
@@ -97,6 +98,7 @@ void TestOpenSection::click(QWidget *w)
     QCOMPARE(m_menu->childAt(pos), w); // nothing lies in front of it
     QTest::mouseMove(m_menu->windowHandle(), pos);
     QTest::mouseClick(m_menu->windowHandle(), Qt::LeftButton, {}, pos);
+    testsupport::settle();
 }
 
 // A click on a tab, then on the menu entries in turn.
@@ -543,6 +545,7 @@ void TestOpenSection::openingHidesTheSearchScreen()
     QVERIFY(c().txtHledat->isVisible());
     QTest::keyClicks(c().txtHledat, "Doom");
     QTest::keyClick(c().txtHledat, Qt::Key_Return);
+    testsupport::settle();
     // The results as a finished search leaves them.
     c().Hledat->show();
     c().lblNenalezeno->show();
@@ -623,10 +626,14 @@ void TestOpenSection::barAdvancesWhileLoading()
     click(c().lblCasopis);
     PaintWatcher watcher(c().Bar, seznam());
     click(c().lbl[entry]);
+    // It may first show empty; it never goes back, and it shows the records
+    // read before it goes.
     QVERIFY(!watcher.values.isEmpty());
-    QVERIFY(watcher.values.first() > 0);
-    for (int v : watcher.values)
-        QVERIFY(v <= max);
+    QVERIFY(watcher.values.last() > 0);
+    for (qsizetype i = 0; i < watcher.values.size(); ++i) {
+        QVERIFY(watcher.values[i] <= max);
+        QVERIFY(i == 0 || watcher.values[i] >= watcher.values[i - 1]);
+    }
     QVERIFY(!watcher.tableShown);
     QVERIFY(!c().Bar->isVisible());
     QCOMPARE(c().Bar->Value(), 0);

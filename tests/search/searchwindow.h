@@ -9,6 +9,7 @@
 #include "app/Menu.h"
 #include "controls/ProgressBar.h"
 #include "catalogue/codepage.h"
+#include "support/guisupport.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -60,6 +61,7 @@ public:
         const QPoint pos = centreOf(w);
         QTest::mouseMove(window(), pos);
         QTest::mouseClick(window(), Qt::LeftButton, {}, pos);
+        testsupport::settle();
     }
 
     // The pointer over the logo shows the search button; its click shows the
@@ -81,6 +83,7 @@ public:
         const QPoint pos = option->mapTo(m_menu.get(), QPoint(6, option->height() / 2));
         QTest::mouseMove(window(), pos);
         QTest::mouseClick(window(), Qt::LeftButton, {}, pos);
+        testsupport::settle();
         QVERIFY(option->isChecked());
     }
 
@@ -105,7 +108,11 @@ public:
         QTest::keyClick(focused(), Qt::Key_Delete);
     }
 
-    void pressEnter() { QTest::keyClick(focused(), Qt::Key_Return); }
+    void pressEnter()
+    {
+        QTest::keyClick(focused(), Qt::Key_Return);
+        testsupport::settle();
+    }
 
     // The whole search: the search screen (unless it shows already), the
     // medium, the text, Enter.
