@@ -8,6 +8,7 @@
 #include "core/CatalogueSearch.h"
 #include "core/RowSort.h"
 #include "core/RowStore.h"
+#include "core/SectionOpening.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -84,9 +85,15 @@ int main(int argc, char *argv[])
                                     QStringLiteral("MEDIUM"));
     const QCommandLineOption list(
         QStringLiteral("list"), QStringLiteral("List every record of the medium (as the text \"*\" does)."));
+    const QCommandLineOption section(
+        QStringLiteral("section"),
+        QStringLiteral("Print the table of the medium's section N (its menu entry N) as the window shows it "
+                       "when it is opened, sorted by its first column, in place of a search."),
+        QStringLiteral("N"));
     parser.addOption(data);
     parser.addOption(medium);
     parser.addOption(list);
+    parser.addOption(section);
     parser.addPositionalArgument(QStringLiteral("TEXT"),
                                  QStringLiteral("The text to look for (case-sensitive)."));
 
@@ -102,7 +109,13 @@ int main(int argc, char *argv[])
         return usageError(parser, QStringLiteral("--medium casopis|cd|dvd is needed."));
     const QStringList texts = parser.positionalArguments();
     QString text;
-    if (parser.isSet(list) && texts.isEmpty())
+    qint64 sectionNumber = 0;
+    if (parser.isSet(section)) {
+        if (parser.isSet(list) || !texts.isEmpty() ||
+            !Index::wholeNumber(parser.value(section), &sectionNumber) || sectionNumber < 1)
+            return usageError(parser, QStringLiteral("--section N takes a section number from 1 on, without "
+                                                     "TEXT or --list."));
+    } else if (parser.isSet(list) && texts.isEmpty())
         text = QStringLiteral("*");
     else if (!parser.isSet(list) && texts.size() == 1 && !texts.front().isEmpty())
         text = texts.front();
@@ -116,6 +129,13 @@ int main(int argc, char *argv[])
         return UsageError;
     }
     Location::use(catalogue.folder);
+
+    if (sectionNumber > 0) {
+        const opening::Rows opened =
+            opening::read(opening::describe(Index::mediumSection(chosen), sectionNumber));
+        printRows(*opened.rows);
+        return opened.rows->rows() > 1 ? Found : NothingFound;
+    }
 
     RowStore rows;
     rows.setCols(searchcore::ResultColumns);

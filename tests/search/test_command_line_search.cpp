@@ -31,6 +31,8 @@ class TestCommandLineSearch : public QObject
 private slots:
     void sameRowsAsTheWindow_data();
     void sameRowsAsTheWindow();
+    void sameSectionAsTheWindow_data();
+    void sameSectionAsTheWindow();
     void usageErrors_data();
     void usageErrors();
 };
@@ -83,6 +85,57 @@ void TestCommandLineSearch::sameRowsAsTheWindow()
     QCOMPARE(cli.exitCode(), shown.isEmpty() ? 1 : 0);
 }
 
+void TestCommandLineSearch::sameSectionAsTheWindow_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<Disc>("medium");
+    QTest::addColumn<int>("entry");
+
+    const QList<std::pair<QString, Disc>> catalogues{{"sections", Disc::Casopis},
+                                                     {"sections", Disc::CD},
+                                                     {"search_magazine", Disc::Casopis},
+                                                     {"search_disc", Disc::DVD}};
+    for (const auto &[fixture, medium] : catalogues) {
+        for (int entry = 1; entry <= 7; ++entry)
+            QTest::addRow("%s %s %d", qPrintable(fixture), qPrintable(mediumName(medium)), entry)
+                << fixture << medium << entry;
+    }
+}
+
+// The section table of each menu entry, opened in the window and printed
+// by --section, row for row.
+void TestCommandLineSearch::sameSectionAsTheWindow()
+{
+    QFETCH(QString, fixture);
+    QFETCH(Disc, medium);
+    QFETCH(int, entry);
+
+    SearchWindow w(fixture);
+    MenuControls &c = w.c();
+    w.click(medium == Disc::Casopis ? c.lblCasopis : medium == Disc::CD ? c.lblCD : c.lblDVD);
+    if (!c.lbl[entry]->isVisible() || c.lbl[entry]->text() == QLatin1String(" speciál"))
+        QSKIP("no section behind this entry");
+    w.click(c.lbl[entry]);
+    QStringList shown;
+    for (int r = 1; r < c.Seznam->Rows(); ++r) {
+        QStringList cells;
+        for (int col = 0; col < c.Seznam->Cols(); ++col)
+            cells << c.Seznam->TextMatrix(r, col);
+        shown << cells.join(QLatin1Char('\t'));
+    }
+
+    QProcess cli;
+    cli.start(QStringLiteral(ZORVIK_SEARCH_PROGRAM),
+              {QStringLiteral("--data"), w.catalogue().path(QStringLiteral("Data")),
+               QStringLiteral("--medium"), mediumName(medium), QStringLiteral("--section"),
+               QString::number(entry)});
+    QVERIFY(cli.waitForFinished(60000));
+    QStringList printed = QString::fromUtf8(cli.readAllStandardOutput()).split(QLatin1Char('\n'));
+    printed.removeLast(); // after the last line end
+    QCOMPARE(printed, shown);
+    QCOMPARE(cli.exitCode(), shown.isEmpty() ? 1 : 0);
+}
+
 void TestCommandLineSearch::usageErrors_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -92,6 +145,8 @@ void TestCommandLineSearch::usageErrors_data()
     QTest::newRow("empty text") << QStringList{"--medium", "cd", ""};
     QTest::newRow("text and list") << QStringList{"--medium", "cd", "--list", "Mafia"};
     QTest::newRow("unknown option") << QStringList{"--medium", "cd", "--fast", "Mafia"};
+    QTest::newRow("section and text") << QStringList{"--medium", "cd", "--section", "1", "Mafia"};
+    QTest::newRow("section zero") << QStringList{"--medium", "cd", "--section", "0"};
 }
 
 void TestCommandLineSearch::usageErrors()
