@@ -5,6 +5,7 @@
 //   bench_grid --benchmark_filter=FillAndSort
 //   /usr/bin/time -v bench_grid --benchmark_filter='FillAndSort/1000000'   (peak memory)
 
+#include "bench_support.h"
 #include "controls/Grid.h"
 #include "controls/GridModel.h"
 #include "catalogue/codepage.h"
@@ -175,7 +176,7 @@ void BM_ListingShown(benchmark::State &state)
     grid->setGeometry(160, 104, 401, 19);
     grid->hide();
     window.show();
-    QCoreApplication::processEvents();
+    runEventsUntil();
     const QString header[4] = {QStringLiteral("Název:"), QStringLiteral("Číslo ZK:"),
                                QStringLiteral("Strana:"), QStringLiteral("Sekce:")};
     const QString section = QStringLiteral("Recenze");
@@ -201,12 +202,12 @@ void BM_ListingShown(benchmark::State &state)
         grid->setVisible(true);
         grid->setHeight(5535);
         grid->setScrollBars(2);
-        QCoreApplication::processEvents();
+        runEventsUntil();
         benchmark::DoNotOptimize(grid->TextMatrix(1, 0));
         state.PauseTiming();
         grid->setVisible(false);
         grid->setRows(1);
-        QCoreApplication::processEvents();
+        runEventsUntil();
         state.ResumeTiming();
     }
     reportRows(state);
@@ -225,10 +226,10 @@ void BM_ClearShown(benchmark::State &state)
         state.PauseTiming();
         fill(*grid, int(state.range(0)));
         grid->flushRows();
-        QCoreApplication::processEvents();
+        runEventsUntil();
         state.ResumeTiming();
         grid->setRows(1);
-        QCoreApplication::processEvents();
+        runEventsUntil();
     }
     reportRows(state);
 }

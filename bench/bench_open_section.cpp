@@ -9,6 +9,8 @@
 // (default 3); folder: where to write the catalogue and keep it afterwards,
 // e.g. to time other tools on the same record file. A record file already
 // in that folder is used as it is.
+#include "bench_support.h"
+#include "controls/GridModel.h"
 #include "controls/Grid.h"
 #include "app/Menu.h"
 #include "controls/ProgressBar.h"
@@ -147,11 +149,12 @@ int main(int argc, char *argv[])
     for (int run = 0; run < runs; ++run) {
         const std::clock_t cpuStart = std::clock();
         timer.restart();
-        clickInto(&window, c.lbl[1]); // the whole opening runs inside this click
+        clickInto(&window, c.lbl[1]); // starts the opening beside the window's thread
+        waitForTheWindow();
         const qint64 opened = timer.elapsed();
         const qint64 cpuMs = qint64(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
-        // What follows the click: the rows reach the view and it paints.
-        QCoreApplication::processEvents();
+        // What follows: every row reaches the view and it paints.
+        waitForTheWindow([&] { return c.Seznam->gridModel()->pendingRows() == 0; });
         window.grab();
         const qint64 shown = timer.elapsed();
         opening.push_back(opened);

@@ -17,6 +17,8 @@
 // the window down, which for ten million rows would only add to the time.
 // The process's resident memory at the end goes to standard error too.
 #include "controls/Grid.h"
+#include "bench_support.h"
+#include "controls/GridModel.h"
 #include "app/Menu.h"
 #include "catalogue/paths.h"
 
@@ -102,7 +104,7 @@ int main(int argc, char *argv[])
 
     if (argc == 5) {
         QTest::keyClick(box, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        waitForTheWindow([&] { return c.Hledat->gridModel()->pendingRows() == 0; });
         window.grab();
         c.txtHledat->selectAll();
         QTest::keyClicks(box, QString::fromLocal8Bit(argv[4]));
@@ -111,11 +113,13 @@ int main(int argc, char *argv[])
     QElapsedTimer timer;
     timer.start();
     const std::clock_t cpuStart = std::clock();
-    QTest::keyClick(box, Qt::Key_Return); // the whole search runs inside this key press
+    QTest::keyClick(box, Qt::Key_Return); // starts the search beside the window's thread
+    waitForTheWindow();                   // the search is done and shown ...
     const qint64 searched = timer.elapsed();
     const qint64 cpuMs = qint64(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
-    QCoreApplication::processEvents(); // the rows reach the view ...
-    window.grab();                     // ... and it paints
+    waitForTheWindow(
+        [&] { return c.Hledat->gridModel()->pendingRows() == 0; }); // ... every row in the view ...
+    window.grab();                                                  // ... and it paints
     const qint64 shown = timer.elapsed();
 
     const bool table = c.Hledat->isVisible();

@@ -1,0 +1,31 @@
+#pragma once
+
+// The window's event loop for the benchmark programs: a click or key only
+// starts long work, which ends on a worker thread; its rows reach the view
+// from the event loop.
+
+#include "controls/BackgroundWork.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <functional>
+
+// Runs the event loop until done() reads true, at least one pass.
+inline void runEventsUntil(const std::function<bool()> &done = [] { return true; })
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(0);
+    loop.exec();
+}
+
+// Until the window has done what the last click or key started.
+inline void waitForTheWindow(const std::function<bool()> &alsoDone = [] { return true; })
+{
+    runEventsUntil([&] { return BackgroundWork::idle() && alsoDone(); });
+}
