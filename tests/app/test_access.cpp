@@ -5,7 +5,7 @@
 #include "app/Menu.h"
 #include "controls/ProgressBar.h"
 #include "app/screens.h"
-#include "support/guisupport.h"
+#include "support/guiwindow.h"
 #include "support/testsupport.h"
 
 #include <QAccessible>
@@ -15,8 +15,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QtTest>
-
-using testsupport::Catalogue;
 
 namespace {
 
@@ -100,9 +98,8 @@ private slots:
     void picturesUnchanged();
 
 private:
-    MenuControls &c() const { return m_menu->controls(); }
-    QWidget *child(const QString &name) const { return m_menu->findChild<QWidget *>(name); }
-    void openWindow();
+    MenuControls &c() const { return m_w->menu().controls(); }
+    QWidget *child(const QString &name) const { return m_w->menu().findChild<QWidget *>(name); }
     void mouseClick(const QString &name);
     void press(const QString &name);
     void key(const QString &key);
@@ -110,8 +107,7 @@ private:
     QString screen() const;
     Outcome outcome() const;
 
-    std::unique_ptr<Catalogue> m_cat;
-    std::unique_ptr<Menu> m_menu;
+    std::unique_ptr<testsupport::GuiWindow> m_w;
 };
 
 void TestAccess::initTestCase()
@@ -125,37 +121,24 @@ void TestAccess::initTestCase()
 
 void TestAccess::init()
 {
-    m_cat = std::make_unique<Catalogue>("sections");
-    openWindow();
-}
-
-void TestAccess::openWindow()
-{
-    m_menu = std::make_unique<Menu>();
-    m_menu->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_menu.get()));
-    m_menu->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
-    QTest::mouseMove(m_menu->windowHandle(), bareSurface); // warm-up move
+    m_w = std::make_unique<testsupport::GuiWindow>("sections");
 }
 
 void TestAccess::cleanup()
 {
-    m_menu.reset();
-    m_cat.reset();
+    m_w.reset();
 }
 
 void TestAccess::mouseClick(const QString &name)
 {
     // The search button shows over the logo when the pointer comes to it.
     if (name == "imgHledat")
-        QTest::mouseMove(m_menu->windowHandle(), c().imgZK->mapTo(m_menu.get(), c().imgZK->rect().center()));
+        QTest::mouseMove(m_w->menu().windowHandle(),
+                         c().imgZK->mapTo(&m_w->menu(), c().imgZK->rect().center()));
     QWidget *w = child(name);
-    const QPoint pos = w->mapTo(m_menu.get(), w->rect().center());
-    QTest::mouseMove(m_menu->windowHandle(), pos);
-    QTest::mouseClick(m_menu->windowHandle(), Qt::LeftButton, {}, pos);
-    testsupport::settle();
-    QTest::mouseMove(m_menu->windowHandle(), bareSurface);
+    const QPoint pos = w->mapTo(&m_w->menu(), w->rect().center());
+    m_w->click(pos);
+    QTest::mouseMove(m_w->menu().windowHandle(), bareSurface);
 }
 
 void TestAccess::press(const QString &name)
@@ -182,7 +165,7 @@ void TestAccess::key(const QString &text)
     QString typed;
     if (!(mods & (Qt::ControlModifier | Qt::AltModifier)) && k.key() < Qt::Key_Escape)
         typed = text.size() == 1 ? text : text.right(1);
-    QTest::sendKeyEvent(QTest::Click, m_menu->windowHandle(), k.key(), typed, mods);
+    QTest::sendKeyEvent(QTest::Click, m_w->menu().windowHandle(), k.key(), typed, mods);
     testsupport::settle();
 }
 
@@ -209,7 +192,7 @@ void TestAccess::step(Way way, const QString &what)
 // The screen a person sees, by the right-hand side and the menu.
 QString TestAccess::screen() const
 {
-    if (!m_menu->isVisible())
+    if (!m_w->menu().isVisible())
         return "closed";
     if (c().picInformace->isVisible())
         return "information";
@@ -243,11 +226,11 @@ Outcome TestAccess::outcome() const
     }
     o.path = c().lblCesta->text();
     o.count = c().lblPolozek->text();
-    o.zdroj = m_menu->browseState().Zdroj;
-    o.koren = m_menu->browseState().Koren;
-    o.cisloSekce = m_menu->browseState().CisloSekce;
+    o.zdroj = m_w->menu().browseState().Zdroj;
+    o.koren = m_w->menu().browseState().Koren;
+    o.cisloSekce = m_w->menu().browseState().CisloSekce;
     o.boxHasFocus = c().txtHledat->hasFocus();
-    o.index = m_cat->read("Data/Sekce.ini");
+    o.index = m_w->catalogue().read("Data/Sekce.ini");
     return o;
 }
 
@@ -310,7 +293,7 @@ void TestAccess::controls()
         QCOMPARE(action->keyBindingsForAction(QAccessibleActionInterface::pressAction()).value(0), key);
     // Every object is reachable from the window's own.
     QAccessibleInterface *up = iface;
-    while (up && up->object() != m_menu.get())
+    while (up && up->object() != &m_w->menu())
         up = up->parent();
     QVERIFY(up);
 }
@@ -319,14 +302,14 @@ void TestAccess::controls()
 void TestAccess::windowInReadingOrder()
 {
     press("lblCasopis");
-    QAccessibleInterface *window = accessible(m_menu.get());
+    QAccessibleInterface *window = accessible(&m_w->menu());
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QString::fromUtf8("Zorvik - Databáze"));
     QStringList named;
     for (int i = 0; i < window->childCount(); ++i) {
         QAccessibleInterface *child = window->child(i);
         QCOMPARE(window->indexOfChild(child), i);
-        QCOMPARE(child->parent()->object(), m_menu.get());
+        QCOMPARE(child->parent()->object(), &m_w->menu());
         if (!child->state().invisible && !child->text(QAccessible::Name).isEmpty())
             named << child->text(QAccessible::Name);
     }
@@ -431,12 +414,10 @@ void TestAccess::sameAsTheMouse()
     QFETCH(QByteArray, index);
 
     auto run = [&](Way way) {
-        m_menu.reset();
-        m_cat.reset(); // one application folder at a time
-        m_cat = std::make_unique<Catalogue>("sections");
+        m_w.reset(); // one application folder at a time
+        m_w = std::make_unique<testsupport::GuiWindow>("sections");
         if (!index.isEmpty())
-            m_cat->write("Data/Sekce.ini", index);
-        openWindow();
+            m_w->catalogue().write("Data/Sekce.ini", index);
         const QStringList &steps = way == Way::Keys ? keys : clicks;
         for (const QString &s : steps) {
             if (s == "Return")
@@ -489,14 +470,14 @@ void TestAccess::keys()
     QFETCH(int, cisloSekce);
     QFETCH(bool, fourteen);
     if (fourteen)
-        m_cat->write("Data/Sekce.ini", fourteenEntries());
+        m_w->catalogue().write("Data/Sekce.ini", fourteenEntries());
     for (const QString &k : keys)
         step(Way::Keys, k);
     QCOMPARE(this->screen(), screen);
     QCOMPARE(c().txtHledat->text(), box);
-    QCOMPARE(int(m_menu->browseState().CisloSekce), cisloSekce);
+    QCOMPARE(int(m_w->menu().browseState().CisloSekce), cisloSekce);
     if (keys.last() == "Escape") // no hidden control keeps the focus
-        QVERIFY(!m_menu->focusWidget() || m_menu->focusWidget()->isVisible());
+        QVERIFY(!m_w->menu().focusWidget() || m_w->menu().focusWidget()->isVisible());
 }
 
 void TestAccess::searchScreenTabOrder()
@@ -544,14 +525,15 @@ void TestAccess::picturesUnchanged()
     };
     for (const QString &s : clicks)
         step(Way::Mouse, s);
-    const QImage byMouse = m_menu->grab().toImage();
+    const QImage byMouse = m_w->menu().grab().toImage();
 
-    openWindow();
-    walk(accessible(m_menu.get()), walk);
+    m_w.reset(); // one application folder at a time
+    m_w = std::make_unique<testsupport::GuiWindow>("sections");
+    walk(accessible(&m_w->menu()), walk);
     for (const QString &s : keys)
         step(Way::Keys, s);
-    walk(accessible(m_menu.get()), walk);
-    const QImage byKeys = m_menu->grab().toImage();
+    walk(accessible(&m_w->menu()), walk);
+    const QImage byKeys = m_w->menu().grab().toImage();
     QCOMPARE(byKeys, byMouse);
 }
 

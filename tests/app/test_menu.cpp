@@ -3,15 +3,13 @@
 #include "controls/Grid.h"
 #include "app/Menu.h"
 #include "controls/ProgressBar.h"
-#include "support/guisupport.h"
+#include "support/guiwindow.h"
 #include "support/testsupport.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTextLayout>
 #include <QtTest>
-
-using testsupport::Catalogue;
 
 class TestMenu : public QObject
 {
@@ -36,53 +34,44 @@ private slots:
     void menuCounts();
 
 private:
-    QWidget *child(const QString &name) const { return m_menu->findChild<QWidget *>(name); }
+    QWidget *child(const QString &name) const { return m_w->menu().findChild<QWidget *>(name); }
     void click(const QString &name);
     QPoint centreOf(const QString &name) const;
 
-    std::unique_ptr<Catalogue> m_cat;
-    std::unique_ptr<Menu> m_menu;
+    std::unique_ptr<testsupport::GuiWindow> m_w;
 };
 
 void TestMenu::init()
 {
-    m_cat = std::make_unique<Catalogue>("menu");
-    m_menu = std::make_unique<Menu>();
-    m_menu->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_menu.get()));
-    QTest::mouseMove(m_menu->windowHandle(), QPoint(560, 480)); // warm-up move over the bare surface
+    m_w = std::make_unique<testsupport::GuiWindow>("menu");
 }
 
 void TestMenu::cleanup()
 {
-    m_menu.reset();
-    m_cat.reset();
+    m_w.reset();
 }
 
 QPoint TestMenu::centreOf(const QString &name) const
 {
     QWidget *w = child(name);
-    return w->mapTo(m_menu.get(), w->rect().center());
+    return w->mapTo(&m_w->menu(), w->rect().center());
 }
 
 void TestMenu::click(const QString &name)
 {
-    const QPoint pos = centreOf(name);
-    QTest::mouseMove(m_menu->windowHandle(), pos);
-    QTest::mouseClick(m_menu->windowHandle(), Qt::LeftButton, {}, pos);
-    testsupport::settle();
+    m_w->click(centreOf(name));
 }
 
 void TestMenu::window()
 {
-    QCOMPARE(m_menu->windowTitle(), QString::fromUtf8("Zorvik - Databáze"));
-    QCOMPARE(m_menu->size(), QSize(575, 498));
-    QCOMPARE(m_menu->minimumSize(), m_menu->maximumSize());
-    QVERIFY(m_menu->windowFlags() & Qt::Tool);
-    QVERIFY(!(m_menu->windowFlags() & Qt::WindowMinimizeButtonHint));
-    QVERIFY(!(m_menu->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QVERIFY(!m_menu->windowIcon().isNull());
-    QCOMPARE(m_menu->windowIcon().availableSizes().value(0), QSize(32, 32));
+    QCOMPARE(m_w->menu().windowTitle(), QString::fromUtf8("Zorvik - Databáze"));
+    QCOMPARE(m_w->menu().size(), QSize(575, 498));
+    QCOMPARE(m_w->menu().minimumSize(), m_w->menu().maximumSize());
+    QVERIFY(m_w->menu().windowFlags() & Qt::Tool);
+    QVERIFY(!(m_w->menu().windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(m_w->menu().windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!m_w->menu().windowIcon().isNull());
+    QCOMPARE(m_w->menu().windowIcon().availableSizes().value(0), QSize(32, 32));
 }
 
 static QRect px(int left, int top, int width, int height)
@@ -205,7 +194,7 @@ void TestMenu::inventory()
 
 void TestMenu::captionsFitTheirLabels()
 {
-    for (Caption *label : m_menu->findChildren<Caption *>()) {
+    for (Caption *label : m_w->menu().findChildren<Caption *>()) {
         if (label->text().isEmpty())
             continue;
         const QFontMetrics fm(label->font());
@@ -215,36 +204,36 @@ void TestMenu::captionsFitTheirLabels()
                  qPrintable(label->objectName() + ": " + label->text()));
     }
     // The Czech letters of the captions are drawn by the font itself.
-    QVERIFY(QFontMetrics(m_menu->controls().lblPolozeks->font()).inFontUcs4(U'ž'));
+    QVERIFY(QFontMetrics(m_w->menu().controls().lblPolozeks->font()).inFontUcs4(U'ž'));
 }
 
 void TestMenu::stacking()
 {
     // Front-to-back order: the widget that hit-testing finds at a point.
-    MenuControls &c = m_menu->controls();
+    MenuControls &c = m_w->menu().controls();
     for (QWidget *w : std::initializer_list<QWidget *>{c.lblCasopis, c.imgCasopis2, c.imgHledat, c.imgI2})
         w->show();
-    auto top = [&](QWidget *w) { return m_menu->childAt(w->mapTo(m_menu.get(), w->rect().center())); };
+    auto top = [&](QWidget *w) { return m_w->menu().childAt(w->mapTo(&m_w->menu(), w->rect().center())); };
     QCOMPARE(top(c.lblCasopis), c.lblCasopis); // caption in front of its buttons
     QCOMPARE(top(c.imgCasopis1), c.lblCasopis);
-    QCOMPARE(m_menu->childAt(c.imgCasopis2->geometry().topLeft() + QPoint(2, 2)),
+    QCOMPARE(m_w->menu().childAt(c.imgCasopis2->geometry().topLeft() + QPoint(2, 2)),
              c.imgCasopis2);             // lit over normal
     QCOMPARE(top(c.imgZK), c.imgHledat); // search button over the logo
-    QCOMPARE(m_menu->childAt(c.imgI2->geometry().topLeft() + QPoint(1, 1)), c.imgI2);
+    QCOMPARE(m_w->menu().childAt(c.imgI2->geometry().topLeft() + QPoint(1, 1)), c.imgI2);
     for (int i : {1, 7, 14}) {
         c.lbl[i]->show();
         c.img1[i]->show();
         c.img2[i]->show();
         QCOMPARE(top(c.lbl[i]), c.lbl[i]);
-        QCOMPARE(m_menu->childAt(c.img1[i]->geometry().topLeft() + QPoint(1, 1)), c.img2[i]);
+        QCOMPARE(m_w->menu().childAt(c.img1[i]->geometry().topLeft() + QPoint(1, 1)), c.img2[i]);
     }
     c.picInformace->show();
     // The count line shows on the search box background, the ENTER hint in front of it.
     for (QWidget *w :
          std::initializer_list<QWidget *>{c.obrHledat, c.lblPolozeks, c.lblPolozek, c.lblNapoveda})
         w->show();
-    QCOMPARE(m_menu->childAt(c.lblPolozeks->geometry().topLeft() + QPoint(2, 2)), c.lblPolozeks);
-    QCOMPARE(m_menu->childAt(c.lblPolozek->geometry().topRight() + QPoint(0, 1)), c.lblPolozek);
+    QCOMPARE(m_w->menu().childAt(c.lblPolozeks->geometry().topLeft() + QPoint(2, 2)), c.lblPolozeks);
+    QCOMPARE(m_w->menu().childAt(c.lblPolozek->geometry().topRight() + QPoint(0, 1)), c.lblPolozek);
     QCOMPARE(top(c.lblNapoveda), c.lblNapoveda);
     QWidget *hit = top(c.Seznam); // panels in front of the tables
     QVERIFY(hit == c.picInformace || c.picInformace->isAncestorOf(hit));
@@ -264,7 +253,7 @@ void TestMenu::helpTextsBreakAtTheirRunsOfSpaces()
     // line, and every line fits the label's height.
     QFETCH(QString, label);
     QFETCH(QStringList, lineStarts);
-    auto *caption = m_menu->findChild<Caption *>(label);
+    auto *caption = m_w->menu().findChild<Caption *>(label);
     QTextLayout layout(caption->text(), caption->font());
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
@@ -286,12 +275,12 @@ void TestMenu::helpTextsBreakAtTheirRunsOfSpaces()
 
 void TestMenu::optionButtonsAreOneGroup()
 {
-    MenuControls &c = m_menu->controls();
+    MenuControls &c = m_w->menu().controls();
     QVERIFY(c.optCasopis->isChecked());
     c.optCasopis->show();
     c.optCD->show();
     c.optDVD->show();
-    QTest::mouseClick(m_menu->windowHandle(), Qt::LeftButton, {}, centreOf("optDVD") - QPoint(25, 0));
+    QTest::mouseClick(m_w->menu().windowHandle(), Qt::LeftButton, {}, centreOf("optDVD") - QPoint(25, 0));
     QVERIFY(c.optDVD->isChecked());
     QVERIFY(!c.optCasopis->isChecked());
     QVERIFY(!c.optCD->isChecked());
@@ -319,7 +308,7 @@ void TestMenu::tabClickFillsMenu()
     QFETCH(QStringList, captions);
     QFETCH(QString, zdroj);
     QFETCH(QString, koren);
-    MenuControls &c = m_menu->controls();
+    MenuControls &c = m_w->menu().controls();
     for (int pass = 0; pass < 2; ++pass) { // a second click reads the index again, same result
         click(tab);
         for (int i = 1; i <= 14; ++i) {
@@ -330,15 +319,15 @@ void TestMenu::tabClickFillsMenu()
             if (shown)
                 QCOMPARE(c.lbl[i]->text(), captions.at(i - 1));
         }
-        QCOMPARE(m_menu->browseState().Zdroj, zdroj);
-        QCOMPARE(m_menu->browseState().Koren, koren);
-        QCOMPARE(m_menu->browseState().CisloSekce, qint16(0));
+        QCOMPARE(m_w->menu().browseState().Zdroj, zdroj);
+        QCOMPARE(m_w->menu().browseState().Koren, koren);
+        QCOMPARE(m_w->menu().browseState().CisloSekce, qint16(0));
     }
 }
 
 void TestMenu::fewerSectionsHideTheRest()
 {
-    MenuControls &c = m_menu->controls();
+    MenuControls &c = m_w->menu().controls();
     click("lblCasopis");
     QVERIFY(c.lbl[7]->isVisible());
     click("lblCD");
@@ -351,13 +340,13 @@ void TestMenu::fewerSectionsHideTheRest()
 
 void TestMenu::tabButtonOutsideCaptionTakesNoClick()
 {
-    MenuControls &c = m_menu->controls();
+    MenuControls &c = m_w->menu().controls();
     const QPoint onRim = c.imgCasopis1->geometry().topLeft() + QPoint(3, 3);
-    QCOMPARE(m_menu->childAt(onRim), static_cast<QWidget *>(c.imgCasopis1));
-    QTest::mouseMove(m_menu->windowHandle(), onRim);
-    QTest::mouseClick(m_menu->windowHandle(), Qt::LeftButton, {}, onRim);
+    QCOMPARE(m_w->menu().childAt(onRim), static_cast<QWidget *>(c.imgCasopis1));
+    QTest::mouseMove(m_w->menu().windowHandle(), onRim);
+    QTest::mouseClick(m_w->menu().windowHandle(), Qt::LeftButton, {}, onRim);
     QVERIFY(!c.lbl[1]->isVisible());
-    QVERIFY(m_menu->browseState().Zdroj.isEmpty());
+    QVERIFY(m_w->menu().browseState().Zdroj.isEmpty());
 }
 
 void TestMenu::menuCounts_data()
@@ -377,15 +366,15 @@ void TestMenu::menuCounts()
 {
     QFETCH(QByteArray, count);
     QFETCH(int, shown);
-    MenuControls &c = m_menu->controls();
+    MenuControls &c = m_w->menu().controls();
     click("lblCasopis"); // 7 entries first
-    m_cat->write("Data/Sekce.ini", "[DVD]\r\n" + count + "Sekce14=Posledn\xED\r\n");
+    m_w->catalogue().write("Data/Sekce.ini", "[DVD]\r\n" + count + "Sekce14=Posledn\xED\r\n");
     click("lblDVD");
     for (int i = 1; i <= 14; ++i)
         QCOMPARE(c.lbl[i]->isVisible(), i <= shown);
     if (shown == 14)
         QCOMPARE(c.lbl[14]->text(), QString::fromUtf8(" Poslední"));
-    QCOMPARE(m_menu->browseState().Zdroj, QString("DVD"));
+    QCOMPARE(m_w->menu().browseState().Zdroj, QString("DVD"));
 }
 
 QTEST_MAIN(TestMenu)

@@ -4,15 +4,13 @@
 #include "app/Menu.h"
 #include "controls/ProgressBar.h"
 #include "app/screens.h"
-#include "support/guisupport.h"
+#include "support/guiwindow.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QtTest>
-
-using testsupport::Catalogue;
 
 namespace {
 
@@ -86,7 +84,7 @@ private slots:
     void webLinkOpensTheAddress();
 
 private:
-    MenuControls &c() { return m_menu->controls(); }
+    MenuControls &c() { return m_w->menu().controls(); }
     QWidget *child(const QString &name) const;
     QPoint pointOn(const QString &where) const;
     void moveTo(const QString &where);
@@ -94,34 +92,26 @@ private:
     void click(const QString &where);
     void reachState(const QString &state);
 
-    std::unique_ptr<Catalogue> m_cat;
-    std::unique_ptr<Menu> m_menu;
+    std::unique_ptr<testsupport::GuiWindow> m_w;
     QList<QUrl> m_opened;
 };
 
 void TestScreens::init()
 {
-    m_cat = std::make_unique<Catalogue>("sections");
     m_opened.clear();
     screens::setUrlOpener([this](const QUrl &url) { m_opened << url; });
-    m_menu = std::make_unique<Menu>();
-    m_menu->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_menu.get()));
-    m_menu->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
-    QTest::mouseMove(m_menu->windowHandle(), bareSurface); // warm-up move
+    m_w = std::make_unique<testsupport::GuiWindow>("sections");
 }
 
 void TestScreens::cleanup()
 {
-    m_menu.reset();
-    m_cat.reset();
+    m_w.reset();
     screens::setUrlOpener([](const QUrl &) {}); // never a real browser from a test
 }
 
 QWidget *TestScreens::child(const QString &name) const
 {
-    return m_menu->findChild<QWidget *>(name);
+    return m_w->menu().findChild<QWidget *>(name);
 }
 
 // "name" is the centre of a control; "name:rim" a point of a picture near
@@ -135,18 +125,17 @@ QPoint TestScreens::pointOn(const QString &where) const
     if (!w)
         return QPoint(-1, -1);
     const QPoint local = parts.size() > 1 ? QPoint(2, 2) : w->rect().center();
-    return w->mapTo(m_menu.get(), local);
+    return w->mapTo(&m_w->menu(), local);
 }
 
 void TestScreens::moveTo(const QString &where)
 {
-    QTest::mouseMove(m_menu->windowHandle(), pointOn(where));
+    QTest::mouseMove(m_w->menu().windowHandle(), pointOn(where));
 }
 
 void TestScreens::clickAt(const QString &where)
 {
-    QTest::mouseClick(m_menu->windowHandle(), Qt::LeftButton, {}, pointOn(where));
-    testsupport::settle();
+    m_w->clickHere(pointOn(where));
 }
 
 void TestScreens::click(const QString &where)
@@ -337,7 +326,7 @@ void TestScreens::bareSurfaceClearsEveryHighlight()
     click("lblCD");
     for (const char *move : {"lbl(2)", "lblDVD", "lblCasopis", "lblH", "imgZK"})
         moveTo(move);
-    QVERIFY(m_menu->childAt(bareSurface) == nullptr);
+    QVERIFY(m_w->menu().childAt(bareSurface) == nullptr);
     moveTo("bare");
     for (const QString &name : highlightPictures)
         QVERIFY2(!child(name)->isVisible(), qPrintable(name));
@@ -365,9 +354,9 @@ void TestScreens::webLinkColour()
         QCOMPARE(colour(), VbColor::PanelCaption);
     }
     // The panel's bare surface: below its labels.
-    const QPoint panelBare = c().picInformace->mapTo(m_menu.get(), QPoint(200, 300));
-    QCOMPARE(m_menu->childAt(panelBare), static_cast<QWidget *>(c().picInformace));
-    QTest::mouseMove(m_menu->windowHandle(), panelBare);
+    const QPoint panelBare = c().picInformace->mapTo(&m_w->menu(), QPoint(200, 300));
+    QCOMPARE(m_w->menu().childAt(panelBare), static_cast<QWidget *>(c().picInformace));
+    QTest::mouseMove(m_w->menu().windowHandle(), panelBare);
     QCOMPARE(colour(), VbColor::WindowBackground);
     QCOMPARE(c().Label8->palette().color(QPalette::WindowText),
              QApplication::palette().color(QPalette::Base));
@@ -383,10 +372,10 @@ void TestScreens::searchButtonOverTheLogo()
 {
     QVERIFY(!c().imgHledat->isVisible());
     const QPoint logo = pointOn("imgZK");
-    QCOMPARE(m_menu->childAt(logo), static_cast<QWidget *>(c().imgZK));
+    QCOMPARE(m_w->menu().childAt(logo), static_cast<QWidget *>(c().imgZK));
     moveTo("imgZK");
     QVERIFY(c().imgHledat->isVisible());
-    QCOMPARE(m_menu->childAt(logo), static_cast<QWidget *>(c().imgHledat));
+    QCOMPARE(m_w->menu().childAt(logo), static_cast<QWidget *>(c().imgHledat));
     clickAt("imgHledat");
     QVERIFY(c().txtHledat->isVisible());
     QVERIFY(c().imgHledat->isVisible());
@@ -396,7 +385,7 @@ void TestScreens::searchButtonOverTheLogo()
     }
     moveTo("bare");
     QVERIFY(!c().imgHledat->isVisible());
-    QCOMPARE(m_menu->childAt(logo), static_cast<QWidget *>(c().imgZK));
+    QCOMPARE(m_w->menu().childAt(logo), static_cast<QWidget *>(c().imgZK));
 }
 
 // Only the caption takes the click, not the picture around it.
@@ -427,15 +416,15 @@ void TestScreens::picturesAroundCaptionsTakeNoClick()
     if (!hoverFirst.isEmpty())
         moveTo(hoverFirst);
     const QString picture = where.section(':', 0, 0);
-    QCOMPARE(m_menu->childAt(pointOn(where)), child(picture));
-    const QString zdroj = m_menu->browseState().Zdroj;
+    QCOMPARE(m_w->menu().childAt(pointOn(where)), child(picture));
+    const QString zdroj = m_w->menu().browseState().Zdroj;
     click(where);
     QVERIFY(!c().picInformace->isVisible());
     QVERIFY(!c().picNapoveda->isVisible());
     QVERIFY(!c().Seznam->isVisible());
     QVERIFY(c().lbl[1]->isVisible());
-    QCOMPARE(m_menu->browseState().Zdroj, zdroj);
-    QCOMPARE(m_menu->browseState().CisloSekce, qint16(0));
+    QCOMPARE(m_w->menu().browseState().Zdroj, zdroj);
+    QCOMPARE(m_w->menu().browseState().CisloSekce, qint16(0));
 }
 
 void TestScreens::optionClickReturnsFocusToTheBox_data()
@@ -457,9 +446,9 @@ void TestScreens::optionClickReturnsFocusToTheBox()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(!c().txtHledat->hasFocus());
     auto *button = qobject_cast<QRadioButton *>(child(option));
-    const QPoint indicator = button->mapTo(m_menu.get(), QPoint(6, button->height() / 2));
-    QTest::mouseMove(m_menu->windowHandle(), indicator);
-    QTest::mouseClick(m_menu->windowHandle(), Qt::LeftButton, {}, indicator);
+    const QPoint indicator = button->mapTo(&m_w->menu(), QPoint(6, button->height() / 2));
+    QTest::mouseMove(m_w->menu().windowHandle(), indicator);
+    QTest::mouseClick(m_w->menu().windowHandle(), Qt::LeftButton, {}, indicator);
     QVERIFY(button->isChecked());
     for (QRadioButton *other : {c().optCasopis, c().optCD, c().optDVD}) {
         if (other != button)

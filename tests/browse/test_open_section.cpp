@@ -4,7 +4,7 @@
 #include "app/Menu.h"
 #include "controls/ProgressBar.h"
 #include "catalogue/Module2.h"
-#include "support/guisupport.h"
+#include "support/guiwindow.h"
 #include "support/testsupport.h"
 
 #include <QLineEdit>
@@ -14,8 +14,6 @@
 #include <QtTest>
 
 #include <climits>
-
-using testsupport::Catalogue;
 
 namespace {
 
@@ -59,7 +57,7 @@ private slots:
     void barAdvancesWhileLoading();
 
 private:
-    MenuControls &c() { return m_menu->controls(); }
+    MenuControls &c() { return m_w->menu().controls(); }
     Grid *seznam() { return c().Seznam; }
     void click(QWidget *w);
     void open(const QString &tab, const QList<int> &entries);
@@ -67,18 +65,13 @@ private:
     QString stored(const QString &section, const QString &key);
     void verifyLoadedTable(const QString &count);
 
-    std::unique_ptr<Catalogue> m_cat;
-    std::unique_ptr<Menu> m_menu;
+    std::unique_ptr<testsupport::GuiWindow> m_w;
     QString m_immutable; // a file made immutable by a test, to be freed again
 };
 
 void TestOpenSection::init()
 {
-    m_cat = std::make_unique<Catalogue>("sections");
-    m_menu = std::make_unique<Menu>();
-    m_menu->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_menu.get()));
-    QTest::mouseMove(m_menu->windowHandle(), QPoint(560, 480)); // warm-up move over the bare surface
+    m_w = std::make_unique<testsupport::GuiWindow>("sections");
 }
 
 void TestOpenSection::cleanup()
@@ -87,24 +80,21 @@ void TestOpenSection::cleanup()
         QProcess::execute("chattr", {"-i", m_immutable});
         m_immutable.clear();
     }
-    m_menu.reset();
-    m_cat.reset();
+    m_w.reset();
 }
 
 void TestOpenSection::click(QWidget *w)
 {
     QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
-    const QPoint pos = w->mapTo(m_menu.get(), w->rect().center());
-    QCOMPARE(m_menu->childAt(pos), w); // nothing lies in front of it
-    QTest::mouseMove(m_menu->windowHandle(), pos);
-    QTest::mouseClick(m_menu->windowHandle(), Qt::LeftButton, {}, pos);
-    testsupport::settle();
+    const QPoint pos = w->mapTo(&m_w->menu(), w->rect().center());
+    QCOMPARE(m_w->menu().childAt(pos), w); // nothing lies in front of it
+    m_w->click(pos);
 }
 
 // A click on a tab, then on the menu entries in turn.
 void TestOpenSection::open(const QString &tab, const QList<int> &entries)
 {
-    click(m_menu->findChild<QWidget *>(tab));
+    click(m_w->menu().findChild<QWidget *>(tab));
     for (int n : entries)
         click(c().lbl[n]);
 }
@@ -124,7 +114,7 @@ QStringList TestOpenSection::rows()
 
 QString TestOpenSection::stored(const QString &section, const QString &key)
 {
-    return Module2::CtiHodnotu(section, key, "(missing)", 5000, m_cat->indexPath());
+    return Module2::CtiHodnotu(section, key, "(missing)", 5000, m_w->catalogue().indexPath());
 }
 
 // What every finished opening shows: the table with its heading, path and
@@ -248,7 +238,7 @@ void TestOpenSection::openings()
     QCOMPARE(stored(section, key), count);
     QCOMPARE(seznam()->Height(), height);
     QCOMPARE(seznam()->ScrollBars(), scrollBars);
-    QCOMPARE(m_menu->browseState().CisloSekce, qint16(entries.last()));
+    QCOMPARE(m_w->menu().browseState().CisloSekce, qint16(entries.last()));
     // The menu stays as it was.
     QVERIFY(c().lbl[1]->isVisible());
 }
@@ -275,15 +265,15 @@ void TestOpenSection::countWrittenInPlace()
     QFETCH(QList<int>, entries);
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
-    const QByteArray original = m_cat->read("Data/Sekce.ini");
+    const QByteArray original = m_w->catalogue().read("Data/Sekce.ini");
     QCOMPARE(original.count(before), 1);
     QByteArray expected = original;
     expected.replace(before, after);
     open(tab, entries);
-    QCOMPARE(m_cat->read("Data/Sekce.ini"), expected);
+    QCOMPARE(m_w->catalogue().read("Data/Sekce.ini"), expected);
     // A second opening finds the count it wrote and leaves the file as it is.
     click(c().lbl[entries.last()]);
-    QCOMPARE(m_cat->read("Data/Sekce.ini"), expected);
+    QCOMPARE(m_w->catalogue().read("Data/Sekce.ini"), expected);
 }
 
 // A line of blanks and a line holding a lone tab are records; the empty
@@ -314,7 +304,7 @@ void TestOpenSection::specialEntryListsSubSections()
     QFETCH(QString, tab);
     QFETCH(int, entry);
     QFETCH(QStringList, captions);
-    const QByteArray index = m_cat->read("Data/Sekce.ini");
+    const QByteArray index = m_w->catalogue().read("Data/Sekce.ini");
     open(tab, {entry});
     for (int i = 1; i <= 14; ++i) {
         const bool shown = i <= captions.size();
@@ -324,15 +314,15 @@ void TestOpenSection::specialEntryListsSubSections()
         if (i != entry)
             QVERIFY(!c().img2[i]->isVisible());
     }
-    QCOMPARE(m_menu->browseState().Zdroj, QString("Special"));
-    QCOMPARE(m_menu->browseState().CisloSekce, qint16(0));
+    QCOMPARE(m_w->menu().browseState().Zdroj, QString("Special"));
+    QCOMPARE(m_w->menu().browseState().CisloSekce, qint16(0));
     QVERIFY(!c().Bar->isVisible());
     QVERIFY(!c().lblCesta->isVisible());
     QVERIFY(!c().lblPolozek->isVisible());
     QVERIFY(!c().lblPolozeks->isVisible());
     QVERIFY(c().imgNadpis->isVisible());
     QVERIFY(!seznam()->isVisible());
-    QCOMPARE(m_cat->read("Data/Sekce.ini"), index); // listing writes nothing
+    QCOMPARE(m_w->catalogue().read("Data/Sekce.ini"), index); // listing writes nothing
 }
 
 // A table that was open stays shown under the heading while the special
@@ -348,7 +338,7 @@ void TestOpenSection::specialListingKeepsTheOpenTable()
     QVERIFY(!c().lblPolozek->isVisible());
     QVERIFY(!c().lblPolozeks->isVisible());
     QCOMPARE(c().lblPolozek->text(), QString("0"));
-    QCOMPARE(m_menu->browseState().CisloSekce, qint16(1));
+    QCOMPARE(m_w->menu().browseState().CisloSekce, qint16(1));
 }
 
 // Once the special sections are listed, every click opens one of them,
@@ -361,16 +351,16 @@ void TestOpenSection::subSectionsUntilTabClick()
     QCOMPARE(c().lblCesta->text(), u("CD > Speciál > Bonusová videa"));
     click(c().lbl[3]);
     QCOMPARE(c().lblCesta->text(), u("CD > Speciál > speciál"));
-    QCOMPARE(m_menu->browseState().Zdroj, QString("Special"));
+    QCOMPARE(m_w->menu().browseState().Zdroj, QString("Special"));
     QCOMPARE(stored("CD Special", "Polozek1"), QString("1"));
     QCOMPARE(stored("CD", "Polozek1"), QString("24")); // the medium's own counts stay
     QCOMPARE(stored("CD", "Polozek2"), QString("33"));
 
     open("lblCD", {2});
-    QCOMPARE(m_menu->browseState().Zdroj, QString("CD"));
+    QCOMPARE(m_w->menu().browseState().Zdroj, QString("CD"));
     QCOMPARE(c().lblCesta->text(), u("CD > Patche"));
     click(c().lbl[3]); // the medium's special entry lists again
-    QCOMPARE(m_menu->browseState().Zdroj, QString("Special"));
+    QCOMPARE(m_w->menu().browseState().Zdroj, QString("Special"));
     QCOMPARE(c().lbl[2]->text(), u(" Bonusová videa"));
 }
 
@@ -470,7 +460,7 @@ void TestOpenSection::unreadableRecordFile()
     QFETCH(QString, path);
     QFETCH(QString, key);
     QFETCH(QString, storedCount);
-    const QByteArray index = m_cat->read("Data/Sekce.ini");
+    const QByteArray index = m_w->catalogue().read("Data/Sekce.ini");
     open("lblCasopis", {1}); // a full table first
     QCOMPARE(seznam()->Rows(), 7);
     open("lblDVD", {entry});
@@ -488,7 +478,7 @@ void TestOpenSection::unreadableRecordFile()
     QCOMPARE(stored("DVD", key), storedCount);
     QByteArray expected = index;
     expected.replace("Polozek1=5\r\n", "Polozek1=6\r\n"); // the magazine section opened first
-    QCOMPARE(m_cat->read("Data/Sekce.ini"), expected);
+    QCOMPARE(m_w->catalogue().read("Data/Sekce.ini"), expected);
     // The window goes on: the next section opens as usual.
     click(c().lbl[4]);
     verifyLoadedTable("2");
@@ -518,7 +508,7 @@ void TestOpenSection::unwritableIndex()
     QFETCH(int, height);
     QFETCH(int, scrollBars);
     // As root, permission bits do not stop a write; the immutable flag does.
-    const QString index = m_cat->indexPath();
+    const QString index = m_w->catalogue().indexPath();
     if (QProcess::execute("chattr", {"+i", index}) != 0)
         QSKIP("chattr +i is not available here: cannot make the index unwritable");
     m_immutable = index;
@@ -527,12 +517,12 @@ void TestOpenSection::unwritableIndex()
         if (probe.open(QIODevice::Append))
             QSKIP("the index stays writable despite chattr +i");
     }
-    const QByteArray before = m_cat->read("Data/Sekce.ini");
+    const QByteArray before = m_w->catalogue().read("Data/Sekce.ini");
     open(tab, {entry});
     verifyLoadedTable(count);
     QCOMPARE(seznam()->Height(), height);
     QCOMPARE(seznam()->ScrollBars(), scrollBars);
-    QCOMPARE(m_cat->read("Data/Sekce.ini"), before);
+    QCOMPARE(m_w->catalogue().read("Data/Sekce.ini"), before);
     QCOMPARE(QDir(QFileInfo(index).path()).entryList(QDir::Files), QStringList{"Sekce.ini"}); // no leftovers
 }
 
@@ -540,7 +530,7 @@ void TestOpenSection::unwritableIndex()
 // results (or the "Nenalezeno!" in their place).
 void TestOpenSection::openingHidesTheSearchScreen()
 {
-    QTest::mouseMove(m_menu->windowHandle(), c().imgZK->geometry().center());
+    QTest::mouseMove(m_w->menu().windowHandle(), c().imgZK->geometry().center());
     click(c().imgHledat);
     QVERIFY(c().txtHledat->isVisible());
     QTest::keyClicks(c().txtHledat, "Doom");
@@ -558,7 +548,7 @@ void TestOpenSection::openingHidesTheSearchScreen()
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
     // The table stands where the results stood.
     QCOMPARE(seznam()->geometry().topLeft(), c().Hledat->geometry().topLeft());
-    QCOMPARE(m_menu->childAt(seznam()->geometry().center()), seznam()->viewport());
+    QCOMPARE(m_w->menu().childAt(seznam()->geometry().center()), seznam()->viewport());
 }
 
 // The information and help panels give way to the table; the menu stays
@@ -573,7 +563,7 @@ void TestOpenSection::openingHidesThePanels_data()
 void TestOpenSection::openingHidesThePanels()
 {
     QFETCH(QString, letter);
-    click(m_menu->findChild<QWidget *>(letter));
+    click(m_w->menu().findChild<QWidget *>(letter));
     QVERIFY(c().picInformace->isVisible() || c().picNapoveda->isVisible());
     open("lblCD", {1});
     QVERIFY(!c().picInformace->isVisible());

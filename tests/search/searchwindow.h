@@ -9,7 +9,7 @@
 #include "app/Menu.h"
 #include "controls/ProgressBar.h"
 #include "catalogue/codepage.h"
-#include "support/guisupport.h"
+#include "support/guiwindow.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -33,36 +33,15 @@ namespace searchtest {
 
 enum class Disc { Casopis, CD, DVD };
 
-class SearchWindow
+class SearchWindow : public testsupport::GuiWindow
 {
 public:
-    explicit SearchWindow(const QString &fixture) : m_cat(fixture)
-    {
-        m_menu = std::make_unique<Menu>();
-        m_menu->show();
-        if (!QTest::qWaitForWindowExposed(m_menu.get()))
-            qWarning("window not exposed");
-        QTest::mouseMove(window(), QPoint(560, 480)); // warm-up move over the bare surface
-    }
+    explicit SearchWindow(const QString &fixture) : GuiWindow(fixture) {}
 
-    Menu &menu() { return *m_menu; }
-    MenuControls &c() { return m_menu->controls(); }
     Grid *table() { return c().Hledat; }
-    const testsupport::Catalogue &catalogue() const { return m_cat; }
 
-    QWindow *window() { return m_menu->windowHandle(); }
-
-    QPoint centreOf(QWidget *w) { return w->mapTo(m_menu.get(), w->rect().center()); }
-
-    void moveTo(QWidget *w) { QTest::mouseMove(window(), centreOf(w)); }
-
-    void click(QWidget *w)
-    {
-        const QPoint pos = centreOf(w);
-        QTest::mouseMove(window(), pos);
-        QTest::mouseClick(window(), Qt::LeftButton, {}, pos);
-        testsupport::settle();
-    }
+    using GuiWindow::click;
+    void click(QWidget *w) { GuiWindow::click(w); }
 
     // The pointer over the logo shows the search button; its click shows the
     // search screen with the focus in the box.
@@ -80,10 +59,7 @@ public:
                                : medium == Disc::CD    ? c().optCD
                                                        : c().optDVD;
         // On its round button: only the button and its caption take the click.
-        const QPoint pos = option->mapTo(m_menu.get(), QPoint(6, option->height() / 2));
-        QTest::mouseMove(window(), pos);
-        QTest::mouseClick(window(), Qt::LeftButton, {}, pos);
-        testsupport::settle();
+        click(option->mapTo(&menu(), QPoint(6, option->height() / 2)));
         QVERIFY(option->isChecked());
     }
 
@@ -170,7 +146,7 @@ public:
     {
         for (const QString &e : edits) {
             if (e.startsWith(QLatin1String("rm "))) {
-                QVERIFY2(QFile::remove(m_cat.path(e.mid(3))), qPrintable(e));
+                QVERIFY2(QFile::remove(catalogue().path(e.mid(3))), qPrintable(e));
             } else if (e.startsWith(QLatin1String("set "))) {
                 const QString rest = e.mid(4);
                 const qsizetype slash = rest.indexOf(QLatin1Char('/'));
@@ -191,7 +167,7 @@ private:
     // not there yet goes at the end of its section.
     void setKey(const QString &section, const QString &key, std::optional<QString> value)
     {
-        const QString text = cp1250::decode(m_cat.read(QStringLiteral("Data/Sekce.ini")));
+        const QString text = cp1250::decode(catalogue().read(QStringLiteral("Data/Sekce.ini")));
         QStringList lines = text.split(QStringLiteral("\r\n"));
         QString current;
         qsizetype lastOfSection = -1;
@@ -219,11 +195,9 @@ private:
             QVERIFY2(lastOfSection >= 0, qPrintable(section));
             lines.insert(lastOfSection + 1, key + QLatin1Char('=') + *value);
         }
-        m_cat.write(QStringLiteral("Data/Sekce.ini"), cp1250::encode(lines.join(QStringLiteral("\r\n"))));
+        catalogue().write(QStringLiteral("Data/Sekce.ini"),
+                          cp1250::encode(lines.join(QStringLiteral("\r\n"))));
     }
-
-    testsupport::Catalogue m_cat;
-    std::unique_ptr<Menu> m_menu;
 };
 
 } // namespace searchtest
