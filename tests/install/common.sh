@@ -46,8 +46,11 @@ check_installed_program() {
 
   local err
   err=$(mktemp)
+  # The installed catalogue lies in a system data folder: it is found, and
+  # only read, for which one line gives the reason.
   XDG_DATA_DIRS="$root/usr/share" shows_window "$program" "$err"
-  [ ! -s "$err" ] || { cat "$err" >&2; fail "the installed catalogue was not found or not writable"; }
+  [ "$(wc -l <"$err")" = 1 ] && grep -q "^zorvik: $root/usr/share/zorvik/Data/Sekce.ini lies in a system data folder and is only read: .* To store them, copy the catalogue to .*/share/zorvik/Data\.\$" "$err" \
+    || { cat "$err" >&2; fail "the installed catalogue was not found, or not told to be only read"; }
   # The catalogue in a folder not named Data, through --data.
   local copy
   copy=$(mktemp -d)
@@ -58,5 +61,43 @@ check_installed_program() {
   XDG_DATA_DIRS="$copy/none" shows_window "$program" "$err"
   grep -q "^zorvik: no catalogue found" "$err" || fail "no word about the missing catalogue"
   grep -q "^  $copy/none/zorvik/Data\$" "$err" || fail "the system data folder is not among the places tried"
-  rm -rf "$copy" "$err"
+  # A catalogue named on purpose that is not there ends the program.
+  local status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --data "$copy/none" 2>"$err" || status=$?
+  [ "$status" = 2 ] && grep -q "^zorvik: $copy/none (--data) does not exist.\$" "$err" \
+    || { cat "$err" >&2; fail "--data of a missing folder: exit status $status"; }
+
+  # The command-line search finds the same catalogue through the system data
+  # folders, and names itself in its messages.
+  local search=$root/usr/bin/zorvik-search home
+  [ -x "$search" ] || fail "no program at $search"
+  [ "$("$search" --version)" = "zorvik-search $version" ] || fail "zorvik-search --version"
+  home=$(mktemp -d)
+  out=$(env -u ZORVIK_DATA HOME="$home" XDG_DATA_HOME="$home/share" XDG_DATA_DIRS="$copy/none:$root/usr/share" \
+    "$search" --medium CD Doom) || fail "zorvik-search --medium CD Doom found nothing in the installed catalogue"
+  echo "$out" | grep -q "^Doom III	" || fail "zorvik-search printed: $out"
+  status=0
+  env -u ZORVIK_DATA HOME="$home" XDG_DATA_HOME="$home/share" XDG_DATA_DIRS="$copy/none" \
+    "$search" --medium cd Doom 2>"$err" || status=$?
+  [ "$status" = 2 ] && grep -q "^zorvik-search: no catalogue found" "$err" \
+    && grep -q "^  $copy/none/zorvik/Data\$" "$err" || { cat "$err" >&2; fail "zorvik-search without a catalogue"; }
+  rm -rf "$copy" "$err" "$home"
+}
+
+# check_desktop_files ROOT VERSION: the desktop entry and the metainfo
+# installed under ROOT/usr are valid and name the installed program, icon
+# and release.
+check_desktop_files() {
+  local root=$1 version=$2 id=cz.zorvik.Databaze
+  desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop-file-validate"
+  appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" >/dev/null \
+    || { appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml"; fail "appstreamcli validate"; }
+
+  # What ties the files together, which the validators do not check.
+  grep -qx "Exec=zorvik" "$root/usr/share/applications/$id.desktop" || fail "Exec is not the installed program"
+  grep -qx "Icon=$id" "$root/usr/share/applications/$id.desktop" || fail "Icon is not the installed icon's name"
+  grep -qx "StartupWMClass=zorvik" "$root/usr/share/applications/$id.desktop" || fail "StartupWMClass"
+  grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$root/usr/share/metainfo/$id.metainfo.xml" \
+    || fail "the metainfo does not launch the desktop entry"
+  grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$id.metainfo.xml" || fail "no release $version"
 }
