@@ -76,11 +76,14 @@ void TestMenu::window()
     QCOMPARE(m_menu->windowTitle(), QString::fromUtf8("Zorvik - Databáze"));
     QCOMPARE(m_menu->size(), QSize(575, 498));
     QCOMPARE(m_menu->minimumSize(), m_menu->maximumSize());
-    QVERIFY(m_menu->windowFlags() & Qt::Tool);
+    // An ordinary top-level window (in the task bar), not a tool window.
+    QCOMPARE(m_menu->windowType(), Qt::Window);
+    QVERIFY(!m_menu->parentWidget());
     QVERIFY(!(m_menu->windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(m_menu->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(!m_menu->windowIcon().isNull());
-    QCOMPARE(m_menu->windowIcon().availableSizes().value(0), QSize(32, 32));
+    const QList<QSize> iconSizes{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+    QCOMPARE(m_menu->windowIcon().availableSizes(), iconSizes);
 }
 
 static QRect px(int left, int top, int width, int height)

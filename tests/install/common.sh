@@ -61,6 +61,8 @@ check_installed_program() {
   XDG_DATA_DIRS="$copy/none" shows_window "$program" "$err"
   grep -q "^zorvik: no catalogue found" "$err" || fail "no word about the missing catalogue"
   grep -q "^  $copy/none/zorvik/Data\$" "$err" || fail "the system data folder is not among the places tried"
+  check_x11_window "$program" "$root/usr/share"
+
   # A catalogue named on purpose that is not there ends the program.
   local status=0
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --data "$copy/none" 2>"$err" || status=$?
@@ -100,4 +102,40 @@ check_desktop_files() {
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$root/usr/share/metainfo/$id.metainfo.xml" \
     || fail "the metainfo does not launch the desktop entry"
   grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$id.metainfo.xml" || fail "no release $version"
+}
+
+# check_x11_window PROGRAM XDG_DATA_DIRS: on a virtual X display the window
+# is an ordinary top-level window, as window managers and task bars see it:
+# type NORMAL, no owner window, its fixed size, its icon at 16 to 256 px.
+check_x11_window() {
+  local program=$1 data_dirs=$2 report home
+  report=$(mktemp)
+  home=$(mktemp -d)
+  env -u ZORVIK_DATA -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY HOME="$home" XDG_DATA_HOME="$home/share" \
+    XDG_RUNTIME_DIR="$home" XDG_DATA_DIRS="$data_dirs" \
+    xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+      "$1" 2>/dev/null & pid=$!
+      id=
+      for _ in $(seq 1 150); do
+        id=$(xdotool search --onlyvisible --name "^Zorvik - Databáze\$" 2>/dev/null | head -n 1 || true)
+        [ -n "$id" ] && break
+        sleep 0.1
+      done
+      if [ -n "$id" ]; then
+        xprop -id "$id" _NET_WM_WINDOW_TYPE WM_TRANSIENT_FOR WM_CLASS
+        xprop -id "$id" -len 100000000 _NET_WM_ICON | grep -o "Icon ([0-9]* x [0-9]*)"
+        xwininfo -id "$id" | grep -E "^ *(Width|Height):"
+      else
+        echo "no window"
+      fi
+      kill "$pid"; wait "$pid" 2>/dev/null || true
+    ' _ "$program" >"$report" 2>&1 || true
+  rm -rf "$home"
+  local want
+  for want in "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL" "WM_TRANSIENT_FOR:  not found." \
+    'WM_CLASS(STRING) = "zorvik", "zorvik"' "Width: 575" "Height: 498" "Icon (16 x 16)" "Icon (24 x 24)" \
+    "Icon (32 x 32)" "Icon (48 x 48)" "Icon (64 x 64)" "Icon (128 x 128)" "Icon (256 x 256)"; do
+    grep -qF "$want" "$report" || { cat "$report" >&2; fail "the X11 window lacks: $want"; }
+  done
+  rm -f "$report"
 }
