@@ -33,8 +33,10 @@ configure: setup
 run: all
 	@bash scripts/run $(BUILD)
 
+# Builds every installed program (the target "programs") before CPack
+# installs them into the package.
 package: configure
-	cmake --build $(BUILD) --target zorvik
+	cmake --build $(BUILD) --target programs
 	cd $(BUILD) && cpack -G DEB
 
 # One after the other, also under make -j: each part builds with both cores.

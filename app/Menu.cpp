@@ -6,6 +6,7 @@
 #include "controls/BackgroundWork.h"
 #include "controls/ProgressBar.h"
 #include "app/screens.h"
+#include "app/windowicon.h"
 #include "search/search.h"
 
 #include <QButtonGroup>
@@ -220,8 +221,9 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
     registerPictures();
     setObjectName(QStringLiteral("Menu"));
     setWindowTitle(QStringLiteral("Zorvik - Databáze"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.ico")));
+    // An ordinary top-level window, in the task bar and the window switcher.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(windowicon::icon());
     setFixedSize(575, 498);
     setMouseTracking(true);
     m_background = picture("background.jpg");

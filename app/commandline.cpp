@@ -26,16 +26,19 @@ const char *const qtSwitches[] = {"reverse", "widgetcount", "nograb", "dograb", 
 const char description[] =
     "Zorvik - Databáze: the catalogue of the magazine's issues, discs and articles.\n"
     "\n"
-    "The catalogue is the folder that holds Sekce.ini and the record files. It is\n"
-    "looked for in this order; the first folder that holds Sekce.ini is used:\n"
-    "  1. DIR of --data DIR\n"
-    "  2. the folder in the environment variable ZORVIK_DATA\n"
+    "The catalogue is the folder that holds Sekce.ini and the record files:\n"
+    "  1. DIR of --data DIR, else\n"
+    "  2. the folder in the environment variable ZORVIK_DATA;\n"
+    "     a folder named so that holds no Sekce.ini is an error (exit status 2).\n"
+    "Without either, the first of these folders that holds Sekce.ini is used:\n"
     "  3. Data beside the program\n"
-    "  4. Data in the platform's application data folders, the user's own first\n"
+    "  4. zorvik/Data in the platform's data folders, the user's own first\n"
     "     ($XDG_DATA_HOME, then $XDG_DATA_DIRS), here:\n"
     "     @FOLDERS@\n"
+    "When none does, the window offers to choose a catalogue folder.\n"
     "Paths in the index that start with \\Data\\ lead into the catalogue folder.\n"
-    "The program stores how many records each section has in Sekce.ini.\n"
+    "The program stores how many records each section has in Sekce.ini, except\n"
+    "in a catalogue in a system data folder ($XDG_DATA_DIRS), which is only read.\n"
     "\n"
     "Keys (no focus needed; each does what a click on its control does):\n"
     "  F2, F3, F4       tabs časopis, cd, dvd\n"
@@ -72,6 +75,21 @@ void addOptions(QCommandLineParser &parser)
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
     }
+}
+
+// Whether the window has a display to open on: X11's or Wayland's, or a
+// platform chosen with -platform or QT_QPA_PLATFORM that needs neither
+// (offscreen, vnc, eglfs, ...).
+bool displayGiven(const QCommandLineParser &parser)
+{
+    QString platform = parser.value(QStringLiteral("platform"));
+    if (platform.isEmpty())
+        platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    platform = platform.section(QLatin1Char(':'), 0, 0).section(QLatin1Char(';'), 0, 0);
+    const bool windowSystem = platform.isEmpty() || platform.startsWith(QLatin1String("xcb")) ||
+                              platform.startsWith(QLatin1String("wayland"));
+    return !windowSystem || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || parser.isSet(QStringLiteral("display"));
 }
 
 } // namespace
@@ -127,31 +145,41 @@ Outcome parse(const QStringList &arguments)
         outcome.openWindow = false;
         outcome.exitCode = 2;
         outcome.standardError = program + QStringLiteral(": --data needs a folder\n\n") + help();
+        return outcome;
+    }
+    // A catalogue named on purpose that is not there is an error, never a
+    // reason to open another one.
+    const Location::Result named = Location::find(
+        outcome.dataFolder, qEnvironmentVariable(Location::environmentVariable), QString(), QStringList());
+    if (!named.named.isEmpty() && !named.found()) {
+        outcome.openWindow = false;
+        outcome.exitCode = 2;
+        outcome.standardError = Location::namedFolderMessage(program, named);
+        return outcome;
+    }
+    if (!displayGiven(parser)) {
+        outcome.openWindow = false;
+        outcome.exitCode = 2;
+        outcome.standardError =
+            program + QStringLiteral(": the window needs a graphical display, and neither "
+                                     "DISPLAY nor WAYLAND_DISPLAY is set.\n");
     }
     return outcome;
 }
 
-QString openCatalogue(const QString &dataFolder)
+QString openCatalogue(const QString &dataFolder, Location::Result *found)
 {
-    QString message;
-    // A folder named on purpose that holds no catalogue is told about, as
-    // the look-up goes on to the next place.
-    const QString named[] = {dataFolder, qEnvironmentVariable(Location::environmentVariable)};
-    const char *const origin[] = {"--data", Location::environmentVariable};
-    for (int i = 0; i < 2; ++i) {
-        if (!named[i].isEmpty() && !Location::holdsIndex(named[i]))
-            message += QStringLiteral("zorvik: %1 (%2) holds no Sekce.ini; looking further.\n")
-                           .arg(QDir::toNativeSeparators(named[i]), QLatin1String(origin[i]));
-    }
+    const QString program = QStringLiteral("zorvik");
     const Location::Result result = Location::find(dataFolder);
-    if (!result.found())
-        return message + Location::notFoundMessage(result);
+    if (found)
+        *found = result;
+    if (!result.found()) {
+        if (!result.named.isEmpty())
+            return Location::namedFolderMessage(program, result);
+        return Location::notFoundMessage(program, result);
+    }
     Location::use(result.folder);
-    if (!Location::indexWritable(result.folder))
-        message +=
-            QStringLiteral("zorvik: %1 is read-only: the record counts of the sections will not be stored.\n")
-                .arg(QDir::toNativeSeparators(result.folder + QStringLiteral("/Sekce.ini")));
-    return message;
+    return Location::readOnlyMessage(program, result.folder);
 }
 
 } // namespace CommandLine

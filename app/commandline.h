@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/location.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,11 +27,15 @@ struct Outcome
 
 // Reads the arguments (the program name first). Qt's own window options
 // (-platform, -display, -style, ...) are accepted and left for QApplication.
+// Ends the program (exit status 2) on a wrong option, on a catalogue named
+// with --data or ZORVIK_DATA that holds no Sekce.ini, and without a
+// graphical display to open the window on.
 Outcome parse(const QStringList &arguments);
 
 // Looks for the catalogue (see catalogue/location.h), makes the one found
 // the catalogue the window reads, and returns what to tell on stderr: the
-// folders tried when none was found, or that the index is read-only.
-QString openCatalogue(const QString &dataFolder);
+// folders tried when none was found, or that the index is only read.
+// found receives the result of the look-up.
+QString openCatalogue(const QString &dataFolder, Location::Result *found = nullptr);
 
 } // namespace CommandLine

@@ -1,7 +1,10 @@
 #include "app/Menu.h"
 #include "app/commandline.h"
+#include "app/missingcatalogue.h"
+#include "app/qttranslation.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -21,9 +24,23 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QLatin1String(CommandLine::desktopId));
-    std::fputs(CommandLine::openCatalogue(outcome.dataFolder).toLocal8Bit().constData(), stderr);
+    qttranslation::install(&app);
+    Location::Result catalogue;
+    std::fputs(CommandLine::openCatalogue(outcome.dataFolder, &catalogue).toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
     Menu window;
     window.show();
+    // Without a catalogue the window says so once it is open.
+    if (!catalogue.found()) {
+        QTimer::singleShot(0, &window, [&window, tried = catalogue.tried] {
+            const QString chosen = missingcatalogue::ask(&window, tried);
+            if (!chosen.isEmpty()) {
+                std::fputs(
+                    Location::readOnlyMessage(QStringLiteral("zorvik"), chosen).toLocal8Bit().constData(),
+                    stderr);
+                std::fflush(stderr);
+            }
+        });
+    }
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "catalogue/index.h"
 
 #include "catalogue/Module2.h"
+#include "catalogue/location.h"
 #include "catalogue/paths.h"
 
 #include <algorithm>
@@ -67,6 +68,8 @@ QString value(const QString &section, const QString &key, const QString &def)
 
 bool write(const QString &section, const QString &key, const QString &value)
 {
+    if (Location::readOnly()) // a packaged catalogue keeps its bytes
+        return false;
     return Module2::ZapisHodnotu(section, key, value, Paths::indexPath());
 }
 

@@ -10,9 +10,30 @@
 namespace Location {
 namespace {
 
+bool catalogueReadOnly = false;
+
 QString cleaned(const QString &folder)
 {
     return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+// The folder with symbolic links resolved as far as it exists: the rest of
+// the path is appended to its deepest existing ancestor.
+QString resolved(const QString &folder)
+{
+    QString path = cleaned(folder);
+    QString rest;
+    while (!path.isEmpty()) {
+        const QFileInfo info(path);
+        if (info.exists())
+            return QDir::cleanPath(info.canonicalFilePath() + rest);
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            break;
+        rest.prepend(path.mid(slash));
+        path.truncate(slash);
+    }
+    return cleaned(folder);
 }
 
 } // namespace
@@ -21,6 +42,24 @@ bool holdsIndex(const QString &folder)
 {
     const QFileInfo index(Paths::localPath(folder + QStringLiteral("/Sekce.ini")));
     return index.isFile();
+}
+
+QString problemWith(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return QStringLiteral("does not exist");
+    if (!info.isDir())
+        return QStringLiteral("is not a folder");
+    if (!holdsIndex(folder))
+        return QStringLiteral("holds no Sekce.ini, so it is not a catalogue folder");
+    return QString();
+}
+
+QString namedFolderMessage(const QString &program, const Result &result)
+{
+    return QStringLiteral("%1: %2 (%3) %4.\n")
+        .arg(program, QDir::toNativeSeparators(result.named), result.namedBy, problemWith(result.named));
 }
 
 bool indexWritable(const QString &folder)
@@ -32,19 +71,26 @@ bool indexWritable(const QString &folder)
 Result find(const QString &commandLineFolder, const QString &environmentFolder, const QString &programFolder,
             const QStringList &appDataFolders)
 {
+    Result result;
     QStringList candidates;
-    if (!commandLineFolder.isEmpty())
-        candidates << commandLineFolder;
-    if (!environmentFolder.isEmpty())
-        candidates << environmentFolder;
-    if (!programFolder.isEmpty())
-        candidates << programFolder + QStringLiteral("/Data");
-    for (const QString &folder : appDataFolders) {
-        if (!folder.isEmpty())
-            candidates << folder;
+    if (!commandLineFolder.isEmpty()) {
+        result.named = commandLineFolder;
+        result.namedBy = QStringLiteral("--data");
+    } else if (!environmentFolder.isEmpty()) {
+        result.named = environmentFolder;
+        result.namedBy = QLatin1String(environmentVariable);
+    }
+    if (!result.named.isEmpty()) {
+        candidates << result.named;
+    } else {
+        if (!programFolder.isEmpty())
+            candidates << programFolder + QStringLiteral("/Data");
+        for (const QString &folder : appDataFolders) {
+            if (!folder.isEmpty())
+                candidates << folder;
+        }
     }
 
-    Result result;
     for (const QString &candidate : candidates) {
         const QString folder = cleaned(candidate);
         if (result.tried.contains(folder))
@@ -61,8 +107,8 @@ Result find(const QString &commandLineFolder, const QString &environmentFolder, 
 QStringList appDataFolders()
 {
     QStringList folders;
-    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::AppDataLocation))
-        folders << folder + QStringLiteral("/Data");
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        folders << folder + QLatin1Char('/') + QLatin1String(applicationFolderName) + QStringLiteral("/Data");
     return folders;
 }
 
@@ -74,21 +120,80 @@ Result find(const QString &commandLineFolder)
                 appDataFolders());
 }
 
+QStringList systemDataFolders()
+{
+    const QString own = cleaned(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    QStringList folders;
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        if (cleaned(folder) != own)
+            folders << folder;
+    }
+    return folders;
+}
+
+bool inSystemDataFolder(const QString &folder, const QStringList &systemFolders)
+{
+    const QString path = resolved(folder);
+    for (const QString &system : systemFolders) {
+        if (system.isEmpty())
+            continue;
+        const QString root = resolved(system);
+        if (path == root || path.startsWith(root == QLatin1String("/") ? root : root + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+bool inSystemDataFolder(const QString &folder)
+{
+    return inSystemDataFolder(folder, systemDataFolders());
+}
+
 void use(const QString &folder)
 {
     const QFileInfo info(cleaned(folder));
     Paths::setApplicationFolder(info.absolutePath());
     Paths::setDataFolder(info.absoluteFilePath());
+    catalogueReadOnly = inSystemDataFolder(info.absoluteFilePath());
 }
 
-QString notFoundMessage(const Result &result)
+bool readOnly()
 {
-    QString text = QStringLiteral("zorvik: no catalogue found (no Sekce.ini) in any of these folders:\n");
+    return catalogueReadOnly;
+}
+
+void setReadOnly(bool readOnly)
+{
+    catalogueReadOnly = readOnly;
+}
+
+QString notFoundMessage(const QString &program, const Result &result)
+{
+    QString text =
+        QStringLiteral("%1: no catalogue found (no Sekce.ini) in any of these folders:\n").arg(program);
     for (const QString &folder : result.tried)
         text += QStringLiteral("  ") + QDir::toNativeSeparators(folder) + QLatin1Char('\n');
     text += QStringLiteral("Give the catalogue folder with --data DIR or in the environment variable %1.\n")
                 .arg(QLatin1String(environmentVariable));
     return text;
+}
+
+QString readOnlyMessage(const QString &program, const QString &folder)
+{
+    const QString index = QDir::toNativeSeparators(folder + QStringLiteral("/Sekce.ini"));
+    if (readOnly()) {
+        const QString own = QDir::toNativeSeparators(
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') +
+            QLatin1String(applicationFolderName) + QStringLiteral("/Data"));
+        return QStringLiteral(
+                   "%1: %2 lies in a system data folder and is only read: the record counts of the "
+                   "sections will not be stored. To store them, copy the catalogue to %3.\n")
+            .arg(program, index, own);
+    }
+    if (!indexWritable(folder))
+        return QStringLiteral("%1: %2 is read-only: the record counts of the sections will not be stored.\n")
+            .arg(program, index);
+    return QString();
 }
 
 } // namespace Location

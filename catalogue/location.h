@@ -4,22 +4,30 @@
 #include <QStringList>
 
 // Finding the catalogue: the folder that holds Sekce.ini and the record
-// files (the "Data" folder). The places are tried in this order, and the
-// first that holds Sekce.ini wins:
+// files (the "Data" folder). A folder named on purpose is the only place
+// looked at:
 //   1. the folder given on the command line (--data),
-//   2. the folder named by the environment variable ZORVIK_DATA,
+//   2. else the folder named by the environment variable ZORVIK_DATA;
+// when it holds no Sekce.ini that is an error, and no other catalogue is
+// taken in its place. Without either, these places are tried in order and
+// the first that holds Sekce.ini wins:
 //   3. "Data" beside the program (portable use),
-//   4. "Data" in each of the platform's application data folders, the
-//      user's own first (QStandardPaths::AppDataLocation).
+//   4. "zorvik/Data" in each of the platform's data folders, the user's own
+//      first ($XDG_DATA_HOME, then $XDG_DATA_DIRS). Both programs, the window
+//      and zorvik-search, look in the same folders.
 // An empty or unset place is skipped.
 namespace Location {
 
 inline constexpr const char *environmentVariable = "ZORVIK_DATA";
+// The application's folder in the platform's data folders, for every program.
+inline constexpr const char *applicationFolderName = "zorvik";
 
 struct Result
 {
     QString folder;    // the catalogue folder found; empty when none holds Sekce.ini
     QStringList tried; // every folder looked at, in order
+    QString named;     // the folder named on purpose (--data, ZORVIK_DATA); empty when none
+    QString namedBy;   // "--data" or "ZORVIK_DATA" for named
     bool found() const { return !folder.isEmpty(); }
 };
 
@@ -28,7 +36,7 @@ struct Result
 Result find(const QString &commandLineFolder, const QString &environmentFolder, const QString &programFolder,
             const QStringList &appDataFolders);
 
-// The platform's application data folders, each followed by "/Data".
+// The platform's data folders, each followed by "/zorvik/Data".
 QStringList appDataFolders();
 
 // The same, with the environment variable, the program's folder and the
@@ -38,16 +46,45 @@ Result find(const QString &commandLineFolder);
 // Whether folder holds Sekce.ini (letter case ignored, as Windows does).
 bool holdsIndex(const QString &folder);
 
+// What is wrong with a folder named as the catalogue ("does not exist", "is
+// not a folder", "holds no Sekce.ini"); empty when it holds an index.
+QString problemWith(const QString &folder);
+
+// The line "<program>: <folder> (<origin>) <problem>" for a named folder
+// that is not a catalogue.
+QString namedFolderMessage(const QString &program, const Result &result);
+
 // Whether record counts can be stored in the index of folder: the file and
 // its folder must be writable (the index is replaced by a new file).
 bool indexWritable(const QString &folder);
 
+// The system's shared data folders ($XDG_DATA_DIRS: /usr/local/share,
+// /usr/share), without the user's own.
+QStringList systemDataFolders();
+
+// Whether folder lies in (or is) one of systemFolders. Symbolic links are
+// followed, so a link into /usr/share counts as /usr/share.
+bool inSystemDataFolder(const QString &folder, const QStringList &systemFolders);
+bool inSystemDataFolder(const QString &folder);
+
 // Makes the catalogue folder the one the index paths refer to: the
 // application folder becomes its parent, and "\Data\..." paths of the index
-// lead into it whatever the folder's own name is.
+// lead into it whatever the folder's own name is. A catalogue in a system
+// data folder belongs to the installed package and is opened read-only,
+// whoever runs the program (see readOnly()).
 void use(const QString &folder);
 
-// The lines telling that no catalogue was found, with the folders tried.
-QString notFoundMessage(const Result &result);
+// Whether the catalogue in use must not be written: the index keeps its
+// bytes, and the record counts are not stored.
+bool readOnly();
+void setReadOnly(bool readOnly);
+
+// The lines telling that no catalogue was found, with the folders tried,
+// each beginning with the name of the program that prints them.
+QString notFoundMessage(const QString &program, const Result &result);
+
+// The line telling that the counts will not be stored in the catalogue in
+// use, and why; empty when they will be.
+QString readOnlyMessage(const QString &program, const QString &folder);
 
 } // namespace Location

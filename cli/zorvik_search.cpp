@@ -15,29 +15,147 @@
 
 #include <cstdio>
 
+#ifndef ZORVIK_VERSION
+#define ZORVIK_VERSION "0"
+#endif
+
 namespace {
 
 constexpr int Found = 0;
 constexpr int NothingFound = 1;
 constexpr int UsageError = 2;
 
-int usageError(const QCommandLineParser &parser, const QString &message)
-{
-    std::fprintf(stderr, "zorvik-search: %s\n\n%s", qPrintable(message), qPrintable(parser.helpText()));
-    return UsageError;
-}
+const QString program = QStringLiteral("zorvik-search");
+const QString usageLine =
+    QStringLiteral("Usage: zorvik-search [--data DIR] --medium casopis|cd|dvd (TEXT | --list | --section N)");
 
+// What the command line asks for. A new option is one more member here,
+// one more QCommandLineOption in addOptions() and its reading in parse().
+struct Options
+{
+    QString dataFolder; // --data DIR; empty: the catalogue is looked up
+    Medium medium = Medium::Casopis;
+    QString text;       // the text to look for; "*" lists the medium
+    qint64 section = 0; // --section N: the table of the medium's section N, in place of a search
+};
+
+// What parse() decided: the options, or an end with a status and the text
+// for stdout or stderr.
+struct Parsed
+{
+    bool run = false;
+    int exitCode = Found;
+    QString standardOutput;
+    QString standardError;
+    Options options;
+};
+
+// The medium of a name, in any letter case: casopis (or the tab's caption
+// časopis), cd, dvd.
 bool mediumOf(const QString &name, Medium *medium)
 {
-    if (name == QLatin1String("casopis"))
+    const QString n = name.toLower();
+    if (n == QLatin1String("casopis") || n == QString::fromUtf8("časopis"))
         *medium = Medium::Casopis;
-    else if (name == QLatin1String("cd"))
+    else if (n == QLatin1String("cd"))
         *medium = Medium::CD;
-    else if (name == QLatin1String("dvd"))
+    else if (n == QLatin1String("dvd"))
         *medium = Medium::DVD;
     else
         return false;
     return true;
+}
+
+void addOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral(
+        "Searches the Zorvik catalogue as the window's search does and prints the rows it would show,\n"
+        "sorted by title, as UTF-8 tab-separated lines: title, issue, page or version, section.\n"
+        "Exit status: 0 when rows were found, 1 when none were, 2 on a usage error or when no catalogue\n"
+        "was found."));
+    // Own help and version options: QCommandLineParser's would also list
+    // Qt's options (--help-all).
+    parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Show this help and end.")));
+    parser.addOption(QCommandLineOption({QStringLiteral("v"), QStringLiteral("version")},
+                                        QStringLiteral("Show the version and end.")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("data"),
+        QStringLiteral("The catalogue folder: the folder that holds Sekce.ini and the record files. "
+                       "Without it the catalogue is looked up as the window zorvik looks it up "
+                       "(zorvik --help): ZORVIK_DATA, Data beside the program, then zorvik/Data in "
+                       "$XDG_DATA_HOME and $XDG_DATA_DIRS."),
+        QStringLiteral("DIR")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("medium"),
+        QStringLiteral(
+            "Required: the medium to search, casopis (or časopis), cd or dvd, in any letter case."),
+        QStringLiteral("MEDIUM")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("list"), QStringLiteral("List every record of the medium (as the text \"*\" does).")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("section"),
+        QStringLiteral("Print the table of the medium's section N (its menu entry N) as the window shows it "
+                       "when it is opened, sorted by its first column, in place of a search."),
+        QStringLiteral("N")));
+    parser.addPositionalArgument(QStringLiteral("TEXT"),
+                                 QStringLiteral("The text to look for (case-sensitive)."));
+}
+
+Parsed parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    addOptions(parser);
+    // The usage line shows what is required; QCommandLineParser's own would not.
+    auto help = [&] {
+        QString text = parser.helpText();
+        text.replace(0, text.indexOf(QLatin1Char('\n')), usageLine);
+        return text;
+    };
+    Parsed parsed;
+    auto usageError = [&](const QString &message) {
+        parsed.exitCode = UsageError;
+        parsed.standardError = program + QStringLiteral(": ") + message + QStringLiteral("\n\n") + help();
+        return parsed;
+    };
+
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        parsed.standardOutput = help();
+        return parsed;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        parsed.standardOutput =
+            program + QLatin1Char(' ') + QStringLiteral(ZORVIK_VERSION) + QLatin1Char('\n');
+        return parsed;
+    }
+
+    Options &options = parsed.options;
+    if (!parser.isSet(QStringLiteral("medium")))
+        return usageError(QStringLiteral("--medium casopis|cd|dvd is required."));
+    if (!mediumOf(parser.value(QStringLiteral("medium")), &options.medium))
+        return usageError(QStringLiteral("unknown medium '%1': --medium takes casopis, cd or dvd.")
+                              .arg(parser.value(QStringLiteral("medium"))));
+    const bool list = parser.isSet(QStringLiteral("list"));
+    const QStringList texts = parser.positionalArguments();
+    if (parser.isSet(QStringLiteral("section"))) {
+        if (list || !texts.isEmpty() ||
+            !Index::wholeNumber(parser.value(QStringLiteral("section")), &options.section) ||
+            options.section < 1)
+            return usageError(QStringLiteral("--section N takes a section number from 1 on, without TEXT or "
+                                             "--list (with --medium)."));
+    } else if (list && texts.isEmpty())
+        options.text = QStringLiteral("*");
+    else if (!list && texts.size() == 1 && !texts.front().isEmpty())
+        options.text = texts.front();
+    else
+        return usageError(QStringLiteral("give one non-empty TEXT or --list."));
+    options.dataFolder = parser.value(QStringLiteral("data"));
+    if (parser.isSet(QStringLiteral("data")) && options.dataFolder.isEmpty())
+        return usageError(QStringLiteral("--data needs a folder."));
+    parsed.run = true;
+    return parsed;
 }
 
 void printRows(const RowStore &rows)
@@ -64,75 +182,29 @@ void printRows(const RowStore &rows)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("zorvik-search"));
+    QCoreApplication::setApplicationName(program);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Searches the Zorvik catalogue as the window's search does and prints the rows it would show,\n"
-        "sorted by title, as UTF-8 tab-separated lines: title, issue, page or version, section.\n"
-        "Exit status: 0 when rows were found, 1 when none were, 2 on a usage error or when no catalogue\n"
-        "was found."));
-    parser.addHelpOption();
-    const QCommandLineOption data(
-        QStringLiteral("data"),
-        QStringLiteral("The catalogue folder: the folder that holds Sekce.ini and the "
-                       "record files. Without it the catalogue is looked up as "
-                       "zorvik --help tells: ZORVIK_DATA, Data beside the program, "
-                       "then the application data folders."),
-        QStringLiteral("DIR"));
-    const QCommandLineOption medium(QStringLiteral("medium"),
-                                    QStringLiteral("The medium to search: casopis, cd or dvd."),
-                                    QStringLiteral("MEDIUM"));
-    const QCommandLineOption list(
-        QStringLiteral("list"), QStringLiteral("List every record of the medium (as the text \"*\" does)."));
-    const QCommandLineOption section(
-        QStringLiteral("section"),
-        QStringLiteral("Print the table of the medium's section N (its menu entry N) as the window shows it "
-                       "when it is opened, sorted by its first column, in place of a search."),
-        QStringLiteral("N"));
-    parser.addOption(data);
-    parser.addOption(medium);
-    parser.addOption(list);
-    parser.addOption(section);
-    parser.addPositionalArgument(QStringLiteral("TEXT"),
-                                 QStringLiteral("The text to look for (case-sensitive)."));
+    const Parsed parsed = parse(QCoreApplication::arguments());
+    std::fputs(parsed.standardOutput.toLocal8Bit().constData(), stdout);
+    std::fputs(parsed.standardError.toLocal8Bit().constData(), stderr);
+    if (!parsed.run)
+        return parsed.exitCode;
+    const Options &options = parsed.options;
 
-    if (!parser.parse(QCoreApplication::arguments()))
-        return usageError(parser, parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        return Found;
-    }
-
-    Medium chosen = Medium::Casopis;
-    if (!parser.isSet(medium) || !mediumOf(parser.value(medium), &chosen))
-        return usageError(parser, QStringLiteral("--medium casopis|cd|dvd is needed."));
-    const QStringList texts = parser.positionalArguments();
-    QString text;
-    qint64 sectionNumber = 0;
-    if (parser.isSet(section)) {
-        if (parser.isSet(list) || !texts.isEmpty() ||
-            !Index::wholeNumber(parser.value(section), &sectionNumber) || sectionNumber < 1)
-            return usageError(parser, QStringLiteral("--section N takes a section number from 1 on, without "
-                                                     "TEXT or --list."));
-    } else if (parser.isSet(list) && texts.isEmpty())
-        text = QStringLiteral("*");
-    else if (!parser.isSet(list) && texts.size() == 1 && !texts.front().isEmpty())
-        text = texts.front();
-    else
-        return usageError(parser, QStringLiteral("Give one non-empty TEXT or --list."));
-
-    // The catalogue is looked up as the window looks it up.
-    const Location::Result catalogue = Location::find(parser.value(data));
+    // The catalogue is looked up as the window looks it up; one named on
+    // purpose that holds no index is an error.
+    const Location::Result catalogue = Location::find(options.dataFolder);
     if (!catalogue.found()) {
-        std::fputs(qPrintable(Location::notFoundMessage(catalogue)), stderr);
+        const QString message = catalogue.named.isEmpty() ? Location::notFoundMessage(program, catalogue)
+                                                          : Location::namedFolderMessage(program, catalogue);
+        std::fputs(message.toLocal8Bit().constData(), stderr);
         return UsageError;
     }
     Location::use(catalogue.folder);
 
-    if (sectionNumber > 0) {
+    if (options.section > 0) {
         const opening::Rows opened =
-            opening::read(opening::describe(Index::mediumSection(chosen), sectionNumber));
+            opening::read(opening::describe(Index::mediumSection(options.medium), options.section));
         printRows(*opened.rows);
         return opened.rows->rows() > 1 ? Found : NothingFound;
     }
@@ -142,17 +214,17 @@ int main(int argc, char *argv[])
     // A lone "*" lists the medium; where the listing begins no section, it
     // is searched for like any other text, as in the window.
     bool listed = false;
-    if (text == QLatin1String("*")) {
+    if (options.text == QLatin1String("*")) {
         searchcore::ListingObserver quiet;
-        listed = searchcore::listMedium(chosen, rows, quiet);
+        listed = searchcore::listMedium(options.medium, rows, quiet);
     }
     if (!listed) {
-        const searchcore::Needle needle(text);
+        const searchcore::Needle needle(options.text);
         searchcore::SearchObserver quiet;
-        if (chosen == Medium::Casopis)
+        if (options.medium == Medium::Casopis)
             searchcore::searchMagazine(needle, rows, quiet);
         else
-            searchcore::searchDisc(chosen, needle, rows, quiet);
+            searchcore::searchDisc(options.medium, needle, rows, quiet);
     }
     rows.reorder(rowsort::sortedOrder(rows, 0));
     printRows(rows);

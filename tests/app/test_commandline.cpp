@@ -105,51 +105,94 @@ private slots:
     void dataOptionOpensThatCatalogue_data();
     void dataOptionOpensThatCatalogue();
     void readOnlyIndexIsToldOnce();
+    void systemCatalogueIsOnlyRead_data();
+    void systemCatalogueIsOnlyRead();
 };
 
 void TestCommandLine::cleanup()
 {
     Paths::clearApplicationFolder();
     Paths::clearDataFolder();
+    Location::setReadOnly(false);
 }
 
 void TestCommandLine::options_data()
 {
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<int>("exitCode"); // -1: the window opened
-    QTest::addColumn<QString>("out");  // contained in stdout
-    QTest::addColumn<QString>("err");  // contained in stderr
+    QTest::addColumn<QStringList>("args");    // @EMPTY@: an empty folder, @FILE@: a file
+    QTest::addColumn<QString>("environment"); // ZORVIK_DATA, the same placeholders
+    QTest::addColumn<int>("exitCode");        // -1: the window opened
+    QTest::addColumn<QString>("out");         // contained in stdout
+    QTest::addColumn<QString>("err");         // contained in stderr
+    QTest::addColumn<bool>("usage");          // stderr shows the usage
     const QString usage = "Usage: zorvik [options]";
-    QTest::newRow("help") << QStringList{"--help"} << 0 << "--data <DIR>"
-                          << "";
-    QTest::newRow("-h") << QStringList{"-h"} << 0 << "ZORVIK_DATA"
-                        << "";
-    QTest::newRow("version") << QStringList{"--version"} << 0 << "zorvik " ZORVIK_VERSION "\n"
-                             << "";
-    QTest::newRow("-v") << QStringList{"-v"} << 0 << "zorvik " ZORVIK_VERSION "\n"
-                        << "";
-    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
-                                    << "Unknown option 'bogus'";
-    QTest::newRow("unknown short") << QStringList{"-x"} << 2 << "" << usage;
-    QTest::newRow("data without folder") << QStringList{"--data"} << 2 << ""
-                                         << "Missing value after '--data'";
-    QTest::newRow("argument") << QStringList{"somefile"} << 2 << ""
-                              << "unexpected argument 'somefile'";
+    QTest::newRow("help") << QStringList{"--help"} << "" << 0 << "--data <DIR>"
+                          << "" << false;
+    QTest::newRow("-h") << QStringList{"-h"} << "" << 0 << "ZORVIK_DATA"
+                        << "" << false;
+    QTest::newRow("version") << QStringList{"--version"} << "" << 0 << "zorvik " ZORVIK_VERSION "\n"
+                             << "" << false;
+    QTest::newRow("-v") << QStringList{"-v"} << "" << 0 << "zorvik " ZORVIK_VERSION "\n"
+                        << "" << false;
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << "" << 2 << ""
+                                    << "Unknown option 'bogus'" << true;
+    QTest::newRow("unknown short") << QStringList{"-x"} << "" << 2 << "" << usage << true;
+    QTest::newRow("data without folder") << QStringList{"--data"} << "" << 2 << ""
+                                         << "Missing value after '--data'" << true;
+    QTest::newRow("argument") << QStringList{"somefile"} << "" << 2 << ""
+                              << "unexpected argument 'somefile'" << true;
+    // A catalogue named on purpose that is not there ends the program,
+    // before any display is needed; no other catalogue is taken instead.
+    QTest::newRow("data missing") << QStringList{"--data", "/no/such/folder"} << "" << 2 << ""
+                                  << "zorvik: /no/such/folder (--data) does not exist.\n"
+                                  << false;
+    QTest::newRow("data a file") << QStringList{"--data", "@FILE@"} << "" << 2 << ""
+                                 << "(--data) is not a folder.\n"
+                                 << false;
+    QTest::newRow("data empty") << QStringList{"--data", "@EMPTY@"} << "" << 2 << ""
+                                << "(--data) holds no Sekce.ini, so it is not a catalogue folder.\n"
+                                << false;
+    QTest::newRow("environment empty") << QStringList{} << "@EMPTY@" << 2 << ""
+                                       << "(ZORVIK_DATA) holds no Sekce.ini" << false;
+    QTest::newRow("environment missing") << QStringList{} << "/no/such/folder" << 2 << ""
+                                         << "zorvik: /no/such/folder (ZORVIK_DATA) does not exist.\n"
+                                         << false;
+    // --data wins over ZORVIK_DATA, and a wrong one is not made up for by it.
+    QTest::newRow("data over environment")
+        << QStringList{"--data", "@EMPTY@"} << ZORVIK_SAMPLE_DATA << 2 << ""
+        << "(--data) holds no Sekce.ini" << false;
+    // Without a display the window cannot open: one line says so.
+    QTest::newRow("no display") << QStringList{"--data", ZORVIK_SAMPLE_DATA} << "" << 2 << ""
+                                << "zorvik: the window needs a graphical display, and neither DISPLAY nor "
+                                   "WAYLAND_DISPLAY is set.\n"
+                                << false;
     // Qt's own options go on to QApplication, and the window opens.
-    QTest::newRow("qt option") << QStringList{"-platform", "offscreen", "--data", ZORVIK_SAMPLE_DATA} << -1
-                               << ""
-                               << "";
+    QTest::newRow("qt option") << QStringList{"-platform", "offscreen", "--data", ZORVIK_SAMPLE_DATA} << ""
+                               << -1 << ""
+                               << "" << false;
 }
 
 void TestCommandLine::options()
 {
     QFETCH(QStringList, args);
+    QFETCH(QString, environment);
     QFETCH(int, exitCode);
     QFETCH(QString, out);
     QFETCH(QString, err);
+    QFETCH(bool, usage);
     QTemporaryDir home;
+    QDir(home.path()).mkpath("empty");
+    QFile file(home.filePath("file"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    auto placed = [&](QString text) {
+        return text.replace("@EMPTY@", home.filePath("empty")).replace("@FILE@", home.filePath("file"));
+    };
+    for (QString &arg : args)
+        arg = placed(arg);
     QProcessEnvironment env = bareEnvironment(home.path());
     env.remove("QT_QPA_PLATFORM");
+    if (!environment.isEmpty())
+        env.insert(Location::environmentVariable, placed(environment));
     if (exitCode >= 0) {
         env.remove("DISPLAY"); // without a display: nothing may need one
         env.remove("WAYLAND_DISPLAY");
@@ -163,11 +206,10 @@ void TestCommandLine::options()
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.out.contains(out), qPrintable(run.out));
-    QVERIFY2(run.err.contains(err), qPrintable(run.err));
-    if (exitCode == 2) {
+    QVERIFY2(run.err.contains(placed(err)), qPrintable(run.err));
+    QCOMPARE(run.err.contains("Usage: zorvik [options]"), usage);
+    if (exitCode == 2)
         QCOMPARE(run.out, QString());
-        QVERIFY(run.err.contains("Usage: zorvik [options]"));
-    }
     if (out.isEmpty())
         QCOMPARE(run.out, QString());
     if (err.isEmpty())
@@ -189,23 +231,26 @@ void TestCommandLine::lookUpOrder_data()
     QTest::newRow("then environment") << ""
                                       << "b"
                                       << "pa" << QStringList{} << "b" << QStringList{"b"};
+    // A folder named on purpose is the only place looked at.
     QTest::newRow("option without index") << "c"
                                           << "b"
-                                          << "" << QStringList{} << "b" << QStringList{"c", "b"};
-    QTest::newRow("beside the program")
-        << "c"
-        << "d"
-        << "pa" << QStringList{"b"} << "pa/Data" << QStringList{"c", "d", "pa/Data"};
+                                          << "pa" << QStringList{"a"} << "" << QStringList{"c"};
+    QTest::newRow("environment without index") << ""
+                                               << "d"
+                                               << "pa" << QStringList{"a"} << "" << QStringList{"d"};
+    QTest::newRow("beside the program") << ""
+                                        << ""
+                                        << "pa" << QStringList{"b"} << "pa/Data" << QStringList{"pa/Data"};
     QTest::newRow("data folders in order")
         << ""
         << ""
         << "pc" << QStringList{"c", "b", "a"} << "b" << QStringList{"pc/Data", "c", "b"};
-    QTest::newRow("none") << "c"
+    QTest::newRow("none") << ""
                           << ""
-                          << "pc" << QStringList{"d"} << "" << QStringList{"c", "pc/Data", "d"};
-    QTest::newRow("each place once") << "c"
-                                     << "c"
-                                     << "" << QStringList{"c", "a"} << "a" << QStringList{"c", "a"};
+                          << "pc" << QStringList{"d"} << "" << QStringList{"pc/Data", "d"};
+    QTest::newRow("each place once") << ""
+                                     << ""
+                                     << "" << QStringList{"c", "c", "a"} << "a" << QStringList{"c", "a"};
 }
 
 void TestCommandLine::lookUpOrder()
@@ -243,26 +288,23 @@ void TestCommandLine::missingCatalogueNamesEveryPlace()
     QDir().mkpath(home.filePath("bin"));
     QVERIFY(QFile::copy(ZORVIK_PROGRAM, program));
     QProcessEnvironment env = bareEnvironment(home.path());
-    env.insert(Location::environmentVariable, home.filePath("from-environment"));
-    const Run run = runProgram(program, {"--data", home.filePath("from-option")}, env, true);
+    const Run run = runProgram(program, {}, env, true);
     QVERIFY2(!run.finished, "the window opens all the same");
-    const QStringList expected{
-        home.filePath("from-option") + " (--data) holds no Sekce.ini",
-        home.filePath("from-environment") + " (ZORVIK_DATA) holds no Sekce.ini",
-        "zorvik: no catalogue found (no Sekce.ini) in any of these folders:\n  " +
-            home.filePath("from-option") + "\n  " + home.filePath("from-environment") + "\n  " +
-            home.filePath("bin/Data") + "\n  " + home.filePath("share/zorvik/Data") + "\n  " +
-            home.filePath("system/zorvik/Data") + "\n",
-    };
-    for (const QString &line : expected)
-        QVERIFY2(run.err.contains(line), qPrintable(run.err));
+    QCOMPARE(run.err, "zorvik: no catalogue found (no Sekce.ini) in any of these folders:\n  " +
+                          home.filePath("bin/Data") + "\n  " + home.filePath("share/zorvik/Data") + "\n  " +
+                          home.filePath("system/zorvik/Data") +
+                          "\nGive the catalogue folder with --data DIR or in the environment variable "
+                          "ZORVIK_DATA.\n");
 
-    // The installed layout: the catalogue in the system's data folder.
+    // The installed layout: the catalogue in the system's data folder, only
+    // read, which one line says.
     QVERIFY(testsupport::copyTree(ZORVIK_SAMPLE_DATA, home.filePath("system/zorvik/Data")));
-    env.remove(Location::environmentVariable);
     const Run installed = runProgram(program, {}, env, true);
     QVERIFY(!installed.finished);
-    QCOMPARE(installed.err, QString());
+    QCOMPARE(installed.err, "zorvik: " + home.filePath("system/zorvik/Data/Sekce.ini") +
+                                " lies in a system data folder and is only read: the record counts of the "
+                                "sections will not be stored. To store them, copy the catalogue to " +
+                                home.filePath("share/zorvik/Data") + ".\n");
 }
 
 void TestCommandLine::dataOptionOpensThatCatalogue_data()
@@ -331,6 +373,60 @@ void TestCommandLine::readOnlyIndexIsToldOnce()
     QVERIFY(!run.finished);
     QCOMPARE(run.err,
              "zorvik: " + index + " is read-only: the record counts of the sections will not be stored.\n");
+}
+
+void TestCommandLine::systemCatalogueIsOnlyRead_data()
+{
+    QTest::addColumn<bool>("named"); // given with --data, or found by the look-up
+    QTest::newRow("looked up") << false;
+    QTest::newRow("named with --data") << true;
+}
+
+void TestCommandLine::systemCatalogueIsOnlyRead()
+{
+    // A catalogue in a system data folder is the package's: it is only read,
+    // whoever runs the program (root too, whom permission bits do not stop).
+    QFETCH(bool, named);
+    QTemporaryDir home;
+    const QString data = home.filePath("system/zorvik/Data");
+    QVERIFY(testsupport::copyTree(QStringLiteral(ZORVIK_FIXTURES) + "/sections/Data", data));
+    qputenv("XDG_DATA_HOME", home.filePath("share").toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", (home.filePath("elsewhere") + ":" + home.filePath("system")).toLocal8Bit());
+    qunsetenv(Location::environmentVariable);
+    QFile index(data + "/Sekce.ini");
+    QVERIFY(index.open(QIODevice::ReadOnly));
+    const QByteArray before = index.readAll();
+    index.close();
+
+    const QString message = CommandLine::openCatalogue(named ? data : QString());
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_DATA_DIRS");
+    QCOMPARE(message, "zorvik: " + data +
+                          "/Sekce.ini lies in a system data folder and is only read: the record "
+                          "counts of the sections will not be stored. To store them, copy the "
+                          "catalogue to " +
+                          home.filePath("share/zorvik/Data") + ".\n");
+
+    Menu menu;
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QTest::mouseMove(menu.windowHandle(), QPoint(560, 480));
+    auto click = [&](QWidget *w) {
+        const QPoint pos = w->mapTo(&menu, w->rect().center());
+        QTest::mouseMove(menu.windowHandle(), pos);
+        QTest::mouseClick(menu.windowHandle(), Qt::LeftButton, {}, pos);
+    };
+    MenuControls &c = menu.controls();
+    click(menu.findChild<QWidget *>("lblCasopis"));
+    for (int n = 1; n <= 2; ++n) {
+        QVERIFY(c.lbl[n]->isVisible());
+        click(c.lbl[n]);
+        QVERIFY(c.Seznam->isVisible());
+        QVERIFY(c.Seznam->Rows() > 1);
+        QCOMPARE(c.lblPolozek->text(), QString::number(c.Seznam->Rows() - 1));
+    }
+    QVERIFY(index.open(QIODevice::ReadOnly));
+    QCOMPARE(index.readAll(), before);
 }
 
 QTEST_MAIN(TestCommandLine)

@@ -67,11 +67,14 @@ void TestMenu::window()
     QCOMPARE(m_w->menu().windowTitle(), QString::fromUtf8("Zorvik - Databáze"));
     QCOMPARE(m_w->menu().size(), QSize(575, 498));
     QCOMPARE(m_w->menu().minimumSize(), m_w->menu().maximumSize());
-    QVERIFY(m_w->menu().windowFlags() & Qt::Tool);
+    // An ordinary top-level window (in the task bar), not a tool window.
+    QCOMPARE(m_w->menu().windowType(), Qt::Window);
+    QVERIFY(!m_w->menu().parentWidget());
     QVERIFY(!(m_w->menu().windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(m_w->menu().windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(!m_w->menu().windowIcon().isNull());
-    QCOMPARE(m_w->menu().windowIcon().availableSizes().value(0), QSize(32, 32));
+    const QList<QSize> iconSizes{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+    QCOMPARE(m_w->menu().windowIcon().availableSizes(), iconSizes);
 }
 
 static QRect px(int left, int top, int width, int height)

@@ -25,17 +25,6 @@ done
 [ "$(cd "$share/zorvik/Data" && find . -type f | sort)" = "$(cd "$build/Data" && find . -type f | sort)" ] \
   || fail "the installed catalogue lacks files of the sample"
 
-desktop-file-validate "$share/applications/$id.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml" >/dev/null \
-  || { appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml"; fail "appstreamcli validate"; }
-
-# What ties the files together, which the validators do not check.
-grep -qx "Exec=zorvik" "$share/applications/$id.desktop" || fail "Exec is not the installed program"
-grep -qx "Icon=$id" "$share/applications/$id.desktop" || fail "Icon is not the installed icon's name"
-grep -qx "StartupWMClass=zorvik" "$share/applications/$id.desktop" || fail "StartupWMClass"
-grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$share/metainfo/$id.metainfo.xml" \
-  || fail "the metainfo does not launch the desktop entry"
-grep -q "<release version=\"$version\"" "$share/metainfo/$id.metainfo.xml" || fail "no release $version"
-
+check_desktop_files "$root" "$version"
 check_installed_program "$root" "$version"
 echo "install tree OK"

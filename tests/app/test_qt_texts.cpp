@@ -1,0 +1,79 @@
+// Qt's own texts in the window speak the user's language: the context menu
+// of the search box under LANG=cs_CZ.UTF-8 is Czech, under LANG=C English.
+// CTest runs this program under both (test_qt_texts, test_qt_texts_cs); it
+// installs Qt's translation as the program's main() does, for the locale
+// of its environment.
+#include "app/Menu.h"
+#include "app/qttranslation.h"
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QtTest>
+
+using testsupport::Catalogue;
+
+class TestQtTexts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void searchBoxContextMenu();
+};
+
+void TestQtTexts::initTestCase()
+{
+    const bool czech = QLocale::system().language() == QLocale::Czech;
+    QCOMPARE(qttranslation::install(qApp), czech);
+}
+
+void TestQtTexts::searchBoxContextMenu()
+{
+    Catalogue catalogue("menu");
+    Menu menu;
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QWindow *window = menu.windowHandle();
+    QTest::mouseMove(window, QPoint(560, 480));
+    auto centreOf = [&](QWidget *w) { return w->mapTo(&menu, w->rect().center()); };
+
+    // The search screen: the pointer over the logo, a click on its button.
+    MenuControls &c = menu.controls();
+    QTest::mouseMove(window, centreOf(c.imgZK));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(c.imgHledat));
+    QVERIFY(c.txtHledat->isVisible());
+
+    // A right click in the box opens its menu; the person reads it and
+    // closes it with Escape.
+    QStringList entries;
+    QTimer reader;
+    reader.setInterval(20);
+    connect(&reader, &QTimer::timeout, [&] {
+        auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!popup || !popup->isVisible())
+            return;
+        reader.stop();
+        for (QAction *action : popup->actions()) {
+            if (!action->isSeparator())
+                entries << action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+        }
+        QTest::keyClick(popup, Qt::Key_Escape);
+    });
+    reader.start();
+    QTest::mouseMove(window, centreOf(c.txtHledat));
+    QTest::mouseClick(window, Qt::RightButton, {}, centreOf(c.txtHledat));
+    QTRY_VERIFY(!entries.isEmpty());
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+
+    const QStringList expected =
+        QLocale::system().language() == QLocale::Czech
+            ? QStringList{"Zpět", "Znovu", "Vyjmout", "Kopírovat", "Vložit", "Smazat", "Vybrat vše"}
+            : QStringList{"Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All"};
+    QCOMPARE(entries, expected);
+}
+
+QTEST_MAIN(TestQtTexts)
+#include "test_qt_texts.moc"
