@@ -47,7 +47,7 @@ const char description[] =
     "  Ctrl+F           search screen; Enter in the box searches\n"
     "  F1 or Alt+N      help\n"
     "  Alt+I            information\n"
-    "  Escape           leave the search screen or a panel\n"
+    "  Escape           leave the search screen or a panel, or stop a long load\n"
     "  Ctrl+Q           quit";
 
 void addOptions(QCommandLineParser &parser)

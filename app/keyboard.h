@@ -17,7 +17,9 @@ struct MenuControls;
 //   F1 or Alt+N         the help panel ("N")
 //   Alt+I               the information panel ("I")
 //   Escape              leaves the search screen or a panel: the right-hand
-//                       side empty as at start; the menu stays
+//                       side empty as at start, and the menu hidden after a
+//                       panel (during long work it stops the work instead,
+//                       see BackgroundWork)
 //   Ctrl+Q              closes the window
 //
 // Digits and letters typed into the search box stay in the box; Enter

@@ -415,6 +415,7 @@ void TestCommandLine::systemCatalogueIsOnlyRead()
         const QPoint pos = w->mapTo(&menu, w->rect().center());
         QTest::mouseMove(menu.windowHandle(), pos);
         QTest::mouseClick(menu.windowHandle(), Qt::LeftButton, {}, pos);
+        testsupport::settle();
     };
     MenuControls &c = menu.controls();
     click(menu.findChild<QWidget *>("lblCasopis"));

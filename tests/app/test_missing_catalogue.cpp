@@ -8,6 +8,7 @@
 #include "catalogue/location.h"
 #include "catalogue/paths.h"
 #include "controls/Grid.h"
+#include "support/guisupport.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -172,12 +173,14 @@ void TestMissingCatalogue::messageBox()
     const QPoint pos = tab->mapTo(&menu, tab->rect().center());
     QTest::mouseMove(menu.windowHandle(), pos);
     QTest::mouseClick(menu.windowHandle(), Qt::LeftButton, {}, pos);
+    testsupport::settle();
     if (chosen) {
         QVERIFY(c.lbl[1]->isVisible());
         QCOMPARE(c.lbl[1]->text(), QString(" Recenze"));
         const QPoint entry = c.lbl[1]->mapTo(&menu, c.lbl[1]->rect().center());
         QTest::mouseMove(menu.windowHandle(), entry);
         QTest::mouseClick(menu.windowHandle(), Qt::LeftButton, {}, entry);
+        testsupport::settle();
         QCOMPARE(c.Seznam->Rows(), 7);
     } else {
         QVERIFY(!c.lbl[1]->isVisible() || c.lbl[1]->text().trimmed().isEmpty());

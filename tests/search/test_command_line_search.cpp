@@ -167,7 +167,8 @@ void TestCommandLineSearch::usageErrors()
     QVERIFY(cli.readAllStandardOutput().isEmpty());
     const QString err = QString::fromUtf8(cli.readAllStandardError());
     QVERIFY2(err.startsWith("zorvik-search: "), qPrintable(err));
-    QVERIFY(err.contains("Usage: zorvik-search [--data DIR] --medium casopis|cd|dvd (TEXT | --list | --section N)"));
+    QVERIFY(err.contains(
+        "Usage: zorvik-search [--data DIR] --medium casopis|cd|dvd (TEXT | --list | --section N)"));
 }
 
 void TestCommandLineSearch::mediumNames_data()
@@ -273,7 +274,8 @@ void TestCommandLineSearch::helpAndVersion()
     QVERIFY(cli.waitForFinished(60000));
     QCOMPARE(cli.exitCode(), 0);
     const QString help = QString::fromUtf8(cli.readAllStandardOutput());
-    QVERIFY2(help.startsWith("Usage: zorvik-search [--data DIR] --medium casopis|cd|dvd (TEXT | --list | --section N)\n"),
+    QVERIFY2(help.startsWith(
+                 "Usage: zorvik-search [--data DIR] --medium casopis|cd|dvd (TEXT | --list | --section N)\n"),
              qPrintable(help));
     for (const char *option : {"--help", "--version", "--data <DIR>", "--medium <MEDIUM>", "--list"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
