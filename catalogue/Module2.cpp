@@ -57,7 +57,7 @@ QString CtiHodnotu(const QString &section, const QString &key, const QString &de
     return fit(value ? IndexForm::decode(text.encoding, *value) : def);
 }
 
-void ZapisHodnotu(const QString &section, const QString &key, const QString &value, const QString &file)
+bool ZapisHodnotu(const QString &section, const QString &key, const QString &value, const QString &file)
 {
     // A name or value that would break the file's line structure, or a name
     // that no read would find again, is not written: the store fails, as a
@@ -66,10 +66,10 @@ void ZapisHodnotu(const QString &section, const QString &key, const QString &val
     if (!storableName(section) || !storableName(key) || holdsLineBreakOrNul(value) ||
         key.contains(QLatin1Char('=')) || key.startsWith(QLatin1Char(';')) ||
         key.startsWith(QLatin1Char('[')) || section.contains(QLatin1Char(']')))
-        return;
+        return false;
 
     // The file keeps the encoding it declares; a new file is windows-1250.
-    IndexSave::update(Paths::localPath(file), [&](const QByteArray *old) -> std::optional<QByteArray> {
+    return IndexSave::update(Paths::localPath(file), [&](const QByteArray *old) -> std::optional<QByteArray> {
         const IndexForm::Text text = IndexForm::fromFile(old ? *old : QByteArray());
         const auto encode = [&](const QString &s) { return IndexForm::encode(text.encoding, s); };
         const QByteArray body =

@@ -65,9 +65,9 @@ QString value(const QString &section, const QString &key, const QString &def)
     return Module2::CtiHodnotu(section, key, def, 5000, Paths::indexPath());
 }
 
-void write(const QString &section, const QString &key, const QString &value)
+bool write(const QString &section, const QString &key, const QString &value)
 {
-    Module2::ZapisHodnotu(section, key, value, Paths::indexPath());
+    return Module2::ZapisHodnotu(section, key, value, Paths::indexPath());
 }
 
 bool wholeNumber(const QString &text, qint64 *value)
@@ -86,7 +86,7 @@ QString sectionName(const QString &section, qint64 n)
 
 QString recordPath(const QString &section, qint64 n)
 {
-    return Paths::localPath(Paths::appended(value(section, pathKey(n))));
+    return Paths::recordFile(value(section, pathKey(n)));
 }
 
 qint64 sectionCount(const QString &section, const QString &def, qint64 max)

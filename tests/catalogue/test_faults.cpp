@@ -79,10 +79,13 @@ void fillUp(const QString &folder)
     }
 }
 
+// The files in folder, but for the lock file that saves leave beside the
+// index for all later saves to lock (it is empty).
 QStringList entries(const QString &folder)
 {
     QStringList list =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    list.removeAll(QStringLiteral(".Sekce.ini.zorvik-lock"));
     list.sort();
     return list;
 }
@@ -203,7 +206,7 @@ void TestFaults::indexWriteOnFullDisk()
         fillUp(cat.path("Data"));
     const QStringList before = entries(cat.path("Data"));
 
-    Module2::ZapisHodnotu("Casopis", "Polozek1", value, Paths::indexPath());
+    QVERIFY(!Module2::ZapisHodnotu("Casopis", "Polozek1", value, Paths::indexPath()));
 
     QCOMPARE(cat.read("Data/Sekce.ini"), SampleIndex);
     QCOMPARE(entries(cat.path("Data")), before);
@@ -262,7 +265,7 @@ void TestFaults::unreachableIndex()
         QCOMPARE(Module2::CtiHodnotu("Casopis", "Pocet sekci", def, 5000, Paths::indexPath()), QString(def));
     if (place == Place::LinkLoop)
         return; // a write may replace the loop with a new index, like a missing one
-    Module2::ZapisHodnotu("Casopis", "Polozek1", "13", Paths::indexPath());
+    QVERIFY(!Module2::ZapisHodnotu("Casopis", "Polozek1", "13", Paths::indexPath()));
 
     QCOMPARE(entries(cat.path("Data")), before);
     if (place == Place::Folder)
