@@ -40,9 +40,13 @@ public:
     // matches nothing.
     bool forEachLineContaining(QByteArrayView needle, const LineFn &fn);
 
+    // Why the last open() or read failed; empty after one that succeeded.
+    // A failed open() or read returns false, so the caller always learns of
+    // it: the file then counts as missing or as not read to its end.
     QString errorString() const { return m_error; }
 
-    // Called after each block of the file has been scanned, so that a long
+    // Called after each block of the file has been scanned, and after each
+    // block of the rest of an overlong line that is skipped, so that a long
     // read can let other work in at regular points. It may throw to abandon
     // the read.
     void setBlockHook(std::function<void()> hook) { m_blockHook = std::move(hook); }

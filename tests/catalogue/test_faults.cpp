@@ -178,6 +178,7 @@ private slots:
     void unreachableRecordFile_data();
     void unreachableRecordFile();
     void recordFileGoneBetweenOpenAndRead();
+    void skippedLineCallsTheBlockHook();
     void undefinedBytesKeepTheirCodePoints();
     void indexStartingWithByteOrderMark();
     void indexWithTenThousandSections();
@@ -424,6 +425,33 @@ void TestFaults::recordFileGoneBetweenOpenAndRead()
     QVERIFY(readLines(file, &ok).isEmpty());
     QVERIFY(!ok);
     QVERIFY(!file.forEachLineContaining("a", [](QByteArrayView) { return true; }));
+}
+
+// The rest of an overlong line without a line end is skipped a block at a
+// time, each block followed by the block hook as a read block is: a long
+// skip lets the window breathe like a long read.
+void TestFaults::skippedLineCallsTheBlockHook()
+{
+    Catalogue cat;
+    constexpr qint64 Size = qint64(64) << 20; // sparse: NUL bytes without a line end
+    {
+        QFile file(cat.path("dlouhy.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(Size));
+        QVERIFY(file.seek(Size));
+        QVERIFY(file.write("\r\ndalsi\r\n") == 9);
+    }
+    RecordFile file;
+    QVERIFY(file.open(cat.path("dlouhy.txt")));
+    int hooks = 0;
+    file.setBlockHook([&] { ++hooks; });
+    QList<qsizetype> sizes;
+    QVERIFY(file.forEachLine([&](QByteArrayView line) {
+        sizes.append(line.size());
+        return true;
+    }));
+    QCOMPARE(sizes, (QList<qsizetype>{RecordFile::MaxLineLength, 5}));
+    QVERIFY2(hooks >= Size / RecordFile::BlockSize - 1, qPrintable(QString::number(hooks)));
 }
 
 // Bytes that windows-1250 leaves undefined are neither lost nor refused.
