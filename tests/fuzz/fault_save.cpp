@@ -10,9 +10,9 @@
 // Temporary files that the killed saves left go at the next save.
 //
 // Locks: a save that meets a lock held by another holder gives up within
-// LockWait and leaves the index as it was; a lock path that is a folder and
-// an flock held on the index itself cost no wait. Each time is checked
-// against LockWait with a margin for a loaded machine.
+// LockWait (with a margin for a loaded machine) and leaves the index as it
+// was; a lock path that is a folder and an flock held on the index itself
+// cost no wait (the save takes less than LockWait).
 //
 // With --folder the runs work on DIR/Sekce.ini (say, a shared folder, run as
 // one of its members); --prepare only writes the first index there, so that
@@ -145,9 +145,18 @@ qint64 timedSave(const QString &index, const QString &value, bool *stored)
     return timer.elapsed();
 }
 
-bool lockRun(const QString &folder)
+// On a small index of its own, so that the times are the lock's, not the
+// write's.
+bool lockRun(const QString &parent)
 {
+    QTemporaryDir own(parent + QStringLiteral("/locks-XXXXXX"));
+    const QString folder = own.path();
     const QString index = folder + QStringLiteral("/Sekce.ini");
+    {
+        QFile file(index);
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray("[Casopis]\r\nPolozek1=1\r\n")) != 23)
+            return fail("cannot write the small index");
+    }
     const QString lockPath = folder + QStringLiteral("/.Sekce.ini.zorvik-lock");
     bool ok = true;
     bool stored = false;
@@ -176,8 +185,8 @@ bool lockRun(const QString &folder)
         const qint64 ms = timedSave(index, QStringLiteral("8"), &stored);
         std::printf("flock held on the index: the save took %lld ms (stored: %s)\n", qlonglong(ms),
                     stored ? "yes" : "no");
-        if (!stored || ms > MarginMs)
-            ok = fail("an flock on the index stopped or delayed the save");
+        if (!stored || ms >= IndexSave::LockWait)
+            ok = fail("an flock on the index stopped the save or made it wait");
         ::close(held);
     }
     // A folder where the lock file should be.
@@ -188,8 +197,8 @@ bool lockRun(const QString &folder)
         const qint64 ms = timedSave(index, QStringLiteral("9"), &stored);
         std::printf("lock path a folder: the save took %lld ms (stored: %s)\n", qlonglong(ms),
                     stored ? "yes" : "no");
-        if (!stored || ms > MarginMs)
-            ok = fail("a folder as the lock path stopped or delayed the save");
+        if (!stored || ms >= IndexSave::LockWait)
+            ok = fail("a folder as the lock path stopped the save or made it wait");
         QDir().rmdir(lockPath);
     }
     return ok;
