@@ -16,10 +16,11 @@ namespace Module2 {
 QString CtiHodnotu(const QString &section, const QString &key, const QString &def, qint16 size,
                    const QString &file);
 
-// Stores value under key in the profile section of file. A failure (folder
-// missing or read-only, disk full, the index a folder, another instance
-// holding the index too long) returns false and leaves the file as it was;
-// true when the file holds the value afterwards. The
+// Stores value under key in the profile section of file; true when the file
+// holds the value afterwards (also when it held it already). A failure
+// (folder missing or read-only, disk full, the index a folder, another
+// instance holding its lock too long) returns false and leaves the file as
+// it was. The
 // file keeps its encoding and byte order mark, its owner, group and mode;
 // saves of several instances are serialized (see IndexSave).
 // Names and values that the file cannot hold are refused the same way: a

@@ -89,7 +89,7 @@ QString sectionName(const QString &section, qint64 n)
 
 QString recordPath(const QString &section, qint64 n)
 {
-    return Paths::localPath(Paths::appended(value(section, pathKey(n))));
+    return Paths::recordFile(value(section, pathKey(n)));
 }
 
 qint64 sectionCount(const QString &section, const QString &def, qint64 max)

@@ -27,8 +27,8 @@ QString headerKey(qint64 n, int col); // "Sloupec<n>_<col>"
 // A value of the section index, with the size every caller uses.
 QString value(const QString &section, const QString &key, const QString &def = QString());
 
-// Writes a value to the section index; false when it was not stored (the
-// index is then as it was).
+// Writes a value to the section index; true when the index holds it
+// afterwards. A failed write leaves the index as it was.
 bool write(const QString &section, const QString &key, const QString &value);
 
 // The whole number a value holds, blanks around it allowed; false for an
@@ -38,8 +38,9 @@ bool wholeNumber(const QString &text, qint64 *value);
 // The name of section n of a profile section ("Sekce<n>").
 QString sectionName(const QString &section, qint64 n);
 
-// The record file of section n, as this system opens it ("Cesta<n>"
-// appended to the application folder, then looked up).
+// The record file of section n, as this system opens it: "Cesta<n>"
+// resolved inside the catalogue folder (Paths::recordFile). Empty, which
+// opens nothing, for a path that leads out of the catalogue.
 QString recordPath(const QString &section, qint64 n);
 
 // The most sections a search or listing goes through in one profile section.

@@ -4,23 +4,26 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace IndexSave {
 namespace {
-
-// Temporary files older than this are left over whoever wrote them.
-constexpr time_t StaleTemporaryAge = 60;
 
 class Fd
 {
@@ -38,17 +41,34 @@ public:
             ::close(m_fd);
         m_fd = fd;
     }
-    // Closes the file and says whether the system took the writes.
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
 
 private:
     int m_fd = -1;
 };
+
+// Says on stderr why a save stored nothing; each reason once per run, as a
+// save is tried at every opening.
+void tell(const QString &file, const QString &why)
+{
+    static QMutex mutex;
+    static QSet<QString> told;
+    {
+        const QMutexLocker locker(&mutex);
+        if (told.contains(why))
+            return;
+        told.insert(why);
+    }
+    const QByteArray line = QStringLiteral("zorvik: %1: the record count is not stored: %2.\n")
+                                .arg(QDir::toNativeSeparators(file), why)
+                                .toLocal8Bit();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 // The whole regular file behind fd, from its start.
 bool readAllFd(int fd, QByteArray &out)
@@ -79,15 +99,19 @@ bool readAllFd(int fd, QByteArray &out)
     return true;
 }
 
-bool writeAllAt(int fd, const QByteArray &bytes)
+bool writeAll(int fd, const QByteArray &bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n < 0)
             return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
         done += n;
     }
     return true;
@@ -109,85 +133,150 @@ int openNoBlock(const QByteArray &path, int mode)
     return ::open(path.constData(), mode | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 }
 
-enum class Opened { File, Missing, Failed };
-
-// Opens the regular file at path and locks it; the lock holds once path
-// still names the locked file (a save by rename may have replaced it).
-Opened openLocked(const QByteArray &path, const QDeadlineTimer &deadline, Fd &fd, struct stat &st,
-                  bool &writable)
-{
-    for (;;) {
-        writable = true;
-        int f = openNoBlock(path, O_RDWR);
-        if (f < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY)) {
-            writable = false;
-            f = openNoBlock(path, O_RDONLY);
-        }
-        if (f < 0)
-            return errno == ENOENT ? Opened::Missing : Opened::Failed;
-        fd.reset(f);
-        if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode))
-            return Opened::Failed;
-        while (::flock(f, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno != EWOULDBLOCK)
-                break; // no flock on this file system: the lock file alone guards
-            if (deadline.hasExpired())
-                return Opened::Failed;
-            QThread::msleep(2);
-        }
-        struct stat now
-        {
-        };
-        if (::stat(path.constData(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
-            return Opened::File;
-        fd.reset();
-        if (deadline.hasExpired())
-            return Opened::Failed;
-    }
-}
-
 QString temporaryPrefix(const QString &fileName)
 {
     return QLatin1Char('.') + fileName + QStringLiteral(".zorvik-");
 }
 
-// Removes the temporary files of earlier saves of this file whose writer is
-// gone or that are older than a minute. Names not of the form
-// ".<name>.zorvik-<pid>-<8 hex digits>" are not ours and stay.
+enum class Lock { Held, Busy, Unusable };
+
+// The signal that ends a wait for an flock at its deadline: its handler
+// does nothing, so that only the wait is interrupted.
+int wakeSignal()
+{
+    static const int signal = [] {
+        const int chosen = SIGRTMIN + 4;
+        struct sigaction action
+        {
+        };
+        action.sa_handler = [](int) {};
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0; // no SA_RESTART: the flock returns EINTR
+        ::sigaction(chosen, &action, nullptr);
+        return chosen;
+    }();
+    return signal;
+}
+
+// Takes the flock on fd, waiting until the deadline. The wait blocks in the
+// kernel, which hands the lock to its waiters in turn (a poll could miss it
+// for ever between one holder's saves); a timer that signals this thread
+// every few milliseconds from the deadline on ends it.
+Lock flockUntil(int fd, const QDeadlineTimer &deadline)
+{
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return Lock::Held;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return Lock::Unusable; // no flock on this file system
+        break;
+    }
+    struct sigevent event
+    {
+    };
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = wakeSignal();
+    event._sigev_un._tid = ::gettid(); // sigev_notify_thread_id
+    timer_t timer{};
+    if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) {
+        // No timer: polling, which may lose the lock to a busy holder.
+        while (!deadline.hasExpired()) {
+            QThread::msleep(2);
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                return Lock::Held;
+        }
+        return Lock::Busy;
+    }
+    sigset_t wake, before;
+    sigemptyset(&wake);
+    sigaddset(&wake, event.sigev_signo);
+    ::pthread_sigmask(SIG_UNBLOCK, &wake, &before);
+    const qint64 left = std::max<qint64>(deadline.remainingTimeNSecs(), 1);
+    struct itimerspec when
+    {
+    };
+    when.it_value.tv_sec = time_t(left / 1000000000);
+    when.it_value.tv_nsec = long(left % 1000000000);
+    when.it_interval.tv_nsec = 5 * 1000000; // again, should one come before the flock blocks
+    ::timer_settime(timer, 0, &when, nullptr);
+    Lock result = Lock::Busy;
+    for (;;) {
+        if (::flock(fd, LOCK_EX) == 0) {
+            result = Lock::Held;
+            break;
+        }
+        if (errno != EINTR) {
+            result = Lock::Unusable;
+            break;
+        }
+        if (deadline.hasExpired())
+            break;
+    }
+    ::timer_delete(timer);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return result;
+}
+
+// Takes the flock on the lock file beside the file. The lock file stays
+// (it is empty): removing it would let a new file be locked while a waiter
+// still waits on the old one.
+Lock takeLock(const QString &lockPath, const QDeadlineTimer &deadline, Fd &fd)
+{
+    const QByteArray path = QFile::encodeName(lockPath);
+    // An flock needs only a descriptor, so a lock file another user left
+    // readable serves everyone. A new one is made readable for all (it holds
+    // nothing), whatever the umask, so that the other members of a shared
+    // folder can lock it too.
+    int f = ::open(path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+    if (f >= 0)
+        ::fchmod(f, 0644);
+    else if (errno == EEXIST)
+        f = openNoBlock(path, O_RDONLY | O_NOFOLLOW);
+    if (f < 0)
+        return Lock::Unusable;
+    fd.reset(f);
+    struct stat st
+    {
+    };
+    if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode))
+        return Lock::Unusable;
+    return flockUntil(f, deadline);
+}
+
+// Removes the temporary files that killed saves of this file left: only
+// names of the exact form, regular files owned by this user, and only when
+// no live writer holds the flock on them.
 void removeStaleTemporaries(const QString &folder, const QString &fileName)
 {
-    const QString prefix = temporaryPrefix(fileName);
     const QStringList names =
         QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const uid_t me = ::geteuid();
     for (const QString &name : names) {
-        if (!name.startsWith(prefix))
-            continue;
-        const QStringList parts = name.sliced(prefix.size()).split(QLatin1Char('-'));
-        bool pidOk = false, randomOk = false;
-        const qint64 pid = parts.size() == 2 ? parts[0].toLongLong(&pidOk) : 0;
-        if (parts.size() == 2)
-            parts[1].toUInt(&randomOk, 16);
-        if (!pidOk || !randomOk || pid <= 0 || parts[1].size() != 8)
+        if (!isTemporaryName(name, fileName))
             continue;
         const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
+        Fd fd(openNoBlock(path, O_RDONLY | O_NOFOLLOW));
         struct stat st
         {
         };
-        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me)
             continue;
-        const bool writerGone = ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-        const bool old = std::time(nullptr) - st.st_mtime > StaleTemporaryAge;
-        if (writerGone || old)
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+            continue; // a live writer's, or no flock here to tell
+        struct stat now
+        {
+        };
+        if (::lstat(path.constData(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
             ::unlink(path.constData());
     }
 }
 
-enum class Replaced { Done, Failed, CannotKeepOwner };
+enum class Replaced { Done, Failed };
 
 // Writes bytes to a new file beside target and renames it over target,
-// with the old file's owner, group and mode when there is one.
+// with the old file's group and mode (and, as root, owner) when there is one.
 Replaced replace(const QString &folder, const QString &fileName, const QString &target,
                  const QByteArray &bytes, const struct stat *old)
 {
@@ -195,69 +284,89 @@ Replaced replace(const QString &folder, const QString &fileName, const QString &
         temporaryPrefix(fileName) + QString::number(::getpid()) + QLatin1Char('-') +
         QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     const QByteArray tmp = QFile::encodeName(folder + QLatin1Char('/') + name);
-    Fd fd(::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, old ? 0600 : 0666));
-    if (fd.get() < 0)
+    Fd fd(::open(tmp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, old ? 0600 : 0666));
+    if (fd.get() < 0) {
+        tell(target, QStringLiteral("its folder takes no new file (%1)").arg(systemError(errno)));
         return Replaced::Failed;
-    auto discard = [&](Replaced result) {
-        fd.reset();
+    }
+    // Held until the rename: the clean-up of other saves leaves the file.
+    ::flock(fd.get(), LOCK_EX | LOCK_NB);
+    auto discard = [&](const QString &why) {
         ::unlink(tmp.constData());
-        return result;
+        fd.reset();
+        tell(target, why);
+        return Replaced::Failed;
     };
     if (old) {
+        const bool root = ::geteuid() == 0;
+        const mode_t mode = old->st_mode & 07777;
         struct stat now
         {
         };
         if (::fstat(fd.get(), &now) != 0)
-            return discard(Replaced::Failed);
-        const uid_t uid = now.st_uid == old->st_uid ? uid_t(-1) : old->st_uid;
-        const gid_t gid = now.st_gid == old->st_gid ? gid_t(-1) : old->st_gid;
-        if ((uid != uid_t(-1) || gid != gid_t(-1)) && ::fchown(fd.get(), uid, gid) != 0)
-            return discard(Replaced::CannotKeepOwner);
-        if (::fchmod(fd.get(), old->st_mode & 07777) != 0)
-            return discard(Replaced::CannotKeepOwner);
+            return discard(systemError(errno));
+        const uid_t uid = root && now.st_uid != old->st_uid ? old->st_uid : uid_t(-1);
+        const gid_t gid = now.st_gid != old->st_gid ? old->st_gid : gid_t(-1);
+        if (uid != uid_t(-1) || gid != gid_t(-1))
+            ::fchown(fd.get(), uid, gid);
+        ::fchmod(fd.get(), mode);
+        // The system may refuse a group or drop a set-id bit without a word:
+        // what the new file got is looked at.
+        if (::fstat(fd.get(), &now) != 0 || now.st_gid != old->st_gid || (now.st_mode & 07777) != mode ||
+            (root && now.st_uid != old->st_uid))
+            return discard(QStringLiteral("a new file cannot keep its owner, group %1 and mode %2")
+                               .arg(old->st_gid)
+                               .arg(mode, 4, 8, QLatin1Char('0')));
     }
     // Synced before the rename, so that a crash or power cut leaves the old
     // file or the new one, never an empty one.
-    if (!writeAllAt(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.close())
-        return discard(Replaced::Failed);
+    if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0)
+        return discard(systemError(errno));
     if (::rename(tmp.constData(), QFile::encodeName(target).constData()) != 0)
-        return discard(Replaced::Failed);
+        return discard(systemError(errno));
+    fd.reset();
     syncFolder(folder);
     return Replaced::Done;
 }
 
-// Rewrites the open file in place. The space is claimed first where the
-// file system can, so that a full disk stops the save before it changes a
-// byte; the length is set only once the whole content is written and synced.
-bool writeInPlace(int fd, const QByteArray &bytes, qint64 oldSize)
+// Whether this process may replace the file: its owner's write bit set (for
+// root too), and write access for anyone else.
+bool mayWrite(const QByteArray &path, const struct stat &st)
 {
-    if (bytes.size() > oldSize && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0 &&
-        (errno == ENOSPC || errno == EDQUOT))
+    if (!(st.st_mode & S_IWUSR))
         return false;
-    if (!writeAllAt(fd, bytes) || ::fsync(fd) != 0)
-        return false;
-    return ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0;
-}
-
-// Takes the lock file, taking over one left by a writer that is gone. False
-// with *held false when the folder takes no lock file at all.
-bool takeLockFile(QLockFile &lock, const QDeadlineTimer &deadline, bool *held)
-{
-    *held = false;
-    for (;;) {
-        if (lock.tryLock(0)) {
-            *held = true;
-            return true;
-        }
-        if (lock.error() != QLockFile::LockFailedError)
-            return true; // not writable here: only an in-place write can follow
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(2);
-    }
+    return ::geteuid() == 0 || ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) == 0;
 }
 
 } // namespace
+
+bool isTemporaryName(const QString &name, const QString &fileName)
+{
+    const QString prefix = temporaryPrefix(fileName);
+    if (!name.startsWith(prefix))
+        return false;
+    const QStringView rest = QStringView(name).sliced(prefix.size());
+    const qsizetype dash = rest.indexOf(QLatin1Char('-'));
+    if (dash < 1 || rest.size() - dash - 1 != 8)
+        return false;
+    const QStringView pid = rest.first(dash);
+    if (pid.front() == QLatin1Char('0') || pid.size() > 10)
+        return false;
+    qint64 value = 0;
+    for (QChar c : pid) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    if (value > INT_MAX)
+        return false;
+    for (QChar c : rest.sliced(dash + 1)) {
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+              (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+            return false;
+    }
+    return true;
+}
 
 std::optional<QByteArray> readRegular(const QString &path)
 {
@@ -281,46 +390,37 @@ bool update(const QString &path,
     const QFileInfo targetInfo(target);
     const QString folder = targetInfo.absolutePath();
     const QString fileName = targetInfo.fileName();
-    const QDeadlineTimer deadline(LockWait);
 
-    QLockFile lock(folder + QLatin1Char('/') + temporaryPrefix(fileName) + QStringLiteral("lock"));
-    bool lockHeld = false;
-    if (!takeLockFile(lock, deadline, &lockHeld))
+    Fd lock;
+    const Lock locked =
+        takeLock(folder + QLatin1Char('/') + temporaryPrefix(fileName) + QStringLiteral("lock"),
+                 QDeadlineTimer(LockWait), lock);
+    if (locked == Lock::Busy) {
+        tell(target, QStringLiteral("another program holds its lock"));
         return false;
+    }
 
-    Fd fd;
+    const QByteArray targetPath = QFile::encodeName(target);
+    Fd fd(openNoBlock(targetPath, O_RDONLY));
+    if (fd.get() < 0 && errno != ENOENT)
+        return false;
+    const bool exists = fd.get() >= 0;
     struct stat st
     {
     };
-    bool writable = false;
-    const Opened opened = openLocked(QFile::encodeName(target), deadline, fd, st, writable);
-    if (opened == Opened::Failed)
-        return false;
     QByteArray old;
-    if (opened == Opened::File && !readAllFd(fd.get(), old))
+    if (exists && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !readAllFd(fd.get(), old)))
         return false;
-    const bool exists = opened == Opened::File;
+    fd.reset();
 
-    if (lockHeld)
+    if (locked == Lock::Held)
         removeStaleTemporaries(folder, fileName);
     const std::optional<QByteArray> updated = change(exists ? &old : nullptr);
     if (!updated)
         return true;
-    if (exists && !(st.st_mode & S_IWUSR))
-        return false; // read-only for its owner: for everyone
-
-    const uid_t euid = ::geteuid();
-    if (!exists || euid == 0 || st.st_uid == euid) {
-        switch (replace(folder, fileName, target, *updated, exists ? &st : nullptr)) {
-        case Replaced::Done:
-            return true;
-        case Replaced::Failed:
-            return false;
-        case Replaced::CannotKeepOwner:
-            break;
-        }
-    }
-    return exists && writable && writeInPlace(fd.get(), *updated, old.size());
+    if (exists && !mayWrite(targetPath, st))
+        return false; // read-only for this user: the start-up says so
+    return replace(folder, fileName, target, *updated, exists ? &st : nullptr) == Replaced::Done;
 }
 
 } // namespace IndexSave

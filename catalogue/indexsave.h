@@ -7,30 +7,37 @@
 #include <optional>
 
 // A read-modify-write of a small file shared by several running instances
-// and users, such as the section index.
+// and users, such as the section index. Every save is whole or not at all:
+// the file is never written in place.
 //
-// - The change runs under a lock: a QLockFile "<file>.lock" beside the file
-//   (a stale one, left by a killed writer, is taken over) and an flock on
-//   the file itself. A lock not had within LockWait fails the save. Where the
-//   folder takes no new file, the flock alone guards the in-place write,
-//   the only write possible there.
+// - The change runs under an flock on a lock file beside the file
+//   ("." + name + ".zorvik-lock"), which the kernel releases when its holder
+//   dies. A lock held by another save is waited for at most LockWait
+//   milliseconds, by plain polling (no event loop): then the save is skipped.
+//   A lock file that cannot be used (a folder or link in its place, one the
+//   user cannot open, a folder that takes no new file) is done without: the
+//   save goes on, as a rename is atomic all the same.
 // - The new content goes to a temporary file of our own beside the file
-//   ("." + name + ".zorvik-<pid>-<random>"), synced, given the old file's
-//   mode (and, as root, its owner and group), renamed over the file, and the
-//   folder is synced. Temporary files that earlier, killed saves left are
-//   removed: only ours, only when their writer is gone or they are older
-//   than a minute.
-// - Where a rename cannot keep the file's owner, group and mode (the process
-//   is not the owner, or cannot give the new file the old group), the file
-//   is written in place: the whole content written and synced before the
-//   length is set.
-// - A file without its owner's write bit is never written, by anyone.
+//   ("." + name + ".zorvik-<pid>-<8 lower-case hex digits>", flocked while it
+//   is written), synced, given the old file's group and mode (and, as root,
+//   its owner), renamed over the file, and the folder is synced.
+// - Where the new file cannot get the old group and mode, or root cannot
+//   give it the old owner, nothing is stored. A writer other than root who
+//   is not the owner becomes the owner.
+// - Temporary files that killed saves left are removed under the lock: only
+//   names of exactly the form above, owned by the user, and not locked by a
+//   live writer.
+// - A file without its owner's write bit is never written, by anyone; a file
+//   the user may not write is not replaced either.
 // - Only a regular file is read or written (a link is followed).
+// A save that fails for another reason than the file's permissions says why
+// on stderr, each reason once per run.
 namespace IndexSave {
 
 // Calls change with the file's bytes (nothing when there is no file) and
-// stores what it returns; nothing returned stores nothing. False when the
-// file could not be read or written; the file is then as it was.
+// stores what it returns; nothing returned stores nothing. True when the
+// file holds what change wanted; false when the file could not be read or
+// written, or the lock was not had: the file is then as it was.
 bool update(const QString &path,
             const std::function<std::optional<QByteArray>(const QByteArray *old)> &change);
 
@@ -39,9 +46,14 @@ bool update(const QString &path,
 std::optional<QByteArray> readRegular(const QString &path);
 
 // How long a save waits for another one to finish, in milliseconds.
-constexpr int LockWait = 10000;
+constexpr int LockWait = 500;
 
 // Files larger than this are no index.
 constexpr qint64 MaxSize = qint64(256) << 20;
+
+// Whether name (a file name, no folder) is of the exact form of a temporary
+// file of a save of fileName: "." + fileName + ".zorvik-" + a decimal pid
+// without leading zeros + "-" + 8 lower-case hex digits.
+bool isTemporaryName(const QString &name, const QString &fileName);
 
 } // namespace IndexSave

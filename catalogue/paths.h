@@ -38,4 +38,36 @@ QString appended(const QString &value);
 // ignoring case. A path with no match anywhere is returned as written.
 QString localPath(const QString &path);
 
+// The catalogue folder: what "\Data" stands for, as this system opens it.
+QString catalogueFolder();
+
+// The record file that an index path such as "\Data\Casopis\recenze.txt"
+// names, as this system opens it. What follows "\Data\" (either slash
+// separates) is resolved inside the catalogue folder: "." and ".." are
+// taken by their names, and the rest is looked up ignoring letter case
+// there, as localPath() does. A path that does not start with "\Data\", or
+// whose ".." leaves the catalogue folder, names no file: the result is empty
+// and opens nothing. Symbolic links inside the catalogue are followed as
+// the system follows them.
+QString recordFile(const QString &indexPath);
+
+// For as long as it lives, the look-ups that ignore letter case on the
+// calling thread list each folder once: one opening, search or listing
+// looks up many paths in the same folders. Scopes on other threads are
+// their own; a scope inside another one uses the outer one's listings. A
+// folder that changes meanwhile is not listed again.
+class LookupScope
+{
+public:
+    LookupScope();
+    ~LookupScope();
+    LookupScope(const LookupScope &) = delete;
+    LookupScope &operator=(const LookupScope &) = delete;
+
+    struct Listings;
+
+private:
+    Listings *m_listings = nullptr; // owned when this is the outermost scope
+};
+
 } // namespace Paths

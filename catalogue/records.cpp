@@ -150,8 +150,12 @@ bool RecordFile::open(const QString &path)
 // end (or at the end of the file): scan(begin, end) sees whole lines only.
 template <typename Scan> bool RecordFile::readBlocks(Scan &&scan)
 {
-    if (!m_open)
+    if (!m_open) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("not open");
         return false;
+    }
+    m_error.clear();
     if (!QFileInfo(m_path).isFile()) { // gone or replaced since open()
         m_error = QStringLiteral("not a file: ") + m_path;
         return false;
@@ -181,7 +185,10 @@ template <typename Scan> bool RecordFile::readBlocks(Scan &&scan)
                 skipping = !endsInCr;
             }
         }
-        const qint64 got = file.read(buffer.data() + held, qint64(buffer.size()) - held);
+        // The rest of an overlong line goes a block at a time, as reading does.
+        const qint64 room = qint64(buffer.size()) - held;
+        const qint64 got =
+            file.read(buffer.data() + held, skipping ? std::min<qint64>(room, BlockSize) : room);
         if (got < 0) {
             m_error = file.errorString();
             return false;
@@ -201,6 +208,12 @@ template <typename Scan> bool RecordFile::readBlocks(Scan &&scan)
             if (lineEnd == begin + size) {
                 if (atEnd)
                     return true;
+                // A block of the skipped rest: a point where the read may be
+                // stopped, as after a block that was read.
+                if (m_blockHook && !m_blockHook()) {
+                    m_error = QStringLiteral("stopped");
+                    return false;
+                }
                 held = 0;
                 continue;
             }

@@ -40,9 +40,13 @@ public:
     // matches nothing.
     bool forEachLineContaining(QByteArrayView needle, const LineFn &fn);
 
+    // Why the last open() or read failed; empty after one that succeeded.
+    // A failed open() or read returns false, so the caller always learns of
+    // it: the file then counts as missing or as not read to its end.
     QString errorString() const { return m_error; }
 
-    // Called after each block of the file has been scanned; returning false
+    // Called after each block of the file has been scanned, and after each
+    // block of the rest of an overlong line that is skipped; returning false
     // stops the read there (it then fails, with the error "stopped"). Lets
     // long work that runs beside the window end soon when it is asked to.
     void setBlockHook(std::function<bool()> hook) { m_blockHook = std::move(hook); }

@@ -60,7 +60,7 @@ public:
     // What views show of a cell: its first MaxShownLength characters. No
     // column is wide enough for more, and laying out a whole long cell would
     // take seconds at each paint.
-    static constexpr qsizetype MaxShownLength = 4096;
+    static constexpr qsizetype MaxShownLength = RowStore::MaxCellLength;
     QString shownText(int row, int col) const { return m_store.text(row, col, MaxShownLength); }
     void setText(int row, int col, const QString &text) override;
     bool isCentred(int row, int col) const;

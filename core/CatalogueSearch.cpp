@@ -1,6 +1,7 @@
 #include "core/CatalogueSearch.h"
 
 #include "catalogue/codepage.h"
+#include "catalogue/paths.h"
 #include "catalogue/records.h"
 
 #include <algorithm>
@@ -102,6 +103,8 @@ bool ListingObserver::stopRequested() const
 
 Ending searchMagazine(const Needle &needle, RowTarget &rows, SearchObserver &observer)
 {
+    // Each folder is listed once for the look-ups that ignore letter case.
+    const Paths::LookupScope lookups;
     const QString section = Index::mediumSection(Medium::Casopis);
     const QString header2 = column2Header(Medium::Casopis);
     // A missing or non-numeric count searches no section.
@@ -113,6 +116,7 @@ Ending searchMagazine(const Needle &needle, RowTarget &rows, SearchObserver &obs
 
 Ending searchDisc(Medium medium, const Needle &needle, RowTarget &rows, SearchObserver &observer)
 {
+    const Paths::LookupScope lookups;
     const QString normal = Index::mediumSection(medium);   // the disc's own sections
     const QString special = Index::specialSection(normal); // its special sections
     const ColumnWidths specialWidths =
@@ -140,6 +144,7 @@ Ending searchDisc(Medium medium, const Needle &needle, RowTarget &rows, SearchOb
 
 bool listMedium(Medium medium, RowTarget &rows, ListingObserver &observer)
 {
+    const Paths::LookupScope lookups;
     const QString section = Index::mediumSection(medium);
     const qint64 count = Index::sectionCount(section, QStringLiteral("1"));
     bool began = false;

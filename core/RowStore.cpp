@@ -247,9 +247,33 @@ void RowStore::setCols(int n)
 
 void RowStore::appendLine(QByteArrayView cp1250Line)
 {
+    QByteArrayView line = cp1250Line.first(fields::lengthOf(cp1250Line, m_cols));
+    if (line.size() > MaxCellLength) {
+        // Each field cut to its first MaxCellLength bytes (one a character).
+        const char *p = line.data();
+        const char *end = p + line.size();
+        bool cut = false;
+        m_bounded.resize(0);
+        for (;;) {
+            const char *tab = static_cast<const char *>(std::memchr(p, '\t', size_t(end - p)));
+            const char *fieldEnd = tab ? tab : end;
+            const qsizetype length = std::min<qsizetype>(fieldEnd - p, MaxCellLength);
+            cut = cut || length < fieldEnd - p;
+            m_bounded.append(p, length);
+            if (!tab)
+                break;
+            m_bounded.append('\t');
+            p = tab + 1;
+        }
+        if (cut)
+            line = QByteArrayView(m_bounded);
+    }
     Row row;
-    store(cp1250Line.first(fields::lengthOf(cp1250Line, m_cols)), row);
+    store(line, row);
     m_rows.push_back(row);
+    // A buffer grown for a long line is given back.
+    if (m_bounded.capacity() > 4 * MaxCellLength * BitColumns)
+        m_bounded = QByteArray();
 }
 
 void RowStore::appendLine(const QString &line)
@@ -261,6 +285,10 @@ void RowStore::appendLine(const QString &line)
     QStringList cells = line.split(QLatin1Char('\t'));
     if (cells.size() > m_cols)
         cells.resize(m_cols);
+    for (QString &cell : cells) {
+        if (cell.size() > MaxCellLength)
+            cell.truncate(MaxCellLength);
+    }
     Row row;
     row.flags = Wide;
     row.chunk = newWideRow(std::move(cells));
@@ -306,10 +334,11 @@ void RowStore::setText(int row, int col, const QString &text)
     changeText(row, col, text);
 }
 
-bool RowStore::changeText(int row, int col, const QString &text)
+bool RowStore::changeText(int row, int col, const QString &whole)
 {
     if (row < 0 || row >= rows() || col < 0 || col >= m_cols)
         return false;
+    const QString text = whole.size() > MaxCellLength ? whole.first(MaxCellLength) : whole;
     Row &r = m_rows[size_t(row)];
     if (r.flags & Wide) {
         QStringList &cells = m_wide[r.chunk];

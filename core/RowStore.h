@@ -60,6 +60,12 @@ public:
     int cols() const { return m_cols; }
     void setCols(int n);
 
+    // A cell keeps at most the first MaxCellLength characters of its text,
+    // as much as a table can show of it (no column is wider); the rest of a
+    // longer field is passed over, and the fields after it keep their
+    // columns. So a row of a record line of any length costs at most
+    // cols() * (MaxCellLength + 1) bytes.
+    static constexpr qsizetype MaxCellLength = 4096;
     // A row keeps at most MaxRowBytes bytes of its line, so that its length
     // fits the row record.
     static constexpr qsizetype MaxRowBytes = qsizetype(1) << 30;
@@ -145,6 +151,7 @@ private:
     qint64 m_liveBytes = 0;
     qint64 m_deadBytes = 0;
     std::vector<QStringList> m_wide;
+    QByteArray m_bounded; // a line with its long fields cut, on its way into a row
     std::vector<quint32> m_freeWide;
     int m_cols = 3;
 };

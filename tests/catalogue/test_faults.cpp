@@ -79,10 +79,13 @@ void fillUp(const QString &folder)
     }
 }
 
+// The files in folder, but for the lock file that saves leave beside the
+// index for all later saves to lock (it is empty).
 QStringList entries(const QString &folder)
 {
     QStringList list =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    list.removeAll(QStringLiteral(".Sekce.ini.zorvik-lock"));
     list.sort();
     return list;
 }
@@ -175,6 +178,7 @@ private slots:
     void unreachableRecordFile_data();
     void unreachableRecordFile();
     void recordFileGoneBetweenOpenAndRead();
+    void skippedLineCallsTheBlockHook();
     void undefinedBytesKeepTheirCodePoints();
     void indexStartingWithByteOrderMark();
     void indexWithTenThousandSections();
@@ -203,7 +207,7 @@ void TestFaults::indexWriteOnFullDisk()
         fillUp(cat.path("Data"));
     const QStringList before = entries(cat.path("Data"));
 
-    Module2::ZapisHodnotu("Casopis", "Polozek1", value, Paths::indexPath());
+    QVERIFY(!Module2::ZapisHodnotu("Casopis", "Polozek1", value, Paths::indexPath()));
 
     QCOMPARE(cat.read("Data/Sekce.ini"), SampleIndex);
     QCOMPARE(entries(cat.path("Data")), before);
@@ -262,7 +266,7 @@ void TestFaults::unreachableIndex()
         QCOMPARE(Module2::CtiHodnotu("Casopis", "Pocet sekci", def, 5000, Paths::indexPath()), QString(def));
     if (place == Place::LinkLoop)
         return; // a write may replace the loop with a new index, like a missing one
-    Module2::ZapisHodnotu("Casopis", "Polozek1", "13", Paths::indexPath());
+    QVERIFY(!Module2::ZapisHodnotu("Casopis", "Polozek1", "13", Paths::indexPath()));
 
     QCOMPARE(entries(cat.path("Data")), before);
     if (place == Place::Folder)
@@ -421,6 +425,36 @@ void TestFaults::recordFileGoneBetweenOpenAndRead()
     QVERIFY(readLines(file, &ok).isEmpty());
     QVERIFY(!ok);
     QVERIFY(!file.forEachLineContaining("a", [](QByteArrayView) { return true; }));
+}
+
+// The rest of an overlong line without a line end is skipped a block at a
+// time, each block followed by the block hook as a read block is: a long
+// skip lets the window breathe like a long read.
+void TestFaults::skippedLineCallsTheBlockHook()
+{
+    Catalogue cat;
+    constexpr qint64 Size = qint64(64) << 20; // sparse: NUL bytes without a line end
+    {
+        QFile file(cat.path("dlouhy.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(Size));
+        QVERIFY(file.seek(Size));
+        QVERIFY(file.write("\r\ndalsi\r\n") == 9);
+    }
+    RecordFile file;
+    QVERIFY(file.open(cat.path("dlouhy.txt")));
+    int hooks = 0;
+    file.setBlockHook([&] {
+        ++hooks;
+        return true;
+    });
+    QList<qsizetype> sizes;
+    QVERIFY(file.forEachLine([&](QByteArrayView line) {
+        sizes.append(line.size());
+        return true;
+    }));
+    QCOMPARE(sizes, (QList<qsizetype>{RecordFile::MaxLineLength, 5}));
+    QVERIFY2(hooks >= Size / RecordFile::BlockSize - 1, qPrintable(QString::number(hooks)));
 }
 
 // Bytes that windows-1250 leaves undefined are neither lost nor refused.

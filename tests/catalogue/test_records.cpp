@@ -5,6 +5,8 @@
 #include "support/testsupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 using testsupport::Catalogue;
@@ -19,6 +21,9 @@ private slots:
     void dataFolderAppending_data();
     void dataFolderAppending();
     void letterCaseLookup();
+    void recordFileStaysInCatalogue_data();
+    void recordFileStaysInCatalogue();
+    void lookupScopeListsEachFolderOnce();
     void lines_data();
     void lines();
     void linesAcrossBlocks();
@@ -106,6 +111,72 @@ void TestRecords::letterCaseLookup()
     Paths::setApplicationFolder(cat.folder() + "/");
     QCOMPARE(Paths::localPath(Paths::appended("\\DATA\\casopis\\RECENZE.txt")),
              cat.folder() + "/Data/Casopis/Recenze.TXT");
+}
+
+void TestRecords::recordFileStaysInCatalogue_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("expected"); // the file's first line; empty: opens nothing
+    QTest::newRow("plain") << "\\Data\\Casopis\\a.txt" << QByteArray("uvnitr");
+    QTest::newRow("other letter case") << "\\data\\CASOPIS\\A.TXT" << QByteArray("uvnitr");
+    QTest::newRow("forward slashes") << "/Data/Casopis/a.txt" << QByteArray("uvnitr");
+    QTest::newRow(".. that stays inside") << "\\Data\\Casopis\\..\\Casopis\\.\\a.txt" << QByteArray("uvnitr");
+    QTest::newRow("link inside the catalogue") << "\\Data\\Odkaz\\a.txt" << QByteArray("uvnitr");
+    QTest::newRow(".. out of the catalogue") << "\\Data\\..\\tajne.txt" << QByteArray();
+    QTest::newRow(".. out through a subfolder") << "\\Data\\Casopis\\..\\..\\tajne.txt" << QByteArray();
+    QTest::newRow(".. with forward slashes") << "\\Data/../tajne.txt" << QByteArray();
+    QTest::newRow("many ..") << "\\Data\\..\\..\\..\\..\\..\\..\\etc\\passwd" << QByteArray();
+    QTest::newRow("not under \\Data") << "\\tajne.txt" << QByteArray();
+    QTest::newRow("no leading backslash") << "Data\\Casopis\\a.txt" << QByteArray();
+    QTest::newRow("a longer folder name") << "\\Database\\a.txt" << QByteArray();
+    QTest::newRow("drive letter") << "C:\\Data\\Casopis\\a.txt" << QByteArray();
+    QTest::newRow("absolute path") << "%1/tajne.txt" << QByteArray();
+    QTest::newRow("the folder itself") << "\\Data\\" << QByteArray();
+}
+
+// A record path leads into the catalogue folder and nowhere else: one that
+// leaves it reads as a missing record file.
+void TestRecords::recordFileStaysInCatalogue()
+{
+    QFETCH(QString, value);
+    QFETCH(QByteArray, expected);
+    Catalogue cat;
+    cat.write("Data/Casopis/a.txt", "uvnitr\r\n");
+    cat.write("tajne.txt", "venku\r\n");
+    QVERIFY(QFile::link(cat.path("Data/Casopis"), cat.path("Data/Odkaz")));
+    value = value.arg(cat.folder());
+
+    RecordFile file;
+    const QString path = Paths::recordFile(value);
+    QCOMPARE(file.open(path), !expected.isEmpty());
+    if (expected.isEmpty()) {
+        QVERIFY(path.isEmpty());
+        QVERIFY(!file.errorString().isEmpty());
+        QVERIFY(!file.forEachLine([](QByteArrayView) { return true; }));
+        return;
+    }
+    QList<QByteArray> lines;
+    QVERIFY(file.forEachLine([&](QByteArrayView line) {
+        lines.append(line.toByteArray());
+        return true;
+    }));
+    QCOMPARE(lines, QList<QByteArray>{expected});
+}
+
+// Within one look-up scope a folder is listed once: a file added after the
+// first look-up is not seen in other letter case until the scope ends.
+void TestRecords::lookupScopeListsEachFolderOnce()
+{
+    Catalogue cat;
+    cat.write("Data/Casopis/a.txt", "a\r\n");
+    {
+        const Paths::LookupScope scope;
+        QCOMPARE(Paths::recordFile("\\Data\\casopis\\A.txt"), cat.path("Data/Casopis/a.txt"));
+        cat.write("Data/Casopis/b.txt", "b\r\n");
+        QCOMPARE(Paths::recordFile("\\Data\\Casopis\\b.txt"), cat.path("Data/Casopis/b.txt"));
+        QVERIFY(!QFileInfo::exists(Paths::recordFile("\\Data\\Casopis\\B.TXT")));
+    }
+    QCOMPARE(Paths::recordFile("\\Data\\Casopis\\B.TXT"), cat.path("Data/Casopis/b.txt"));
 }
 
 static QList<QByteArray> readLines(const QByteArray &bytes)

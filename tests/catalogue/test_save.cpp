@@ -1,6 +1,6 @@
 // Saving the section index where others use it too: the index keeps its
-// encoding, owner, group and mode; several instances saving at once lose no
-// update; killed saves leave no temporary files behind for long.
+// encoding, group and mode; several instances saving at once lose no
+// update; the clean-up after killed saves removes only their own files.
 #include "catalogue/Module2.h"
 #include "catalogue/indexsave.h"
 #include "catalogue/paths.h"
@@ -14,11 +14,12 @@
 #include <QStringEncoder>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utime.h>
 
 using testsupport::Catalogue;
 
@@ -33,9 +34,12 @@ QByteArray encoded(const QString &text, const char *encoding, QByteArrayView mar
     return mark.toByteArray() + QByteArray(encoder.encode(text));
 }
 
+// The files in folder, but for the lock file that saves leave beside the
+// index for all later saves to lock (it is empty).
 QStringList entries(const QString &folder)
 {
     QStringList list = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    list.removeAll(QStringLiteral(".Sekce.ini.zorvik-lock"));
     list.sort();
     return list;
 }
@@ -49,6 +53,24 @@ template <typename F> int inChild(F &&fn)
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+// Saves Polozek1=13 into index in a child process that runs as saver (in
+// the group 100 unless it is 1002; 0 stays root), with the child's stderr
+// in errors. The child's exit status: 0 when the save said it stored the
+// value, 1 when it said it did not, 2 when the user could not be switched.
+int saveAs(uid_t saver, const QString &index, const QString &errors)
+{
+    return inChild([&] {
+        const int err = ::open(QFile::encodeName(errors).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (err < 0 || ::dup2(err, 2) < 0)
+            return 2;
+        const gid_t groups[] = {100};
+        if (saver != 0 && (::setgroups(saver == 1002 ? 0 : 1, groups) != 0 || ::setgid(gid_t(saver)) != 0 ||
+                           ::setuid(saver) != 0))
+            return 2;
+        return Module2::ZapisHodnotu("Casopis", "Polozek1", "13", index) ? 0 : 1;
+    });
 }
 
 struct Owner
@@ -87,7 +109,11 @@ private slots:
     void encodings();
     void ownerGroupAndMode_data();
     void ownerGroupAndMode();
-    void staleTemporaryFiles();
+    void temporaryFiles_data();
+    void temporaryFiles();
+    void temporaryFilesOfOthersStay();
+    void lockThatCannotBeUsed_data();
+    void lockThatCannotBeUsed();
     void staleLockIsTakenOver();
     void heldLockFailsTheSave();
     void instancesLoseNoUpdate();
@@ -146,84 +172,164 @@ void TestSave::ownerGroupAndMode_data()
 {
     QTest::addColumn<uid_t>("saver");
     QTest::addColumn<Owner>("before");
+    QTest::addColumn<mode_t>("folderMode");
     QTest::addColumn<bool>("written");
-    // The saver 1000 and 1001 are both in the group 100; 1002 is not.
-    QTest::newRow("group member, shared index") << uid_t(1001) << Owner{1000, 100, 0664} << true;
-    QTest::newRow("owner, index of a group he is in") << uid_t(1000) << Owner{1000, 100, 0664} << true;
-    QTest::newRow("owner, private index") << uid_t(1000) << Owner{1000, 1000, 0600} << true;
-    QTest::newRow("root, someone else's private index") << uid_t(0) << Owner{65534, 65534, 0600} << true;
-    QTest::newRow("root, index read-only for all") << uid_t(0) << Owner{1000, 100, 0444} << false;
-    QTest::newRow("root, index its owner cannot write") << uid_t(0) << Owner{1000, 100, 0064} << false;
-    QTest::newRow("group member, owner cannot write") << uid_t(1001) << Owner{1000, 100, 0464} << false;
-    QTest::newRow("group member, group cannot write") << uid_t(1001) << Owner{1000, 100, 0644} << false;
-    QTest::newRow("someone else") << uid_t(1002) << Owner{1000, 100, 0664} << false;
+    QTest::addColumn<Owner>("after");
+    QTest::addColumn<QString>("message");
+    // The saver 1000 and 1001 are both in the group 100; 1002 is not. The
+    // folder belongs to root and the group 100. A writer other than root
+    // becomes the owner of the index he replaces; group and mode stay.
+    const mode_t shared = 0775;
+    QTest::newRow("group member, shared index")
+        << uid_t(1001) << Owner{1000, 100, 0664} << shared << true << Owner{1001, 100, 0664} << "";
+    QTest::newRow("owner, index of a group he is in")
+        << uid_t(1000) << Owner{1000, 100, 0664} << shared << true << Owner{1000, 100, 0664} << "";
+    QTest::newRow("owner, private index")
+        << uid_t(1000) << Owner{1000, 1000, 0600} << shared << true << Owner{1000, 1000, 0600} << "";
+    QTest::newRow("root, someone else's private index")
+        << uid_t(0) << Owner{65534, 65534, 0600} << shared << true << Owner{65534, 65534, 0600} << "";
+    QTest::newRow("group member, set-group-id index")
+        << uid_t(1001) << Owner{1000, 100, 02664} << shared << true << Owner{1001, 100, 02664} << "";
+    QTest::newRow("root, index read-only for all")
+        << uid_t(0) << Owner{1000, 100, 0444} << shared << false << Owner{1000, 100, 0444} << "";
+    QTest::newRow("root, index its owner cannot write")
+        << uid_t(0) << Owner{1000, 100, 0064} << shared << false << Owner{1000, 100, 0064} << "";
+    QTest::newRow("group member, owner cannot write")
+        << uid_t(1001) << Owner{1000, 100, 0464} << shared << false << Owner{1000, 100, 0464} << "";
+    QTest::newRow("group member, group cannot write")
+        << uid_t(1001) << Owner{1000, 100, 0644} << shared << false << Owner{1000, 100, 0644} << "";
+    QTest::newRow("someone else") << uid_t(1002) << Owner{1000, 100, 0664} << shared << false
+                                  << Owner{1000, 100, 0664} << "";
+    // Where a new file cannot get the index's group and mode, or the folder
+    // takes no new file, nothing is stored and stderr says why.
+    QTest::newRow("writable for all, group he is not in")
+        << uid_t(1001) << Owner{1000, 200, 0666} << shared << false << Owner{1000, 200, 0666}
+        << "a new file cannot keep its owner, group 200 and mode 0666";
+    QTest::newRow("owner, group he is not in")
+        << uid_t(1000) << Owner{1000, 200, 0664} << shared << false << Owner{1000, 200, 0664}
+        << "a new file cannot keep its owner, group 200 and mode 0664";
+    QTest::newRow("owner, set-group-id index of a group he is not in")
+        << uid_t(1000) << Owner{1000, 200, 02666} << shared << false << Owner{1000, 200, 02666}
+        << "a new file cannot keep its owner, group 200 and mode 2666";
+    QTest::newRow("group member, read-only folder")
+        << uid_t(1001) << Owner{1000, 100, 0664} << mode_t(0755) << false << Owner{1000, 100, 0664}
+        << "its folder takes no new file (Permission denied)";
+    QTest::newRow("owner, read-only folder")
+        << uid_t(1000) << Owner{1000, 100, 0664} << mode_t(0755) << false << Owner{1000, 100, 0664}
+        << "its folder takes no new file (Permission denied)";
 }
 
-// A save by root, the owner or a group member keeps the index's owner,
-// group and mode, or is refused and leaves the file byte for byte.
+// A save by root, the owner or a group member keeps the index's group and
+// mode (and, by root, its owner), or is refused and leaves the file byte for
+// byte; a refusal for another reason than the index's own permissions is
+// told on stderr.
 void TestSave::ownerGroupAndMode()
 {
     QFETCH(uid_t, saver);
     QFETCH(Owner, before);
+    QFETCH(mode_t, folderMode);
     QFETCH(bool, written);
+    QFETCH(Owner, after);
+    QFETCH(QString, message);
     if (::geteuid() != 0)
         QSKIP("needs root to give files to other users");
     Catalogue cat;
     QFile::setPermissions(cat.folder(), QFileDevice::Permissions(0x7755));
     const QString folder = cat.path("Data");
     QDir().mkpath(folder);
-    QVERIFY(::chown(QFile::encodeName(folder).constData(), 0, 100) == 0);
-    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0775) == 0);
     const QByteArray original = "[Casopis]\r\nPolozek1=12\r\n";
     cat.write("Data/Sekce.ini", original);
     const QByteArray index = QFile::encodeName(cat.indexPath());
     QVERIFY(::chown(index.constData(), before.uid, before.gid) == 0);
     QVERIFY(::chmod(index.constData(), before.mode) == 0);
+    QVERIFY(::chown(QFile::encodeName(folder).constData(), 0, 100) == 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), folderMode) == 0);
 
-    const QString path = cat.indexPath();
-    QCOMPARE(inChild([&] {
-                 const gid_t groups[] = {100};
-                 if (saver != 0 && (::setgroups(saver == 1002 ? 0 : 1, groups) != 0 ||
-                                    ::setgid(gid_t(saver)) != 0 || ::setuid(saver) != 0))
-                     return 1;
-                 Module2::ZapisHodnotu("Casopis", "Polozek1", "13", path);
-                 return 0;
-             }),
-             0);
+    const QString errors = cat.path("errors.txt");
+    QCOMPARE(saveAs(saver, cat.indexPath(), errors), written ? 0 : 1);
 
     QCOMPARE(cat.read("Data/Sekce.ini"), written ? QByteArray("[Casopis]\r\nPolozek1=13\r\n") : original);
-    QCOMPARE(ownerOf(path), before);
+    QCOMPARE(ownerOf(cat.indexPath()), after);
     QCOMPARE(entries(folder), QStringList{"Sekce.ini"});
+    const QString told = QString::fromLocal8Bit(cat.read("errors.txt"));
+    if (message.isEmpty())
+        QCOMPARE(told, QString());
+    else
+        QCOMPARE(told, "zorvik: " + cat.indexPath() + ": the record count is not stored: " + message + ".\n");
 }
 
-// Temporary files of saves that were killed go at the next save: only ours,
-// only when their writer is gone or they are older than a minute.
-void TestSave::staleTemporaryFiles()
+void TestSave::temporaryFiles_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("removed");
+    // %1 is the pid of a process that has ended, %2 this test's own.
+    QTest::newRow("ours, writer gone") << ".Sekce.ini.zorvik-%1-0000beef" << true;
+    QTest::newRow("ours, writer's pid alive but not locked") << ".Sekce.ini.zorvik-%2-00c0ffee" << true;
+    QTest::newRow("upper-case hex") << ".Sekce.ini.zorvik-%1-0000BEEF" << false;
+    QTest::newRow("plus before the pid") << ".Sekce.ini.zorvik-+%1-0000beef" << false;
+    QTest::newRow("leading zero") << ".Sekce.ini.zorvik-0%1-0000beef" << false;
+    QTest::newRow("blank before the pid") << ".Sekce.ini.zorvik- %1-0000beef" << false;
+    QTest::newRow("blank after the pid") << ".Sekce.ini.zorvik-%1 -0000beef" << false;
+    QTest::newRow("0x in the hex part") << ".Sekce.ini.zorvik-%1-0x12ab34" << false;
+    QTest::newRow("blank in the hex part") << ".Sekce.ini.zorvik-%1-0000 eef" << false;
+    QTest::newRow("plus in the hex part") << ".Sekce.ini.zorvik-%1-+000beef" << false;
+    QTest::newRow("pid beyond 32 bits") << ".Sekce.ini.zorvik-4294967297-0000beef" << false;
+    QTest::newRow("pid 0") << ".Sekce.ini.zorvik-0-0000beef" << false;
+    QTest::newRow("short hex") << ".Sekce.ini.zorvik-%1-beef" << false;
+    QTest::newRow("long hex") << ".Sekce.ini.zorvik-%1-0000beef0" << false;
+    QTest::newRow("no pid") << ".Sekce.ini.zorvik-x-0000beef" << false;
+    QTest::newRow("another file's") << ".Jine.ini.zorvik-%1-0000beef" << false;
+    QTest::newRow("a backup") << "Sekce.ini.bak" << false;
+}
+
+// A save removes the temporary files that killed saves left: only names of
+// the exact form it writes, and nothing else.
+void TestSave::temporaryFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, removed);
     Catalogue cat;
     cat.write("Data/Sekce.ini", "[Casopis]\r\nPolozek1=12\r\n");
     const pid_t gone = ::fork();
     if (gone == 0)
         ::_exit(0);
     ::waitpid(gone, nullptr, 0);
-    const QString me = QString::number(::getpid());
-    const QStringList stay = {".Sekce.ini.zorvik-" + me + "-0000beef", ".Sekce.ini.zorvik-x-0000beef",
-                              ".Sekce.ini.zorvik-" + QString::number(gone) + "-beef", "Sekce.ini.bak",
-                              ".Jine.ini.zorvik-" + QString::number(gone) + "-0000beef"};
-    const QStringList go = {".Sekce.ini.zorvik-" + QString::number(gone) + "-0000beef",
-                            ".Sekce.ini.zorvik-" + me + "-00c0ffee"};
-    for (const QString &name : stay + go)
-        cat.write("Data/" + name, "[Casopis]\r\n");
-    // The second of ours is from a live writer, but older than a minute.
-    const struct utimbuf old = {::time(nullptr) - 120, ::time(nullptr) - 120};
-    QVERIFY(::utime(QFile::encodeName(cat.path("Data/" + go[1])).constData(), &old) == 0);
+    name = name.arg(gone).arg(::getpid());
+    cat.write("Data/" + name, "[Casopis]\r\n");
 
-    Module2::ZapisHodnotu("Casopis", "Polozek1", "13", Paths::indexPath());
+    QVERIFY(Module2::ZapisHodnotu("Casopis", "Polozek1", "13", Paths::indexPath()));
 
-    QStringList expected = stay + QStringList{"Sekce.ini"};
+    QStringList expected{"Sekce.ini"};
+    if (!removed)
+        expected.append(name);
     expected.sort();
     QCOMPARE(entries(cat.path("Data")), expected);
     QCOMPARE(Module2::CtiHodnotu("Casopis", "Polozek1", "-", 100, Paths::indexPath()), QString("13"));
+}
+
+// Temporary files of the exact form stay while a live writer holds them
+// locked, and when another user owns them.
+void TestSave::temporaryFilesOfOthersStay()
+{
+    Catalogue cat;
+    cat.write("Data/Sekce.ini", "[Casopis]\r\nPolozek1=12\r\n");
+    const QString writing = ".Sekce.ini.zorvik-" + QString::number(::getpid()) + "-0123abcd";
+    cat.write("Data/" + writing, "[Casopis]\r\n");
+    QFile held(cat.path("Data/" + writing));
+    QVERIFY(held.open(QIODevice::ReadOnly));
+    QVERIFY(::flock(held.handle(), LOCK_EX | LOCK_NB) == 0);
+    QStringList expected{"Sekce.ini", writing};
+    if (::geteuid() == 0) {
+        const QString foreign = ".Sekce.ini.zorvik-1-89abcdef";
+        cat.write("Data/" + foreign, "[Casopis]\r\n");
+        QVERIFY(::chown(QFile::encodeName(cat.path("Data/" + foreign)).constData(), 1000, 1000) == 0);
+        expected.append(foreign);
+    }
+    expected.sort();
+
+    QVERIFY(Module2::ZapisHodnotu("Casopis", "Polozek1", "13", Paths::indexPath()));
+
+    QCOMPARE(entries(cat.path("Data")), expected);
 }
 
 // A lock left by a killed instance does not stop the saves.
@@ -247,8 +353,8 @@ void TestSave::staleLockIsTakenOver()
     QCOMPARE(entries(cat.path("Data")), QStringList{"Sekce.ini"});
 }
 
-// A save that cannot get the lock in time fails like a write to a read-only
-// index: the file stays as it was.
+// A save that cannot get the lock in time stores nothing: the file stays as
+// it was. (How long it waits is measured in the fault stage.)
 void TestSave::heldLockFailsTheSave()
 {
     Catalogue cat;
@@ -257,10 +363,43 @@ void TestSave::heldLockFailsTheSave()
     QLockFile held(cat.path("Data/.Sekce.ini.zorvik-lock"));
     QVERIFY(held.tryLock(0));
 
-    Module2::ZapisHodnotu("Casopis", "Polozek1", "13", Paths::indexPath());
+    QVERIFY(!Module2::ZapisHodnotu("Casopis", "Polozek1", "13", Paths::indexPath()));
 
     QCOMPARE(cat.read("Data/Sekce.ini"), original);
     QCOMPARE(Module2::CtiHodnotu("Casopis", "Polozek1", "-", 100, Paths::indexPath()), QString("12"));
+}
+
+void TestSave::lockThatCannotBeUsed_data()
+{
+    QTest::addColumn<QString>("lockPlace");
+    QTest::newRow("lock path is a folder") << "folder";
+    QTest::newRow("lock path is a link") << "link";
+    QTest::newRow("flock held on the index itself") << "index";
+}
+
+// A lock file that cannot be used is done without: the save still renames
+// a whole new index in place. An flock on the index itself does not stop it.
+void TestSave::lockThatCannotBeUsed()
+{
+    QFETCH(QString, lockPlace);
+    Catalogue cat;
+    cat.write("Data/Sekce.ini", "[Casopis]\r\nPolozek1=12\r\n");
+    const QString lockPath = cat.path("Data/.Sekce.ini.zorvik-lock");
+    QFile index(cat.indexPath());
+    if (lockPlace == "folder")
+        QVERIFY(QDir().mkpath(lockPath));
+    if (lockPlace == "link")
+        QVERIFY(QFile::link(cat.path("elsewhere"), lockPath));
+    if (lockPlace == "index") {
+        QVERIFY(index.open(QIODevice::ReadOnly));
+        QVERIFY(::flock(index.handle(), LOCK_EX | LOCK_NB) == 0);
+    }
+
+    QVERIFY(Module2::ZapisHodnotu("Casopis", "Polozek1", "13", Paths::indexPath()));
+
+    QCOMPARE(cat.read("Data/Sekce.ini"), QByteArray("[Casopis]\r\nPolozek1=13\r\n"));
+    QCOMPARE(QFileInfo(lockPath).isDir(), lockPlace == "folder");
+    QVERIFY(!QFile::exists(cat.path("elsewhere")));
 }
 
 // Two processes counting different keys of one index at once: every update

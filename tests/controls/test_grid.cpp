@@ -228,8 +228,8 @@ void TestGrid::longCellShowsItsStart_data()
     QTest::newRow("shown length") << czech.first(GridModel::MaxShownLength) << true;
 }
 
-// A cell of megabytes shows its start, as much as any column can show; the
-// whole text stays in the cell, and the table paints with it.
+// A cell of megabytes keeps and shows its start, as much as any column can
+// show, and the table paints with it.
 void TestGrid::longCellShowsItsStart()
 {
     QFETCH(QString, cell);
@@ -240,8 +240,9 @@ void TestGrid::longCellShowsItsStart()
     w.grid->setHeight(3 * 245);
     QVERIFY(w.showAndWait());
     w.grid->flushRows();
-    QCOMPARE(w.grid->TextMatrix(2, 0).size(), cell.size());
-    QVERIFY(w.grid->TextMatrix(2, 2) == cell);
+    const QString kept = cell.first(std::min(cell.size(), GridModel::MaxShownLength));
+    QCOMPARE(w.grid->TextMatrix(2, 0).size(), kept.size());
+    QVERIFY(w.grid->TextMatrix(2, 2) == kept);
     const QAbstractItemModel *model = w.grid->model();
     for (int col : {0, 2}) {
         const QString shown = model->data(model->index(1, col)).toString();

@@ -1,10 +1,20 @@
 // The row store and the generic sort without widgets: cells, columns cut at
 // the right, owner bits that go with their rows, and the sort order that
-// both the window and the command-line search use.
+// both the window and the command-line search use; what a row keeps of a
+// long line.
+#include "core/CatalogueSearch.h"
 #include "core/RowSort.h"
 #include "core/RowStore.h"
+#include "support/testsupport.h"
 
+#include <QFile>
 #include <QTest>
+
+#include <cstdio>
+#include <new>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +37,9 @@ private slots:
     void sortOrder_data();
     void sortOrder();
     void bitsGoWithTheirRows();
+    void longCellsKeepTheirStart_data();
+    void longCellsKeepTheirStart();
+    void listingOfLongLinesStaysBounded();
 };
 
 void TestRowStore::cellsAndColumns()
@@ -99,6 +112,96 @@ void TestRowStore::bitsGoWithTheirRows()
     QCOMPARE(store.cellBits(2, 1), quint8(0));
     QCOMPARE(store.cellBits(3, 1), quint8(1));
     QCOMPARE(store.cellBits(4, 1), quint8(3));
+}
+
+void TestRowStore::longCellsKeepTheirStart_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("cells");
+    const QString a(RowStore::MaxCellLength, QLatin1Char('a'));
+    const QString b(RowStore::MaxCellLength + 1, QLatin1Char('b'));
+    const QString w = QString(RowStore::MaxCellLength * 3, QChar(0x3A9)); // Ω: a row of strings
+    QTest::newRow("fields of the longest kept length") << a + "\t" + a + "\tc" << QStringList{a, a, "c"};
+    QTest::newRow("first field one longer")
+        << b + "\t2\t3" << QStringList{b.first(RowStore::MaxCellLength), "2", "3"};
+    QTest::newRow("middle field much longer")
+        << "1\t" + b.repeated(100) + "\t3" << QStringList{"1", b.first(RowStore::MaxCellLength), "3"};
+    QTest::newRow("last kept field long, more fields after")
+        << "1\t2\t" + b + "\t4\t5" << QStringList{"1", "2", b.first(RowStore::MaxCellLength)};
+    QTest::newRow("cells outside windows-1250")
+        << w + "\tx\t" + w
+        << QStringList{w.first(RowStore::MaxCellLength), "x", w.first(RowStore::MaxCellLength)};
+}
+
+// A cell keeps the first MaxCellLength characters of its field, what a
+// table can show; the fields after a long one keep their columns.
+void TestRowStore::longCellsKeepTheirStart()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, cells);
+    RowStore store;
+    store.setCols(3);
+    store.appendLine(line);
+    store.appendLine(line);
+    store.setText(2, 1, line);
+    for (int col = 0; col < 3; ++col)
+        QVERIFY2(store.text(1, col) == cells.at(col), qPrintable(QString::number(col)));
+    QCOMPARE(store.text(2, 1).size(), std::min(line.size(), RowStore::MaxCellLength));
+}
+
+// A listing of a record file of 4 MiB lines keeps only what its cells show:
+// run in a child process whose address space is bounded to well below the
+// file's size.
+void TestRowStore::listingOfLongLinesStaysBounded()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than the bound allows");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    QSKIP("AddressSanitizer reserves more address space than the bound allows");
+#endif
+#endif
+    constexpr qint64 Line = qint64(4) << 20;
+    constexpr int Lines = 128; // 512 MiB, a sparse file of NUL bytes and line ends
+    testsupport::Catalogue cat;
+    cat.write("Data/Sekce.ini", "[Casopis]\r\nPocet sekci=1\r\nSekce1=Velky\r\nCesta1=\\Data\\velky.txt\r\n");
+    {
+        QFile big(cat.path("Data/velky.txt"));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        for (int k = 1; k <= Lines; ++k) {
+            QVERIFY(big.seek(k * Line - 2));
+            QVERIFY(big.write("\r\n") == 2);
+        }
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // What the process holds now, and 192 MiB for the listing.
+        long pages = 0;
+        FILE *statm = std::fopen("/proc/self/statm", "r");
+        if (!statm || std::fscanf(statm, "%ld", &pages) != 1)
+            ::_exit(2);
+        std::fclose(statm);
+        const rlim_t bound = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(192) << 20);
+        const struct rlimit limit = {bound, bound};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(2);
+        try {
+            RowStore rows;
+            rows.setCols(searchcore::ResultColumns);
+            searchcore::ListingObserver quiet;
+            searchcore::listMedium(Medium::Casopis, rows, quiet);
+            if (rows.rows() != Lines + 1 || rows.text(Lines, 0).size() != RowStore::MaxCellLength ||
+                rows.text(Lines, 3) != QLatin1String("Velky"))
+                ::_exit(3);
+        } catch (const std::bad_alloc &) {
+            ::_exit(4);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRowStore)

@@ -1,6 +1,7 @@
 // The magazine search as a person runs it: which lines it finds, the
 // results table it fills, "Nenalezeno!", and the sections it cannot read.
 #include "catalogue/records.h"
+#include "core/RowStore.h"
 #include "searchwindow.h"
 
 using namespace searchtest;
@@ -273,8 +274,8 @@ void TestMagazineSearch::lineLongerThanKept_data()
 }
 
 // A record line of more than the reader keeps is one record of its start:
-// the search finds it by what the start holds, shows the start, and goes on
-// with the next line.
+// the search finds it by what the start holds, keeps and shows the start of
+// its cells, and goes on with the next line.
 void TestMagazineSearch::lineLongerThanKept()
 {
     QFETCH(QString, text);
@@ -291,7 +292,7 @@ void TestMagazineSearch::lineLongerThanKept()
         const QString title = w.table()->TextMatrix(r, 0);
         found << (title.startsWith(QString::fromUtf8("Obrovský ")) ? QString::fromUtf8("Obrovský") : title);
         if (found.last() == QString::fromUtf8("Obrovský"))
-            QCOMPARE(title.size(), RecordFile::MaxLineLength);
+            QCOMPARE(title.size(), RowStore::MaxCellLength); // what a cell keeps of it
     }
     QCOMPARE(found, titles);
     QCOMPARE(w.c().lblPolozek->text(), QString::number(titles.size()));
