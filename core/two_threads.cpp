@@ -41,7 +41,8 @@ struct Shared
 
 void run(int count, const std::function<void(int)> &produce, const std::function<bool(int)> &consume)
 {
-    if (count < 2) {
+    static const bool oneThread = qEnvironmentVariableIntValue("ZORVIK_THREADS") == 1;
+    if (count < 2 || oneThread) {
         for (int i = 0; i < count; ++i) {
             produce(i);
             if (!consume(i))

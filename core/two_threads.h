@@ -12,7 +12,9 @@ namespace twothreads {
 // the calling thread in the order of i, each once produce(i) has returned.
 // When consume returns false, the i not yet taken are never produced, and
 // run() returns once the helper's produce under way has returned. With
-// count below 2 everything runs on the calling thread.
+// count below 2 everything runs on the calling thread, and so it does with
+// the environment variable ZORVIK_THREADS=1 (for measuring what the second
+// core gives).
 void run(int count, const std::function<void(int)> &produce, const std::function<bool(int)> &consume);
 
 } // namespace twothreads
