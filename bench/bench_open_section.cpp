@@ -9,6 +9,7 @@
 // (default 3); folder: where to write the catalogue and keep it afterwards,
 // e.g. to time other tools on the same record file. A record file already
 // in that folder is used as it is.
+#include "controls/BackgroundWork.h"
 #include "controls/Grid.h"
 #include "app/Menu.h"
 #include "controls/ProgressBar.h"
@@ -29,6 +30,15 @@
 #include <vector>
 
 namespace {
+
+// The search, listing or opening runs on a worker thread while the window's
+// thread stays in its event loop; this waits in that loop until it is done
+// and its rows are in the table.
+void waitForWork()
+{
+    while (!BackgroundWork::idle())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 // A record file of count lines in windows-1250: titles in random order
 // with Czech letters, an issue number and a page.
@@ -147,7 +157,8 @@ int main(int argc, char *argv[])
     for (int run = 0; run < runs; ++run) {
         const std::clock_t cpuStart = std::clock();
         timer.restart();
-        clickInto(&window, c.lbl[1]); // the whole opening runs inside this click
+        clickInto(&window, c.lbl[1]); // starts the opening beside the window's thread
+        waitForWork();
         const qint64 opened = timer.elapsed();
         const qint64 cpuMs = qint64(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
         // What follows the click: the rows reach the view and it paints.

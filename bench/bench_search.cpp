@@ -16,6 +16,7 @@
 // painted table go to standard error. The program leaves without tearing
 // the window down, which for ten million rows would only add to the time.
 // The process's resident memory at the end goes to standard error too.
+#include "controls/BackgroundWork.h"
 #include "controls/Grid.h"
 #include "app/Menu.h"
 #include "catalogue/paths.h"
@@ -33,6 +34,15 @@
 #include <ctime>
 
 namespace {
+
+// The search, listing or opening runs on a worker thread while the window's
+// thread stays in its event loop; this waits in that loop until it is done
+// and its rows are in the table.
+void waitForWork()
+{
+    while (!BackgroundWork::idle())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 void moveInto(QWidget *window, const QPoint &pos)
 {
@@ -102,6 +112,7 @@ int main(int argc, char *argv[])
 
     if (argc == 5) {
         QTest::keyClick(box, Qt::Key_Return);
+        waitForWork();
         QCoreApplication::processEvents();
         window.grab();
         c.txtHledat->selectAll();
@@ -111,7 +122,8 @@ int main(int argc, char *argv[])
     QElapsedTimer timer;
     timer.start();
     const std::clock_t cpuStart = std::clock();
-    QTest::keyClick(box, Qt::Key_Return); // the whole search runs inside this key press
+    QTest::keyClick(box, Qt::Key_Return); // starts the search beside the window's thread
+    waitForWork();
     const qint64 searched = timer.elapsed();
     const qint64 cpuMs = qint64(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
     QCoreApplication::processEvents(); // the rows reach the view ...
