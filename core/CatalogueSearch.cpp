@@ -4,6 +4,8 @@
 #include "catalogue/records.h"
 #include "core/two_threads.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <climits>
 #include <functional>
@@ -195,6 +197,14 @@ bool listMediumInTurn(Medium medium, RowTarget &rows, ListingObserver &observer)
 // More sections than this (a damaged index) are read one after the other.
 constexpr qint64 MaxParallelSections = 4096;
 
+// The record files' bytes from which a second thread pays. The scan of a
+// search runs at memory speed, so that the second thread's start and its
+// fresh read block (about 15 ms on a virtual machine that faults pages in
+// slowly) only pay from some tens of megabytes on; a listing does some
+// hundred times more work a byte.
+constexpr qint64 SearchOnBothFrom = qint64(96) << 20;
+constexpr qint64 ListingOnBothFrom = qint64(1) << 20;
+
 // A section's record file, read on either thread.
 struct Part
 {
@@ -245,15 +255,28 @@ void readPart(Part &part, const Needle *needle, int cols, const std::function<bo
     });
 }
 
-// The parts of a profile section's sections 1 to count, read by the
-// calling thread from the index.
-std::vector<Part> partsOf(const QString &section, qint64 count)
+// The record files of a profile section's sections 1 to count, read by the
+// calling thread from the index, and the bytes they hold.
+std::vector<QString> pathsOf(const QString &section, qint64 count, qint64 *bytes)
 {
-    std::vector<Part> parts(static_cast<size_t>(count));
+    std::vector<QString> paths;
+    *bytes = 0;
     for (qint64 n = 1; n <= count; ++n) {
-        Part &part = parts[size_t(n - 1)];
-        part.path = Index::recordPath(section, n);
-        part.name = Index::sectionName(section, n);
+        paths.push_back(Index::recordPath(section, n));
+        const QFileInfo info(paths.back());
+        if (info.isFile())
+            *bytes += info.size();
+    }
+    return paths;
+}
+
+// The parts of a profile section's sections with their files at paths.
+std::vector<Part> partsOf(const QString &section, const std::vector<QString> &paths)
+{
+    std::vector<Part> parts(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        parts[i].path = paths[i];
+        parts[i].name = Index::sectionName(section, qint64(i) + 1);
     }
     return parts;
 }
@@ -271,11 +294,13 @@ bool takeHits(Part &part, const ColumnWidths &widths, const QString &header2, Ro
     return part.opened && part.readToEnd;
 }
 
-Ending searchMagazineOnBoth(const Needle &needle, RowStore &rows, SearchObserver &observer, qint64 count)
+Ending searchMagazineOnBoth(const Needle &needle, RowStore &rows, SearchObserver &observer,
+                            const std::vector<QString> &paths)
 {
     const QString section = Index::mediumSection(Medium::Casopis);
     const QString header2 = column2Header(Medium::Casopis);
-    std::vector<Part> parts = partsOf(section, count);
+    std::vector<Part> parts = partsOf(section, paths);
+    const auto count = qint64(parts.size());
     const int cols = rows.cols();
     const std::function<bool()> stopped = [&observer] { return observer.stopRequested(); };
     twothreads::run(
@@ -290,14 +315,15 @@ Ending searchMagazineOnBoth(const Needle &needle, RowStore &rows, SearchObserver
 }
 
 Ending searchDiscOnBoth(Medium medium, const Needle &needle, RowStore &rows, SearchObserver &observer,
-                        qint64 count)
+                        const std::vector<QString> &paths)
 {
     const QString normal = Index::mediumSection(medium);
     const QString special = Index::specialSection(normal);
     const ColumnWidths specialWidths =
         medium == Medium::DVD ? ColumnWidths{3000, 1000, 1000, 2000} : ColumnWidths{3500, 1000, 1000, 1500};
     const QString verze = column2Header(medium);
-    std::vector<Part> parts = partsOf(normal, count);
+    std::vector<Part> parts = partsOf(normal, paths);
+    const auto count = qint64(parts.size());
     const int cols = rows.cols();
     const std::function<bool()> stopped = [&observer] { return observer.stopRequested(); };
     bool recovering = false;
@@ -325,11 +351,13 @@ Ending searchDiscOnBoth(Medium medium, const Needle &needle, RowStore &rows, Sea
     return recovering ? Ending::Recovery : Ending::Normal;
 }
 
-bool listMediumOnBoth(Medium medium, RowStore &rows, ListingObserver &observer, qint64 count)
+bool listMediumOnBoth(Medium medium, RowStore &rows, ListingObserver &observer,
+                      const std::vector<QString> &paths)
 {
     const QString section = Index::mediumSection(medium);
     const int maximum = barMaximum(section, medium);
-    std::vector<Part> parts = partsOf(section, count);
+    std::vector<Part> parts = partsOf(section, paths);
+    const auto count = qint64(parts.size());
     qint64 expected = rows.rows();
     for (qint64 n = 1; n <= count; ++n) {
         Part &part = parts[size_t(n - 1)];
@@ -370,28 +398,43 @@ bool listMediumOnBoth(Medium medium, RowStore &rows, ListingObserver &observer, 
 
 Ending searchMagazine(const Needle &needle, RowTarget &rows, SearchObserver &observer)
 {
-    const qint64 count = Index::sectionCount(Index::mediumSection(Medium::Casopis));
+    const QString section = Index::mediumSection(Medium::Casopis);
+    const qint64 count = Index::sectionCount(section);
     auto *store = dynamic_cast<RowStore *>(&rows);
-    if (store && count >= 2 && count <= MaxParallelSections)
-        return searchMagazineOnBoth(needle, *store, observer, count);
+    if (store && count >= 2 && count <= MaxParallelSections) {
+        qint64 bytes = 0;
+        const std::vector<QString> paths = pathsOf(section, count, &bytes);
+        if (twothreads::worthTwo(bytes, SearchOnBothFrom))
+            return searchMagazineOnBoth(needle, *store, observer, paths);
+    }
     return searchMagazineInTurn(needle, rows, observer);
 }
 
 Ending searchDisc(Medium medium, const Needle &needle, RowTarget &rows, SearchObserver &observer)
 {
-    const qint64 count = Index::sectionCount(Index::mediumSection(medium));
+    const QString section = Index::mediumSection(medium);
+    const qint64 count = Index::sectionCount(section);
     auto *store = dynamic_cast<RowStore *>(&rows);
-    if (store && count >= 2 && count <= MaxParallelSections)
-        return searchDiscOnBoth(medium, needle, *store, observer, count);
+    if (store && count >= 2 && count <= MaxParallelSections) {
+        qint64 bytes = 0;
+        const std::vector<QString> paths = pathsOf(section, count, &bytes);
+        if (twothreads::worthTwo(bytes, SearchOnBothFrom))
+            return searchDiscOnBoth(medium, needle, *store, observer, paths);
+    }
     return searchDiscInTurn(medium, needle, rows, observer);
 }
 
 bool listMedium(Medium medium, RowTarget &rows, ListingObserver &observer)
 {
-    const qint64 count = Index::sectionCount(Index::mediumSection(medium), QStringLiteral("1"));
+    const QString section = Index::mediumSection(medium);
+    const qint64 count = Index::sectionCount(section, QStringLiteral("1"));
     auto *store = dynamic_cast<RowStore *>(&rows);
-    if (store && count >= 2 && count <= MaxParallelSections)
-        return listMediumOnBoth(medium, *store, observer, count);
+    if (store && count >= 2 && count <= MaxParallelSections) {
+        qint64 bytes = 0;
+        const std::vector<QString> paths = pathsOf(section, count, &bytes);
+        if (twothreads::worthTwo(bytes, ListingOnBothFrom))
+            return listMediumOnBoth(medium, *store, observer, paths);
+    }
     return listMediumInTurn(medium, rows, observer);
 }
 

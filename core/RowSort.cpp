@@ -272,7 +272,7 @@ std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending
     const int n = store.rows() - 1;
     if (col < 0 || col >= store.cols() || n < 2)
         return {};
-    const bool both = n >= TwoThreadsFrom;
+    const bool both = n >= 256 && twothreads::worthTwo(n, TwoThreadsFrom);
     if (both) {
         // The collator sets itself up at its first use; that first use is
         // made here, on one thread, before two threads compare with it.

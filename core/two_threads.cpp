@@ -93,4 +93,10 @@ void run(int count, const std::function<void(int)> &produce, const std::function
     shared->produce = nullptr;
 }
 
+bool worthTwo(qint64 size, qint64 from)
+{
+    const int threads = qEnvironmentVariableIntValue("ZORVIK_THREADS");
+    return threads == 2 || (threads != 1 && size >= from);
+}
+
 } // namespace twothreads

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
 
 // Work spread over the machine's two cores: the calling thread and one
@@ -16,5 +18,11 @@ namespace twothreads {
 // the environment variable ZORVIK_THREADS=1 (for measuring what the second
 // core gives).
 void run(int count, const std::function<void(int)> &produce, const std::function<bool(int)> &consume);
+
+// Whether work of the given size is worth a second thread: from the size at
+// which it pays (where the helper's start and its memory cost less than
+// the half of the work it takes). ZORVIK_THREADS=1 says never, and
+// ZORVIK_THREADS=2 always (so that tests run small work on both threads).
+bool worthTwo(qint64 size, qint64 from);
 
 } // namespace twothreads

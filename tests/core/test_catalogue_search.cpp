@@ -85,9 +85,16 @@ class TestCatalogueSearch : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void sameAsOneFileAfterAnother_data();
     void sameAsOneFileAfterAnother();
 };
+
+void TestCatalogueSearch::initTestCase()
+{
+    // Small catalogues too are read on two threads.
+    qputenv("ZORVIK_THREADS", "2");
+}
 
 void TestCatalogueSearch::sameAsOneFileAfterAnother_data()
 {
