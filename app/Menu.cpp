@@ -230,6 +230,7 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
     buildControls();
     connectHandlers();
     accessibility::describe(m_c);
+    accessibility::holdChangesWhileBusy(m_c);
     keyboard::install(m_c);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())

@@ -1,16 +1,20 @@
 #include "app/accessibility.h"
 
+#include "controls/BackgroundWork.h"
 #include "controls/ProgressBar.h"
 #include "controls/controls.h"
 #include "app/keyboard.h"
 #include "app/screens.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QRadioButton>
 #include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace accessibility {
@@ -221,6 +225,74 @@ void describe(MenuControls &c)
     // The box takes its name from the caption beside it. The caption has no
     // mnemonic, so this adds no key.
     c.lblHledany->setBuddy(c.txtHledat);
+}
+
+namespace {
+
+// What the work began with, and a flag that tells an undo from a change.
+struct Held
+{
+    QPointer<QRadioButton> checked;
+    QString text;
+    bool undoing = false;
+};
+
+} // namespace
+
+void holdChangesWhileBusy(MenuControls &c)
+{
+    auto held = std::make_shared<Held>();
+    held->text = c.txtHledat->text();
+    QWidget *window = c.window;
+    const auto undo = [held](auto &&fn) {
+        held->undoing = true;
+        fn();
+        held->undoing = false;
+    };
+    for (QRadioButton *option : {c.optCasopis, c.optCD, c.optDVD}) {
+        if (option->isChecked())
+            held->checked = option;
+        QObject::connect(option, &QAbstractButton::toggled, window, [=](bool on) {
+            if (!on || held->undoing)
+                return;
+            if (!BackgroundWork::busy() || !held->checked) {
+                held->checked = option;
+                return;
+            }
+            undo([&] { held->checked->setChecked(true); });
+            QPointer<QRadioButton> later = option;
+            BackgroundWork::whenIdle(window, [later] {
+                if (later)
+                    later->setChecked(true);
+            });
+        });
+    }
+    QLineEdit *box = c.txtHledat;
+    QObject::connect(box, &QLineEdit::textChanged, window, [=](const QString &text) {
+        if (held->undoing)
+            return;
+        if (!BackgroundWork::busy()) {
+            held->text = text;
+            return;
+        }
+        undo([&] { box->setText(held->text); });
+        BackgroundWork::whenIdle(window, [box, text] { box->setText(text); });
+    });
+    QObject::connect(qApp, &QApplication::focusChanged, window, [=](QWidget *old, QWidget *now) {
+        if (held->undoing || !BackgroundWork::busy() || !now || now->window() != window)
+            return;
+        undo([&] {
+            if (old && old->window() == window)
+                old->setFocus();
+            else
+                now->clearFocus();
+        });
+        QPointer<QWidget> later = now;
+        BackgroundWork::whenIdle(window, [later] {
+            if (later)
+                later->setFocus();
+        });
+    });
 }
 
 } // namespace accessibility

@@ -314,7 +314,7 @@ void start(QWidget *window, Task task)
 
 bool busy()
 {
-    return running != nullptr;
+    return running && !running->finishing;
 }
 
 bool idle()

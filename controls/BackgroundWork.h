@@ -43,7 +43,7 @@ struct Task
 // start waits for them, in order.
 void start(QWidget *window, Task task);
 
-// True while a work runs.
+// True while a work runs on the worker (not in its closing step).
 bool busy();
 
 // True when no work runs and no held input or call waits to be handed on.

@@ -261,9 +261,16 @@ void GridModel::flush()
 {
     const int dataRows = rows() - 1;
     if (dataRows > m_reported) {
-        beginInsertRows(QModelIndex(), m_reported, dataRows - 1);
-        m_reported = dataRows;
+        // Views take a new row in about a tenth of a microsecond: many rows
+        // reach them a million at a time, with the window's events handled
+        // in between.
+        constexpr int Batch = 1 << 20;
+        const int last = std::min(dataRows, m_reported + Batch) - 1;
+        beginInsertRows(QModelIndex(), m_reported, last);
+        m_reported = last + 1;
         endInsertRows();
+        if (m_reported < dataRows)
+            scheduleFlush();
     }
     if (m_dirtyFirst <= m_dirtyLast) {
         const int first = m_dirtyFirst;

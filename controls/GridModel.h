@@ -18,9 +18,10 @@
 // 7, and a sparse table for the rest.
 //
 // Rows reach views in batches: rowCount() counts the rows reported so far,
-// and flush() reports every row added since in one insertion, and every
-// changed cell in one dataChanged. A flush runs on its own after the
-// current event, and whenever flush() is called. Removing rows, changing
+// and flush() reports the rows added since in one insertion (a million at
+// most: more follow in further flushes after the window's other events),
+// and every changed cell in one dataChanged. A flush runs on its own after
+// the current event, and whenever flush() is called. Removing rows, changing
 // the column count and sorting reach views at once.
 class GridModel : public QAbstractTableModel, public RowTarget
 {

@@ -158,8 +158,9 @@ bool sortItems(const RowStore &store, Item *items, size_t begin, size_t end, boo
         quint32 splits = 0;
     };
     // Ranges above this size are split before they are sorted; a split
-    // costs one pass, as a step of the sort itself would.
-    constexpr size_t SplitAbove = 1 << 21;
+    // costs one pass, as a step of the sort itself would. A range of this
+    // size sorts in a few tens of milliseconds, so a stop is heard soon.
+    constexpr size_t SplitAbove = 1 << 18;
     constexpr quint32 MaxSplits = 40;
     std::vector<Range> pending;
     // A run of items with the same chunk: sorted by their full keys when the

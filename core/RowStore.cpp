@@ -401,15 +401,19 @@ void RowStore::reorder(const std::vector<quint32> &order)
     }
 }
 
-RowStore::Reordered RowStore::reordered(const std::vector<quint32> &order) const
+RowStore::Reordered RowStore::reordered(const std::vector<quint32> &order,
+                                        const std::atomic<bool> *stop) const
 {
     Reordered result;
     if (order.size() + 1 != m_rows.size())
         return result;
     result.rows.reserve(m_rows.size());
     result.rows.push_back(m_rows[0]);
-    for (const quint32 row : order)
-        result.rows.push_back(m_rows[size_t(row) + 1]);
+    for (size_t i = 0; i < order.size(); ++i) {
+        if ((i & 0xFFFF) == 0 && stop && stop->load(std::memory_order_relaxed))
+            return Reordered();
+        result.rows.push_back(m_rows[size_t(order[i]) + 1]);
+    }
     return result;
 }
 

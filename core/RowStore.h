@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -107,7 +108,9 @@ public:
         friend class RowStore;
         std::vector<Row, largeblocks::Allocator<Row>> rows;
     };
-    Reordered reordered(const std::vector<quint32> &order) const;
+    // Nothing (an empty result, which take() ignores) when stop, read now and
+    // then, turned true meanwhile.
+    Reordered reordered(const std::vector<quint32> &order, const std::atomic<bool> *stop = nullptr) const;
     // Takes rows made by reordered() of this store, unchanged since.
     void take(Reordered &&rows);
 

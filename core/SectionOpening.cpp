@@ -68,7 +68,12 @@ Rows read(const Section &section, std::atomic<qint64> *progress, const std::atom
         return result;
     }
     if (!order.empty())
-        rows.take(rows.reordered(order));
+        rows.take(rows.reordered(order, stop));
+    if (stopped()) {
+        result.rows->setRows(1);
+        result.error = QStringLiteral("stopped");
+        return result;
+    }
     result.readWhole = whole;
     return result;
 }

@@ -122,7 +122,7 @@ void Vypis(MenuControls &c, const Entry &entry)
             return;
         const std::vector<quint32> order = rowsort::sortedOrder(listing->rows, 0, false, &stop);
         if (!order.empty())
-            listing->rows.take(listing->rows.reordered(order));
+            listing->rows.take(listing->rows.reordered(order, &stop));
         listing->records = listed.records;
         listing->began = listed.began;
         listing->anyRow = listed.anyRow;

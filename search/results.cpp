@@ -115,7 +115,7 @@ void Hledati(MenuControls &c, const Entry &entry)
             return;
         const std::vector<quint32> order = rowsort::sortedOrder(search->rows, 0, false, &stop);
         if (!order.empty())
-            search->rows.take(search->rows.reordered(order));
+            search->rows.take(search->rows.reordered(order, &stop));
         search->hits = found.hits;
         search->widths = found.widths;
         search->column2Header = found.column2Header;

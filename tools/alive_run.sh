@@ -12,7 +12,9 @@
 # folder for the probe's report and the screenshots. SECONDS: how long to
 # watch (default 30). CLOSE_AT: seconds after the start of the work at which
 # to send WM_DELETE_WINDOW; the report then tells when the process ended
-# and whether the index changed. SHOTS=0 in the environment takes no
+# and whether the index changed. ESCAPE_AT in the environment: seconds after
+# the start of the work at which to press Escape; the window is shot just
+# before the work (before.png) and 0.3 s after the Escape (escape.png). SHOTS=0 in the environment takes no
 # screenshots (a screenshot holds the X server for a while on a busy machine,
 # which delays the replies of every client).
 set -euo pipefail
@@ -51,10 +53,21 @@ fi
 
 probe_args=("$wid" --interval 0.5 --duration "$seconds")
 [ -n "$close_at" ] && probe_args+=(--close-at "$close_at")
+[ -n "${ESCAPE_AT:-}" ] && import -silent -window "$wid" "$out/before.png"
 "$probe" "${probe_args[@]}" > "$out/probe.txt" &
 probe_pid=$!
 if [ "$action" = open ]; then xdotool click 1; else xdotool key Return; fi
 start=$(date +%s.%N)
+if [ -n "${ESCAPE_AT:-}" ]; then
+  (
+    sleep "$ESCAPE_AT"
+    xdotool key Escape
+    sleep 0.3
+    import -silent -window "$wid" "$out/escape.png"
+    echo "Escape at $ESCAPE_AT s; window 0.3 s later differs from before the work in" \
+      "$(compare -metric AE "$out/before.png" "$out/escape.png" null: 2>&1) pixels" > "$out/escape.txt"
+  ) &
+fi
 (
   i=0
   while [ "${SHOTS:-1}" != 0 ] && kill -0 $probe_pid 2>/dev/null && [ $i -lt $((seconds * 2)) ]; do

@@ -5,6 +5,7 @@
 #include "controls/BackgroundWork.h"
 #include "search/searchwindow.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QDir>
 
@@ -111,6 +112,7 @@ private slots:
     void inputWaitsForTheWork_data();
     void inputWaitsForTheWork();
     void clickThenMovesIsHandledAtItsPlace();
+    void toolChangesWaitForTheWork();
     void escapeBringsBackThePreviousScreen_data();
     void escapeBringsBackThePreviousScreen();
     void closeEndsTheWork_data();
@@ -270,6 +272,34 @@ void TestLongWork::clickThenMovesIsHandledAtItsPlace()
         QCOMPARE(w.menu().browseState().Zdroj, QString("CD"));
         QCOMPARE(w.c().lbl[1]->text(), QString(" Dema"));
     }
+}
+
+// What a tool does through the accessibility interfaces while a listing
+// runs (a toggle of an option button, new text in the box) waits until the
+// listing is done: the rows are those of the medium chosen at Enter.
+void TestLongWork::toolChangesWaitForTheWork()
+{
+    SearchWindow &w = *m_w;
+    w.search(Disc::Casopis, "*");
+    const int listed = w.c().Hledat->Rows();
+    HeldWork held;
+    QTest::keyClick(w.focused(), Qt::Key_Return);
+    QVERIFY(held.reached());
+    QAccessibleInterface *option = QAccessible::queryAccessibleInterface(w.c().optCD);
+    QVERIFY(option && option->actionInterface());
+    option->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(w.c().txtHledat);
+    QVERIFY(box && box->editableTextInterface());
+    box->editableTextInterface()->replaceText(0, 1, QStringLiteral("Doom"));
+    QVERIFY(w.c().optCasopis->isChecked());
+    QCOMPARE(w.c().txtHledat->text(), QString("*"));
+    held.release();
+    QVERIFY(testsupport::settle());
+    QVERIFY(w.c().Hledat->isVisible());
+    QCOMPARE(w.c().Hledat->Rows(), listed);
+    // Then they are made.
+    QVERIFY(w.c().optCD->isChecked());
+    QCOMPARE(w.c().txtHledat->text(), QString("Doom"));
 }
 
 void TestLongWork::escapeBringsBackThePreviousScreen_data()
