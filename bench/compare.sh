@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs every row of the performance table side by side with its peer and
-# prints the table (docs/performance.md explains the rows and the method).
+# prints the table (docs/performance.md explains the rows and the method),
+# once for each shape of catalogue: "magazine" (the project's own, short
+# records on the magazine) and "czech" (titles of Czech words, about 46
+# bytes a record, on the CD). SHAPES picks them (default "magazine czech").
 #
 #   bench/compare.sh [BUILD]
 #
@@ -24,41 +27,24 @@ runsBig=${RUNS_BIG:-3}
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 tab=$'\t'
 
-for tool in hyperfine /usr/bin/time python3 grep sort; do
+for tool in hyperfine /usr/bin/time python3 grep sort iconv; do
     command -v "$tool" >/dev/null || { echo "compare.sh: $tool is needed" >&2; exit 2; }
 done
-for program in bench_search bench_first_paint bench_open_section; do
-    [ -x "$build/bench/$program" ] || { echo "compare.sh: $build/bench/$program is missing" >&2; exit 2; }
+for program in bench/bench_search bench/bench_first_paint bench/bench_open_section zorvik-search; do
+    [ -x "$build/$program" ] || { echo "compare.sh: $build/$program is missing" >&2; exit 2; }
 done
+shapes=${SHAPES:-magazine czech}
 
 # --- the catalogues ----------------------------------------------------------
 mkdir -p "$work"
-catalogue() { # folder records
+catalogue() { # folder records shape
     [ -f "$work/$1/Data/Sekce.ini" ] ||
-        python3 "$here/make_catalogue.py" "$work/$1" "$2" --sections 10 >/dev/null
+        python3 "$here/make_catalogue.py" "$work/$1" "$2" --shape "$3" --sections 10 >/dev/null
 }
-catalogue m1 1000000
-catalogue m10 10000000
 # A medium with no sections: the search does nothing, so its time is the
 # program's start-up.
 mkdir -p "$work/empty/Data"
 printf '[Casopis]\r\nPocet sekci=0\r\n' >"$work/empty/Data/Sekce.ini"
-# One section of a million records, as bench_open_section writes it.
-"$build/bench/bench_open_section" 1000000 1 "$work/open" >/dev/null
-files1=("$work"/m1/Data/Casopis/s*.txt)
-files10=("$work"/m10/Data/Casopis/s*.txt)
-openFile="$work/open/Data/Casopis/velka.txt"
-bytes10=$(cat "${files10[@]}" | wc -c)
-
-# A text with about a hundred hits in the large catalogue (the generator
-# writes the same files each time, so this finds the same text).
-small=""
-for word in Golf Led Jih Sever Drak; do
-    for number in 123 456 789; do
-        hits=$(cat "${files10[@]}" | LC_ALL=C grep -F -c "$word $number" || true)
-        if [ "$hits" -ge 60 ] && [ "$hits" -le 300 ]; then small="$word $number" && break 2; fi
-    done
-done
 
 # --- measuring ----------------------------------------------------------------
 q() { printf '%q' "$1"; }
@@ -97,66 +83,126 @@ row() { rows+=("| $1 | $2 | $3 | $4 | $5 |"); }
 search=$build/bench/bench_search
 grepc="env LC_ALL=C grep -F -c"
 
-# Searches without hits and with 1 % hits: the whole process against grep's.
-for entry in "m1 Quetzal 1M,_no_hit" "m10 Quetzal 10M,_no_hit" "m10 Zorvikon 10M,_1_%_hits"; do
-    read -r folder text label <<<"$entry"
-    label=${label//_/ }
-    if [ "$folder" = m1 ]; then files=("${files1[@]}"); else files=("${files10[@]}"); fi
-    fileArgs=$(printf '%q ' "${files[@]}")
-    read -r mine peer <<<"$(pair "$runs" "$search $(q "$work/$folder") casopis $text" "$grepc $text $fileArgs")"
-    row "search $label, whole process" "$(sec "$mine")" "\`grep -F -c\` $(sec "$peer")" "$(ratio "$mine" "$peer")" \
-        "$([ "$folder" = m10 ] && [ "$text" = Quetzal ] && echo '<= 2.5' || echo '')"
-    if [ "$folder" = m10 ]; then
-        workMs=$(median_of "$runs" "shown and painted" "$search" "$work/$folder" casopis "$text")
-        peerMs=$(python3 -c 'import sys; print(float(sys.argv[1]) * 1000)' "$peer")
-        row "search $label, Enter to painted table" "$(ms "$workMs")" "\`grep -F -c\` $(sec "$peer")" \
-            "$(ratio "$workMs" "$peerMs")" "$([ "$text" = Quetzal ] && echo '<= 1.2' || echo '<= 1.0')"
+# The table of one shape of catalogue.
+table() { # shape
+    local shape=$1 prefix medium folderName small="" candidates
+    if [ "$shape" = czech ]; then
+        prefix=c medium=cd folderName=CD
+        # Three words in a row: about a hundred hits in ten million records.
+        candidates=("Drak Les Bitva" "Robot Drak Les" "Bitva Robot Les" "Les Robot Drak")
+    else
+        prefix=m medium=casopis folderName=Casopis
+        candidates=()
+        for word in Golf Led Jih Sever Drak; do
+            for number in 123 456 789; do candidates+=("$word $number"); done
+        done
     fi
-done
-
-# Start-up alone, and start to first paint against a bare window.
-read -r mine _ <<<"$(pair "$runs" "$search $(q "$work/empty") casopis Quetzal" "true")"
-row "start-up alone (a medium with no sections)" "$(sec "$mine")" "" "" ""
-read -r mine peer <<<"$(pair "$runs" "$build/bench/bench_first_paint $(q "$work/m1")" \
-    "$build/bench/bench_first_paint --bare")"
-row "start to first paint" "$(sec "$mine")" "a bare window with one label $(sec "$peer")" "$(ratio "$mine" "$peer")" "<= 1.2"
-
-# The full listings against sort by the first field.
-for entry in "m1 1M $runs <=_0.8" "m10 10M $runsBig <=_0.5"; do
-    read -r folder label n target <<<"$entry"
-    if [ "$folder" = m1 ]; then files=("${files1[@]}"); else files=("${files10[@]}"); fi
-    fileArgs=$(printf '%q ' "${files[@]}")
-    read -r mine peer <<<"$(pair "$n" "$search $(q "$work/$folder") casopis '*'" "env LC_ALL=C sort -t '$tab' -k1,1 $fileArgs")"
-    myPeak=$(peak "$search" "$work/$folder" casopis '*')
-    peerPeak=$(peak env LC_ALL=C sort -t "$tab" -k1,1 "${files[@]}")
-    target=${target//_/ }
-    if [ "$folder" = m10 ]; then
-        target="$target, peak <= $(python3 -c 'import sys; print(int(2 * int(sys.argv[1]) / 2**20 + 60))' "$bytes10") MiB"
+    catalogue "${prefix}1" 1000000 "$shape"
+    catalogue "${prefix}10" 10000000 "$shape"
+    local files1=("$work/${prefix}1/Data/$folderName"/s*.txt)
+    local files10=("$work/${prefix}10/Data/$folderName"/s*.txt)
+    local bytes1 bytes10
+    bytes1=$(cat "${files1[@]}" | wc -c)
+    bytes10=$(cat "${files10[@]}" | wc -c)
+    # One section of a million records: as bench_open_section writes it for
+    # the magazine shape, the million records of the 1M catalogue in one
+    # file for the czech shape.
+    local open="$work/open-$shape"
+    if [ "$shape" = czech ] && [ ! -s "$open/Data/Casopis/velka.txt" ]; then
+        mkdir -p "$open/Data/Casopis"
+        cat "${files1[@]}" >"$open/Data/Casopis/velka.txt"
     fi
-    row "listing \"*\" $label" "$(sec "$mine"), peak $myPeak MiB" "\`sort -t TAB -k1,1\` $(sec "$peer"), $peerPeak MiB" \
-        "$(ratio "$mine" "$peer")" "$target"
+    "$build/bench/bench_open_section" 1000000 1 "$open" >/dev/null
+    local openFile="$open/Data/Casopis/velka.txt"
+
+    # A text with about a hundred hits in the large catalogue (the generator
+    # writes the same files each time, so this finds the same text).
+    local text hits pattern
+    for text in "${candidates[@]}"; do
+        pattern=$(printf '%s' "$text" | iconv -f UTF-8 -t CP1250)
+        hits=$(cat "${files10[@]}" | LC_ALL=C grep -F -c "$pattern" || true)
+        if [ "$hits" -ge 60 ] && [ "$hits" -le 300 ]; then small=$text && break; fi
+    done
+
+    rows=()
+    local entry folder label files fileArgs mine peer workMs peerMs n target myPeak peerPeak
+    # Searches without hits and with 1 % hits: the whole process against grep's.
+    for entry in "1 Quetzal 1M,_no_hit" "10 Quetzal 10M,_no_hit" "10 Zorvikon 10M,_1_%_hits"; do
+        read -r folder text label <<<"$entry"
+        label=${label//_/ }
+        if [ "$folder" = 1 ]; then files=("${files1[@]}"); else files=("${files10[@]}"); fi
+        folder=$prefix$folder
+        fileArgs=$(printf '%q ' "${files[@]}")
+        read -r mine peer <<<"$(pair "$runs" "$search $(q "$work/$folder") $medium $text" "$grepc $text $fileArgs")"
+        row "search $label, whole process" "$(sec "$mine")" "\`grep -F -c\` $(sec "$peer")" "$(ratio "$mine" "$peer")" \
+            "$([ "$folder" = "${prefix}10" ] && [ "$text" = Quetzal ] && echo '<= 2.5' || echo '')"
+        if [ "$folder" = "${prefix}10" ]; then
+            workMs=$(median_of "$runs" "shown and painted" "$search" "$work/$folder" $medium "$text")
+            peerMs=$(python3 -c 'import sys; print(float(sys.argv[1]) * 1000)' "$peer")
+            row "search $label, Enter to painted table" "$(ms "$workMs")" "\`grep -F -c\` $(sec "$peer")" \
+                "$(ratio "$workMs" "$peerMs")" "$([ "$text" = Quetzal ] && echo '<= 1.2' || echo '<= 1.0')"
+        fi
+        if [ "$folder" = "${prefix}10" ] && [ "$text" = Quetzal ]; then
+            read -r mine peer <<<"$(pair "$runs" "$build/zorvik-search --data $(q "$work/$folder/Data") --medium $medium $text" \
+                "$grepc $text $fileArgs")"
+            row "\`zorvik-search\` 10M, no hit, whole process" "$(sec "$mine")" "\`grep -F -c\` $(sec "$peer")" \
+                "$(ratio "$mine" "$peer")" "<= 1.0"
+        fi
+    done
+
+    # Start-up alone, and start to first paint against a bare window.
+    read -r mine _ <<<"$(pair "$runs" "$search $(q "$work/empty") casopis Quetzal" "true")"
+    row "start-up alone (a medium with no sections)" "$(sec "$mine")" "" "" ""
+    read -r mine peer <<<"$(pair "$runs" "$build/bench/bench_first_paint $(q "$work/${prefix}1")" \
+        "$build/bench/bench_first_paint --bare")"
+    row "start to first paint" "$(sec "$mine")" "a bare window with one label $(sec "$peer")" "$(ratio "$mine" "$peer")" "<= 1.2"
+
+    # The full listings against sort by the first field.
+    for entry in "1 1M $runs <=_0.7" "10 10M $runsBig <=_0.6"; do
+        read -r folder label n target <<<"$entry"
+        if [ "$folder" = 1 ]; then files=("${files1[@]}"); else files=("${files10[@]}"); fi
+        folder=$prefix$folder
+        fileArgs=$(printf '%q ' "${files[@]}")
+        read -r mine peer <<<"$(pair "$n" "$search $(q "$work/$folder") $medium '*'" "env LC_ALL=C sort -t '$tab' -k1,1 $fileArgs")"
+        myPeak=$(peak "$search" "$work/$folder" $medium '*')
+        peerPeak=$(peak env LC_ALL=C sort -t "$tab" -k1,1 "${files[@]}")
+        target=${target//_/ }
+        if [ "$folder" = "${prefix}10" ]; then
+            target="$target, peak <= $(python3 -c 'import sys; print(int(1.5 * int(sys.argv[1]) / 2**20 + 60))' "$bytes10") MiB"
+        fi
+        row "listing \"*\" $label" "$(sec "$mine"), peak $myPeak MiB" "\`sort -t TAB -k1,1\` $(sec "$peer"), $peerPeak MiB" \
+            "$(ratio "$mine" "$peer")" "$target"
+    done
+
+    # Opening a section of a million records against sort of its file.
+    read -r mine peer <<<"$(pair "$runs" "$build/bench/bench_open_section 1000000 1 $(q "$open")" \
+        "env LC_ALL=C sort -t '$tab' -k1,1 $(q "$openFile")")"
+    myPeak=$(peak "$build/bench/bench_open_section" 1000000 1 "$open")
+    peerPeak=$(peak env LC_ALL=C sort -t "$tab" -k1,1 "$openFile")
+    row "open a 1M-record section" "$(sec "$mine"), peak $myPeak MiB" "sort $(sec "$peer"), $peerPeak MiB" \
+        "$(ratio "$mine" "$peer")" "<= 0.6, peak <= $(python3 -c 'import sys; print(int(1.2 * int(sys.argv[1])))' "$peerPeak") MiB"
+
+    # Memory given back: a 10M listing replaced by a small search, against a
+    # fresh process showing that search.
+    if [ -n "$small" ]; then
+        local after fresh
+        after=$(median_of 1 resident "$search" "$work/${prefix}10" $medium '*' "$small")
+        fresh=$(median_of 1 resident "$search" "$work/${prefix}10" $medium "$small")
+        row "resident after a 10M listing is replaced by a search (\"$small\")" "$after MiB" "a fresh process $fresh MiB" \
+            "$(ratio "$after" "$fresh")" "<= 1.3"
+    fi
+
+    echo "Shape \"$shape\": $bytes1 and $bytes10 bytes of records (1M and 10M records, 10 section files of the" \
+        "$folderName, 1 % of them holding the search word); $runs runs a row ($runsBig for the 10M listing), medians;" \
+        "load average before: $loadBefore, after: $(cut -d' ' -f1-3 /proc/loadavg)."
+    echo
+    echo "| work | program | peer | ratio | target |"
+    echo "|---|---|---|---|---|"
+    printf '%s\n' "${rows[@]}"
+    echo
+}
+
+for shape in $shapes; do
+    loadBefore=$(cut -d' ' -f1-3 /proc/loadavg)
+    table "$shape"
 done
-
-# Opening a section of a million records against sort of its file.
-read -r mine peer <<<"$(pair "$runs" "$build/bench/bench_open_section 1000000 1 $(q "$work/open")" \
-    "env LC_ALL=C sort -t '$tab' -k1,1 $(q "$openFile")")"
-myPeak=$(peak "$build/bench/bench_open_section" 1000000 1 "$work/open")
-peerPeak=$(peak env LC_ALL=C sort -t "$tab" -k1,1 "$openFile")
-row "open a 1M-record section" "$(sec "$mine"), peak $myPeak MiB" "sort $(sec "$peer"), $peerPeak MiB" \
-    "$(ratio "$mine" "$peer")" "<= 0.7, peak <= $(python3 -c 'import sys; print(int(1.2 * int(sys.argv[1])))' "$peerPeak") MiB"
-
-# Memory given back: a 10M listing replaced by a small search, against a
-# fresh process showing that search.
-if [ -n "$small" ]; then
-    after=$(median_of 1 resident "$search" "$work/m10" casopis '*' "$small")
-    fresh=$(median_of 1 resident "$search" "$work/m10" casopis "$small")
-    row "resident after a 10M listing is replaced by a search (\"$small\")" "$after MiB" "a fresh process $fresh MiB" \
-        "$(ratio "$after" "$fresh")" "<= 1.3"
-fi
-
-echo "Catalogues: $(wc -c "${files1[@]}" | tail -1 | awk '{print $1}') and $bytes10 bytes of records" \
-    "(1M and 10M records, 10 section files, 1 % of them holding the search word); $runs runs a row ($runsBig for 10M listing), medians."
-echo
-echo "| work | program | peer | ratio | target |"
-echo "|---|---|---|---|---|"
-printf '%s\n' "${rows[@]}"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes a large synthetic catalogue for timing the search and the listing.
 
-    make_catalogue.py FOLDER RECORDS [--medium Casopis|CD|DVD] [--sections 13]
+    make_catalogue.py FOLDER RECORDS [--shape magazine|czech]
+                      [--medium Casopis|CD|DVD] [--sections 13]
                       [--hit-rate 0.01] [--hit-word Zorvikon] [--seed 1]
 
 FOLDER gets Data/Sekce.ini and the record files of one medium, RECORDS lines
@@ -11,6 +12,12 @@ medium's " speciál" entry, which names no record file; a disc also gets two
 small special sections, so that its search runs through the recovery as it
 does on the real catalogue. Each section's cached count ("Polozek<n>") is its
 number of records.
+
+Two shapes of record: "magazine" (the default) writes titles of one to three
+words and a number, about 26 bytes a record; "czech" writes titles of four to
+six Czech words, diacritics in most of them, and numbers in the middle
+columns, 40 to 50 bytes a record, and unless told otherwise puts them into 10
+sections of the CD.
 
 A share of --hit-rate of the titles holds --hit-word; no record holds the
 text "Quetzal" (the vocabulary has no "Q"), so that serves as a search text
@@ -32,6 +39,15 @@ SECTION_NAMES = [
     "Recenze", "Preview", "Návody", "Tipy a triky", "Hardware", "Rozhovory", "Publicistika", "Dema",
     "Patche", "Videa", "Češtiny", "Módy", "Utility", "Ovladače",
 ]
+# Czech words for the "czech" shape, most with diacritics; none holds a "Q".
+CZECH_WORDS = [
+    "Příběh", "Žluťoučký", "kůň", "úpěl", "ďábelské", "ódy", "Černá", "hvězda", "Šílený", "rychlý",
+    "Řešení", "Zámek", "Údolí", "Věž", "Dům", "Měsíc", "Světlo", "Stíny", "Tajná", "Válečná", "Ztracená",
+    "Hrdinové", "Čarodějův", "Učeň", "Poslední", "Bitva", "Pevnost", "Říše", "Drak", "Meč", "Křídla",
+    "Ohně", "Ledová", "Země", "Večerní", "Píseň", "Malá", "Velká", "Zlatá", "Stříbrná", "Kouzelný",
+    "Les", "Robot", "Vesmír", "Návrat", "Pomsta", "Útěk", "Tajemství", "Kronika", "Legenda", "Ostrov",
+    "Poklad", "Pirát", "Rytíř", "Duch", "Řeka", "Žralok", "Město", "Válka", "Lékař",
+]
 COLUMN2 = {"Casopis": "Strana:", "CD": "Verze:", "DVD": "Verze:"}
 
 
@@ -45,11 +61,22 @@ def record(rng, hit, hit_word, disc):
     return "%s\t%s\t%s\r\n" % (title, issue, third)
 
 
-def write_section(path, count, rng, hit_rate, hit_word, disc):
+def czech_record(rng, hit, hit_word, disc):
+    words = rng.choices(CZECH_WORDS, k=rng.randint(4, 6))
+    if hit:
+        words[rng.randrange(len(words))] = hit_word
+    title = " ".join(words)
+    issue = "%d/%d" % (rng.randint(1, 12), rng.randint(1995, 2012))
+    third = ("%d.%d" % (rng.randint(0, 9), rng.randint(0, 99))) if disc else str(rng.randint(1, 150))
+    return "%s\t%s\t%s\r\n" % (title, issue, third)
+
+
+def write_section(path, count, rng, hit_rate, hit_word, disc, shape="magazine"):
+    make = czech_record if shape == "czech" else record
     with open(path, "wb") as out:
         chunk = []
         for _ in range(count):
-            chunk.append(record(rng, rng.random() < hit_rate, hit_word, disc))
+            chunk.append(make(rng, rng.random() < hit_rate, hit_word, disc))
             if len(chunk) == 20000:
                 out.write("".join(chunk).encode("cp1250"))
                 chunk = []
@@ -60,12 +87,19 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("folder")
     parser.add_argument("records", type=int)
-    parser.add_argument("--medium", choices=["Casopis", "CD", "DVD"], default="Casopis")
-    parser.add_argument("--sections", type=int, default=13)
+    parser.add_argument("--shape", choices=["magazine", "czech"], default="magazine")
+    parser.add_argument("--medium", choices=["Casopis", "CD", "DVD"])
+    parser.add_argument("--sections", type=int)
     parser.add_argument("--hit-rate", type=float, default=0.01)
     parser.add_argument("--hit-word", default="Zorvikon")
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
+
+    czech = args.shape == "czech"
+    if args.medium is None:
+        args.medium = "CD" if czech else "Casopis"
+    if args.sections is None:
+        args.sections = 10 if czech else 13
 
     rng = random.Random(args.seed)
     medium = args.medium
@@ -78,7 +112,7 @@ def main():
     for n in range(1, args.sections + 1):
         count = base + (1 if n <= extra else 0)
         name = "s%02d.txt" % n
-        write_section(os.path.join(data, medium, name), count, rng, args.hit_rate, args.hit_word, disc)
+        write_section(os.path.join(data, medium, name), count, rng, args.hit_rate, args.hit_word, disc, args.shape)
         index += [
             "Sekce%d=%s" % (n, SECTION_NAMES[(n - 1) % len(SECTION_NAMES)]),
             "Cesta%d=\\Data\\%s\\%s" % (n, medium, name),
@@ -93,7 +127,8 @@ def main():
         index += ["", "[%s Special]" % medium, "Pocet sekci=2"]
         for n in (1, 2):
             name = "special%d.txt" % n
-            write_section(os.path.join(data, medium, "Extra", name), 1000, rng, args.hit_rate, args.hit_word, disc)
+            write_section(os.path.join(data, medium, "Extra", name), 1000, rng, args.hit_rate, args.hit_word, disc,
+                          args.shape)
             index += ["Sekce%d=Speciál %d" % (n, n), "Cesta%d=\\Data\\%s\\Extra\\%s" % (n, medium, name)]
     with open(os.path.join(data, "Sekce.ini"), "wb") as out:
         out.write(("\r\n".join(index) + "\r\n").encode("cp1250"))

@@ -3,9 +3,13 @@
 #include "catalogue/codepage.h"
 #include "catalogue/paths.h"
 #include "catalogue/records.h"
+#include "core/two_threads.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 namespace searchcore {
 namespace {
@@ -101,7 +105,9 @@ bool ListingObserver::stopRequested() const
     return false;
 }
 
-Ending searchMagazine(const Needle &needle, RowTarget &rows, SearchObserver &observer)
+namespace {
+
+Ending searchMagazineInTurn(const Needle &needle, RowTarget &rows, SearchObserver &observer)
 {
     // Each folder is listed once for the look-ups that ignore letter case.
     const Paths::LookupScope lookups;
@@ -114,7 +120,7 @@ Ending searchMagazine(const Needle &needle, RowTarget &rows, SearchObserver &obs
     return Ending::Normal;
 }
 
-Ending searchDisc(Medium medium, const Needle &needle, RowTarget &rows, SearchObserver &observer)
+Ending searchDiscInTurn(Medium medium, const Needle &needle, RowTarget &rows, SearchObserver &observer)
 {
     const Paths::LookupScope lookups;
     const QString normal = Index::mediumSection(medium);   // the disc's own sections
@@ -142,7 +148,7 @@ Ending searchDisc(Medium medium, const Needle &needle, RowTarget &rows, SearchOb
     return Ending::Normal;
 }
 
-bool listMedium(Medium medium, RowTarget &rows, ListingObserver &observer)
+bool listMediumInTurn(Medium medium, RowTarget &rows, ListingObserver &observer)
 {
     const Paths::LookupScope lookups;
     const QString section = Index::mediumSection(medium);
@@ -182,6 +188,268 @@ bool listMedium(Medium medium, RowTarget &rows, ListingObserver &observer)
             observer.sectionListed();
     }
     return began;
+}
+
+// --- the sections' files on both cores -----------------------------------
+//
+// Where the rows go to a row store, the section files are read on two
+// threads, each file into rows of its own, and the rows join the table in
+// the sections' order: the table and its order are the same as when the
+// files are read one after the other. The observer hears everything in the
+// same order too, on the calling thread, as each section's rows join;
+// only stopRequested() is also asked on the helper thread.
+
+// More sections than this (a damaged index) are read one after the other.
+constexpr qint64 MaxParallelSections = 4096;
+
+// The record files' bytes from which a second thread pays. The scan of a
+// search runs at memory speed, so that the second thread's start and its
+// fresh read block (about 15 ms on a virtual machine that faults pages in
+// slowly) only pay from some tens of megabytes on; a listing does some
+// hundred times more work a byte.
+constexpr qint64 SearchOnBothFrom = qint64(96) << 20;
+constexpr qint64 ListingOnBothFrom = qint64(1) << 20;
+
+// A section's record file, read on either thread.
+struct Part
+{
+    QString path;
+    QString name;
+    qint64 expected = 0; // the cached record count: room for the rows
+    RowStore rows;
+    bool opened = false;
+    bool readToEnd = false;
+    qint64 lines = 0;
+    qint64 blocks = 0;
+};
+
+// Reads every line of part's file, or with a needle only those holding it,
+// into part.rows.
+void readPart(Part &part, const Needle *needle, int cols, const std::function<bool()> &stopped)
+{
+    RecordFile file;
+    if (!file.open(part.path))
+        return;
+    part.opened = true;
+    if (needle && !needle->matchable) {
+        part.readToEnd = true;
+        return;
+    }
+    part.rows.setCols(cols);
+    file.setBlockHook([&part, &stopped] {
+        ++part.blocks;
+        return !stopped();
+    });
+    std::optional<RowWriter> writer;
+    if (needle) {
+        part.readToEnd = file.forEachLineContaining(needle->bytes, [&](QByteArrayView line) {
+            if (!writer)
+                writer.emplace(part.rows, part.name);
+            writer->add(line);
+            ++part.lines;
+            return true;
+        });
+        return;
+    }
+    part.rows.reserveRows(part.expected + 1);
+    part.readToEnd = file.forEachLine([&](QByteArrayView line) {
+        if (!writer)
+            writer.emplace(part.rows, part.name);
+        writer->add(line);
+        return (++part.lines & 1023) != 0 || !stopped();
+    });
+}
+
+// The record files of a profile section's sections 1 to count, read by the
+// calling thread from the index, and the bytes they hold.
+std::vector<QString> pathsOf(const QString &section, qint64 count, qint64 *bytes)
+{
+    std::vector<QString> paths;
+    *bytes = 0;
+    for (qint64 n = 1; n <= count; ++n) {
+        paths.push_back(Index::recordPath(section, n));
+        const QFileInfo info(paths.back());
+        if (info.isFile())
+            *bytes += info.size();
+    }
+    return paths;
+}
+
+// The parts of a profile section's sections with their files at paths.
+std::vector<Part> partsOf(const QString &section, const std::vector<QString> &paths)
+{
+    std::vector<Part> parts(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        parts[i].path = paths[i];
+        parts[i].name = Index::sectionName(section, qint64(i) + 1);
+    }
+    return parts;
+}
+
+// Hands a searched part's rows to the table and its hits to the observer;
+// true when its file was read to its end, as searchSection() says.
+bool takeHits(Part &part, const ColumnWidths &widths, const QString &header2, RowStore &rows,
+              SearchObserver &observer)
+{
+    for (qint64 b = 0; b < part.blocks; ++b)
+        observer.blockRead();
+    rows.appendRows(part.rows);
+    if (part.lines > 0)
+        observer.sectionHits(part.lines, widths, header2);
+    return part.opened && part.readToEnd;
+}
+
+Ending searchMagazineOnBoth(const Needle &needle, RowStore &rows, SearchObserver &observer,
+                            const std::vector<QString> &paths)
+{
+    const QString section = Index::mediumSection(Medium::Casopis);
+    const QString header2 = column2Header(Medium::Casopis);
+    std::vector<Part> parts = partsOf(section, paths);
+    const auto count = qint64(parts.size());
+    const int cols = rows.cols();
+    const std::function<bool()> stopped = [&observer] { return observer.stopRequested(); };
+    twothreads::run(
+        int(count), [&](int i) { readPart(parts[size_t(i)], &needle, cols, stopped); },
+        [&](int i) {
+            if (observer.stopRequested())
+                return false;
+            takeHits(parts[size_t(i)], NormalWidths, header2, rows, observer);
+            return true;
+        });
+    return Ending::Normal;
+}
+
+Ending searchDiscOnBoth(Medium medium, const Needle &needle, RowStore &rows, SearchObserver &observer,
+                        const std::vector<QString> &paths)
+{
+    const QString normal = Index::mediumSection(medium);
+    const QString special = Index::specialSection(normal);
+    const ColumnWidths specialWidths =
+        medium == Medium::DVD ? ColumnWidths{3000, 1000, 1000, 2000} : ColumnWidths{3500, 1000, 1000, 1500};
+    const QString verze = column2Header(medium);
+    std::vector<Part> parts = partsOf(normal, paths);
+    const auto count = qint64(parts.size());
+    const int cols = rows.cols();
+    const std::function<bool()> stopped = [&observer] { return observer.stopRequested(); };
+    bool recovering = false;
+    twothreads::run(
+        int(count), [&](int i) { readPart(parts[size_t(i)], &needle, cols, stopped); },
+        [&](int i) {
+            if (observer.stopRequested())
+                return false;
+            Part &part = parts[size_t(i)];
+            if (recovering) {
+                takeHits(part, ResumedWidths, verze, rows, observer);
+                return true;
+            }
+            observer.resumePoint(i + 1);
+            if (takeHits(part, NormalWidths, verze, rows, observer) || observer.stopRequested())
+                return true;
+            // The recovery, as in searchDiscInTurn(): the special pass here,
+            // then the sections after this one with the resumed widths.
+            recovering = true;
+            const qint64 specials = Index::sectionCount(special);
+            for (qint64 s = 1; s <= specials && !observer.stopRequested(); ++s)
+                searchSection(special, s, needle, specialWidths, verze, rows, observer);
+            return true;
+        });
+    return recovering ? Ending::Recovery : Ending::Normal;
+}
+
+bool listMediumOnBoth(Medium medium, RowStore &rows, ListingObserver &observer,
+                      const std::vector<QString> &paths)
+{
+    const QString section = Index::mediumSection(medium);
+    const int maximum = barMaximum(section, medium);
+    std::vector<Part> parts = partsOf(section, paths);
+    const auto count = qint64(parts.size());
+    qint64 expected = rows.rows();
+    for (qint64 n = 1; n <= count; ++n) {
+        Part &part = parts[size_t(n - 1)];
+        part.expected = std::max<qint64>(0, leadingNumber(Index::value(section, Index::countKey(n), {})));
+        expected += part.expected;
+    }
+    rows.reserveRows(expected);
+    const int cols = rows.cols();
+    const std::function<bool()> stopped = [&observer] { return observer.stopRequested(); };
+    bool began = false;
+    bool firstRowSeen = false;
+    twothreads::run(
+        int(count), [&](int i) { readPart(parts[size_t(i)], nullptr, cols, stopped); },
+        [&](int i) {
+            if (observer.stopRequested())
+                return false;
+            observer.sectionBegun(maximum);
+            began = true;
+            Part &part = parts[size_t(i)];
+            for (qint64 b = 0; b < part.blocks; ++b)
+                observer.blockRead();
+            if (part.lines == 0)
+                return true;
+            if (!firstRowSeen) {
+                firstRowSeen = true;
+                observer.firstRow();
+            }
+            for (qint64 k = 0; k < part.lines; ++k)
+                observer.recordListed();
+            rows.appendRows(part.rows);
+            observer.sectionListed();
+            return true;
+        });
+    return began;
+}
+
+} // namespace
+
+Ending searchMagazine(const Needle &needle, RowTarget &rows, SearchObserver &observer)
+{
+    // Each folder is listed once for the look-ups that ignore letter case,
+    // those of the record paths included.
+    const Paths::LookupScope lookups;
+    const QString section = Index::mediumSection(Medium::Casopis);
+    const qint64 count = Index::sectionCount(section);
+    auto *store = dynamic_cast<RowStore *>(&rows);
+    if (store && count >= 2 && count <= MaxParallelSections) {
+        qint64 bytes = 0;
+        const std::vector<QString> paths = pathsOf(section, count, &bytes);
+        if (twothreads::worthTwo(bytes, SearchOnBothFrom))
+            return searchMagazineOnBoth(needle, *store, observer, paths);
+    }
+    return searchMagazineInTurn(needle, rows, observer);
+}
+
+Ending searchDisc(Medium medium, const Needle &needle, RowTarget &rows, SearchObserver &observer)
+{
+    // Each folder is listed once for the look-ups that ignore letter case,
+    // those of the record paths included.
+    const Paths::LookupScope lookups;
+    const QString section = Index::mediumSection(medium);
+    const qint64 count = Index::sectionCount(section);
+    auto *store = dynamic_cast<RowStore *>(&rows);
+    if (store && count >= 2 && count <= MaxParallelSections) {
+        qint64 bytes = 0;
+        const std::vector<QString> paths = pathsOf(section, count, &bytes);
+        if (twothreads::worthTwo(bytes, SearchOnBothFrom))
+            return searchDiscOnBoth(medium, needle, *store, observer, paths);
+    }
+    return searchDiscInTurn(medium, needle, rows, observer);
+}
+
+bool listMedium(Medium medium, RowTarget &rows, ListingObserver &observer)
+{
+    // Each folder is listed once for the look-ups that ignore letter case,
+    // those of the record paths included.
+    const Paths::LookupScope lookups;
+    const QString section = Index::mediumSection(medium);
+    const qint64 count = Index::sectionCount(section, QStringLiteral("1"));
+    auto *store = dynamic_cast<RowStore *>(&rows);
+    if (store && count >= 2 && count <= MaxParallelSections) {
+        qint64 bytes = 0;
+        const std::vector<QString> paths = pathsOf(section, count, &bytes);
+        if (twothreads::worthTwo(bytes, ListingOnBothFrom))
+            return listMediumOnBoth(medium, *store, observer, paths);
+    }
+    return listMediumInTurn(medium, rows, observer);
 }
 
 RowWriter::RowWriter(RowTarget &rows, const QString &name) : m_rows(rows), m_name(name)

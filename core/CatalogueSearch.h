@@ -4,7 +4,9 @@
 // search with its recovery through the special sections, and the full
 // listing of a medium, as functions over the catalogue that add rows to a
 // RowTarget and tell an observer what the window shows besides the rows.
-// The window and the command-line search both run them.
+// The window and the command-line search both run them. Into a row store,
+// they read the section files on two threads (the machine's two cores) and
+// add the rows in the sections' order, the same rows as one thread adds.
 
 #include "catalogue/index.h"
 #include "core/RowStore.h"
@@ -51,7 +53,9 @@ public:
     // A block of a record file has been searched.
     virtual void blockRead();
     // Asked at each block and between sections: true ends the search soon,
-    // with the rows found so far.
+    // with the rows found so far. The section files may be read on two
+    // threads: this is then also asked on the other one (the other calls
+    // all come on the calling thread, in the sections' order).
     virtual bool stopRequested() const;
 };
 
@@ -88,7 +92,8 @@ public:
     // A block of a record file has been read.
     virtual void blockRead();
     // Asked at each block, every few records and between sections: true
-    // ends the listing soon, with the rows listed so far.
+    // ends the listing soon, with the rows listed so far. As for the
+    // search, it may also be asked on a second thread that reads files.
     virtual bool stopRequested() const;
 };
 

@@ -482,3 +482,34 @@ void RowStore::swapDataRows(RowStore &other)
     restore(*this, myCols, mine);
     restore(other, theirCols, theirs);
 }
+
+void RowStore::appendRows(RowStore &other)
+{
+    if (&other == this || other.rows() < 2)
+        return;
+    if (other.m_cols > m_cols)
+        other.setCols(m_cols);
+    const auto chunkBase = quint32(m_chunks.size());
+    for (Chunk &chunk : other.m_chunks)
+        m_chunks.push_back(std::move(chunk));
+    m_liveBytes += other.m_liveBytes;
+    m_deadBytes += other.m_deadBytes;
+    const size_t needed = m_rows.size() + other.m_rows.size() - 1;
+    if (needed > m_rows.capacity())
+        m_rows.reserve(std::max(needed, 2 * m_rows.capacity()));
+    for (size_t r = 1; r < other.m_rows.size(); ++r) {
+        Row row = other.m_rows[r];
+        if (row.flags & Wide)
+            row.chunk = newWideRow(std::move(other.m_wide[row.chunk]));
+        else if (row.length)
+            row.chunk += chunkBase;
+        m_rows.push_back(row);
+    }
+    other.m_rows.resize(1);
+    other.m_rows.shrink_to_fit();
+    other.m_chunks.clear();
+    other.m_liveBytes = 0;
+    other.m_deadBytes = 0;
+    other.m_wide.resize(1);
+    other.m_freeWide.clear();
+}

@@ -125,6 +125,12 @@ public:
     // Costs no copy of the rows: a table filled elsewhere goes in at once.
     void swapDataRows(RowStore &other);
 
+    // Moves the data rows of other to the end of this store, their bytes
+    // without a copy (its storage blocks come along); other keeps its header
+    // row only. Rows wider than this store's columns are cut to them. Lets
+    // rows read on another thread into a store of their own join a table.
+    void appendRows(RowStore &other);
+
 private:
     struct ChunkFree
     {

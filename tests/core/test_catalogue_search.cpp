@@ -1,0 +1,175 @@
+// The catalogue search and the full listing into a row store, which read
+// the section files on two threads, against the same work done one file
+// after the other (into a target that is no row store): the same rows in
+// the same order, and the observer told the same things in the same order.
+#include "core/CatalogueSearch.h"
+
+#include "catalogue/codepage.h"
+#include "support/testsupport.h"
+
+#include <QTest>
+
+namespace {
+
+// Forwards to a row store; being no row store itself, it gets the rows of
+// one file after the other.
+class OneByOne : public RowTarget
+{
+public:
+    explicit OneByOne(RowStore &store) : m_store(store) {}
+    int rows() const override { return m_store.rows(); }
+    void appendLine(QByteArrayView line) override { m_store.appendLine(line); }
+    void appendLine(const QString &line) override { m_store.appendLine(line); }
+    void setText(int row, int col, const QString &text) override { m_store.setText(row, col, text); }
+
+private:
+    RowStore &m_store;
+};
+
+// Writes down what the search or the listing tells.
+struct Log : searchcore::SearchObserver, searchcore::ListingObserver
+{
+    void sectionHits(qint64 hits, const searchcore::ColumnWidths &w, const QString &header) override
+    {
+        lines << QStringLiteral("hits %1 %2 %3 %4").arg(hits).arg(w[0]).arg(w[3]).arg(header);
+    }
+    void resumePoint(qint64 n) override { lines << QStringLiteral("resume %1").arg(n); }
+    void sectionBegun(int maximum) override { lines << QStringLiteral("begun %1").arg(maximum); }
+    void firstRow() override { lines << QStringLiteral("first row"); }
+    void recordListed() override { ++records; }
+    void sectionListed() override { lines << QStringLiteral("listed %1").arg(records); }
+    void blockRead() override { ++blocks; }
+    QStringList lines;
+    qint64 records = 0;
+    qint64 blocks = 0;
+};
+
+QStringList cellsOf(const RowStore &store)
+{
+    QStringList cells;
+    for (int r = 1; r < store.rows(); ++r) {
+        QStringList row;
+        for (int c = 0; c < store.cols(); ++c)
+            row << store.text(r, c);
+        cells << row.join(QLatin1Char('|'));
+    }
+    return cells;
+}
+
+// A catalogue of three magazine sections of many records each, with a
+// section name holding a tab (its rows keep their cells as strings).
+void writeLarge(const testsupport::Catalogue &catalogue)
+{
+    QByteArray index = "[Casopis]\r\nPocet sekci=4\r\n";
+    for (int n = 1; n <= 3; ++n) {
+        QByteArray lines;
+        for (int i = 0; i < 40000; ++i)
+            lines += "Hra " + QByteArray::number((i * 7919 + n) % 100000) + (i % 50 == 0 ? " Zorvikon" : "") +
+                     "\t" + QByteArray::number(i % 12 + 1) + "/0" + QByteArray::number(n) + "\t" +
+                     QByteArray::number(i % 150) + "\r\n";
+        catalogue.write(QStringLiteral("Data/Casopis/s%1.txt").arg(n), lines);
+        index +=
+            "Sekce" + QByteArray::number(n) + "=" +
+            (n == 2 ? QByteArray("Sekce\tdruh\xE1") : cp1250::encode(QStringLiteral("Sekce č. %1").arg(n))) +
+            "\r\nCesta" + QByteArray::number(n) + "=\\Data\\Casopis\\s" + QByteArray::number(n) +
+            ".txt\r\nPolozek" + QByteArray::number(n) + "=40000\r\n";
+    }
+    index += "Sekce4=speci\xE1l\r\n";
+    catalogue.write(QStringLiteral("Data/Sekce.ini"), index);
+}
+
+} // namespace
+
+class TestCatalogueSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sameAsOneFileAfterAnother_data();
+    void sameAsOneFileAfterAnother();
+};
+
+void TestCatalogueSearch::initTestCase()
+{
+    // Small catalogues too are read on two threads.
+    qputenv("ZORVIK_THREADS", "2");
+}
+
+void TestCatalogueSearch::sameAsOneFileAfterAnother_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("medium");
+    QTest::addColumn<QString>("text"); // "*" lists the medium
+    QTest::addColumn<QString>("removed");
+
+    const int casopis = int(Medium::Casopis);
+    const int cd = int(Medium::CD);
+    const int dvd = int(Medium::DVD);
+    QTest::newRow("magazine") << "search_magazine" << casopis << "a"
+                              << "";
+    QTest::newRow("magazine, listing") << "search_listing" << casopis << "*"
+                                       << "";
+    QTest::newRow("DVD, listing") << "search_listing" << dvd << "*"
+                                  << "";
+    QTest::newRow("CD") << "search_disc" << cd << "e"
+                        << "";
+    QTest::newRow("DVD, recovery at the last section") << "search_disc" << dvd << "e"
+                                                       << "";
+    QTest::newRow("CD, recovery in the middle") << "search_disc" << cd << "e"
+                                                << "Data/CD/patche.txt";
+    QTest::newRow("CD, a text no file can hold") << "search_disc" << cd << "日本"
+                                                 << "";
+    QTest::newRow("many records, search") << "" << casopis << "Zorvikon"
+                                          << "";
+    QTest::newRow("many records, listing") << "" << casopis << "*"
+                                           << "";
+    QTest::newRow("many records, listing without a file") << "" << casopis << "*"
+                                                          << "Data/Casopis/s2.txt";
+}
+
+void TestCatalogueSearch::sameAsOneFileAfterAnother()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, medium);
+    QFETCH(QString, text);
+    QFETCH(QString, removed);
+
+    testsupport::Catalogue catalogue(fixture);
+    if (fixture.isEmpty())
+        writeLarge(catalogue);
+    if (!removed.isEmpty())
+        QVERIFY(QFile::remove(catalogue.path(removed)));
+
+    const auto run = [&](RowTarget &target, Log &log) {
+        if (text == QLatin1String("*"))
+            return QStringLiteral("began %1").arg(searchcore::listMedium(Medium(medium), target, log));
+        const searchcore::Needle needle(text);
+        const searchcore::Ending ending = Medium(medium) == Medium::Casopis
+                                              ? searchcore::searchMagazine(needle, target, log)
+                                              : searchcore::searchDisc(Medium(medium), needle, target, log);
+        return QStringLiteral("ending %1").arg(int(ending));
+    };
+
+    RowStore both;
+    both.setCols(searchcore::ResultColumns);
+    Log bothLog;
+    const QString bothEnd = run(both, bothLog);
+
+    RowStore single;
+    single.setCols(searchcore::ResultColumns);
+    OneByOne oneByOne(single);
+    Log singleLog;
+    const QString singleEnd = run(oneByOne, singleLog);
+
+    QCOMPARE(bothEnd, singleEnd);
+    QCOMPARE(cellsOf(both), cellsOf(single));
+    QCOMPARE(bothLog.lines, singleLog.lines);
+    QCOMPARE(bothLog.records, singleLog.records);
+    QCOMPARE(bothLog.blocks, singleLog.blocks);
+    if (fixture.isEmpty())
+        QVERIFY(both.rows() > 1000);
+}
+
+QTEST_GUILESS_MAIN(TestCatalogueSearch)
+#include "test_catalogue_search.moc"
