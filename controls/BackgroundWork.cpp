@@ -41,6 +41,16 @@ struct Running
     bool closing = false;
     bool finishing = false;   // its closing step runs
     std::optional<Task> next; // a work that the closing step started
+
+    // A program that ends without its event loop (the window gone with the
+    // work still running) stops and waits for the worker.
+    ~Running()
+    {
+        if (worker.joinable()) {
+            stop = true;
+            worker.join();
+        }
+    }
 };
 
 std::unique_ptr<Running> running;
