@@ -4,7 +4,7 @@ way a screen reader does: finds the three medium tabs, presses "časopis"
 through its action, presses the first menu entry, and waits for the section
 table to show.
 
-    tools/atspi_probe.py path/to/zorvik [--tree]
+    tools/atspi_probe.py path/to/zorvik [--tree] [--during-work FOLDER]
 
 Starts its own virtual display (xvfb-run), session bus (dbus-run-session)
 and accessibility bus (at-spi-bus-launcher), and runs a copy of the program
@@ -12,6 +12,12 @@ with its Data folder in a temporary folder, so the counts it writes go
 there. --tree prints the role and name of every showing object of the start
 screen. Exits 0 when the table shows, 1 when a step fails, 77 (skipped)
 when the bus cannot be started or a tool is missing.
+
+--during-work FOLDER runs on the catalogue in FOLDER/Data (a large one, so
+that a listing of the magazine takes seconds) and, while that listing runs,
+toggles the "cd" option, sets the search box's text and presses the "cd"
+tab through the bus: each must wait until the listing is done, whose rows
+are then the magazine's.
 """
 import os
 import shutil
@@ -121,8 +127,10 @@ def inner(program, args):
 
         copy = os.path.join(folder, os.path.basename(program))
         shutil.copy2(program, copy)
-        shutil.copytree(os.path.join(os.path.dirname(os.path.abspath(program)), "Data"),
-                        os.path.join(folder, "Data"))
+        data = os.path.join(os.path.dirname(os.path.abspath(program)), "Data")
+        if "--during-work" in args:
+            data = os.path.join(args[args.index("--during-work") + 1], "Data")
+        shutil.copytree(data, os.path.join(folder, "Data"))
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
         app_process = subprocess.Popen([copy], cwd=folder, env=env)
 
@@ -150,6 +158,9 @@ def inner(program, args):
                     print("  %-14s %s" % (o.getRoleName(), repr(o.name)))
         if sorted(t.name for t in tabs) != sorted(["časopis", "cd", "dvd"]):
             raise RuntimeError("the tabs are not časopis, cd, dvd")
+
+        if "--during-work" in args:
+            return during_work(showing_with, tabs)
 
         press(next(t for t in tabs if t.name == "časopis"))
         fixed = {"Informace", "Nápověda", "Hledat"}
@@ -182,6 +193,39 @@ def inner(program, args):
                 except subprocess.TimeoutExpired:
                     process.kill()
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def during_work(showing_with, tabs):
+    """The listing of the magazine, and a tool's changes while it runs."""
+    import pyatspi
+    press(wait_for("the search button", lambda: next(
+        (b for b in showing_with(pyatspi.ROLE_PUSH_BUTTON) if b.name == "Hledat"), None)))
+    box = wait_for("the search box", lambda: next(iter(showing_with(pyatspi.ROLE_TEXT)), None))
+    options = wait_for("the option buttons", lambda: (lambda o: o if len(o) == 3 else None)(
+        showing_with(pyatspi.ROLE_RADIO_BUTTON)))
+    box.queryEditableText().setTextContents("*")
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+    time.sleep(0.5)
+    started = time.monotonic()
+    cd = next(o for o in options if o.name == "cd")
+    action = cd.queryAction()
+    names = [action.getName(i).lower() for i in range(action.nActions)]
+    action.doAction(names.index("toggle") if "toggle" in names else 0)
+    box.queryEditableText().setTextContents("Doom")
+    press(next(t for t in tabs if t.name == "cd"))
+    answered = time.monotonic() - started
+    during = (cd.getState().contains(pyatspi.STATE_CHECKED), box.queryText().getText(0, -1))
+    print("during the listing (calls answered in %.2f s): cd checked %s, box %r" % (answered, *during))
+    table = wait_for("the results table", lambda: next(
+        (t for t in showing_with(pyatspi.ROLE_TABLE) if t.queryTable().nRows > 0), None))
+    t = table.queryTable()
+    after = (cd.getState().contains(pyatspi.STATE_CHECKED), box.queryText().getText(0, -1))
+    sections = {t.getAccessibleAt(r, t.nColumns - 1).name for r in range(min(t.nRows, 50))}
+    print("after the listing: %d rows, sections %s; cd checked %s, box %r" % (t.nRows, sorted(sections), *after))
+    if during != (False, "*") or after != (True, "Doom") or "Recenze" not in sections:
+        raise RuntimeError("the tool's changes did not wait for the listing")
+    print("atspi_probe: OK")
+    return 0
 
 
 def main():
