@@ -346,4 +346,19 @@ std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending
     return order;
 }
 
+bool sortRows(RowStore &store, int col, const std::atomic<bool> *stop)
+{
+    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+    const std::vector<quint32> order = sortedOrder(store, col, false, stop);
+    if (stopped())
+        return false;
+    if (order.empty())
+        return true;
+    RowStore::Reordered rows = store.reordered(order, stop);
+    if (stopped())
+        return false;
+    store.take(std::move(rows));
+    return true;
+}
+
 } // namespace rowsort

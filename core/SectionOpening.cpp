@@ -53,27 +53,13 @@ Rows read(const Section &section, std::atomic<qint64> *progress, const std::atom
     });
     if (progress)
         progress->store(read, std::memory_order_relaxed);
-    if (stopped()) {
+    if (stopped() || !rowsort::sortRows(rows, 0, stop)) {
         result.rows->setRows(1);
         result.error = QStringLiteral("stopped");
         return result;
     }
     if (!whole)
         result.error = file.errorString();
-
-    std::vector<quint32> order = rowsort::sortedOrder(rows, 0, false, stop);
-    if (stopped()) {
-        result.rows->setRows(1);
-        result.error = QStringLiteral("stopped");
-        return result;
-    }
-    if (!order.empty())
-        rows.take(rows.reordered(order, stop));
-    if (stopped()) {
-        result.rows->setRows(1);
-        result.error = QStringLiteral("stopped");
-        return result;
-    }
     result.readWhole = whole;
     return result;
 }

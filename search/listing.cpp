@@ -118,11 +118,8 @@ void Vypis(MenuControls &c, const Entry &entry)
     task.work = [listing, medium](const std::atomic<bool> &stop, std::atomic<qint64> &progress) {
         Listed listed(stop, progress, listing->maximum);
         searchcore::listMedium(medium, listing->rows, listed);
-        if (stop)
+        if (stop || !rowsort::sortRows(listing->rows, 0, &stop))
             return;
-        const std::vector<quint32> order = rowsort::sortedOrder(listing->rows, 0, false, &stop);
-        if (!order.empty())
-            listing->rows.take(listing->rows.reordered(order, &stop));
         listing->records = listed.records;
         listing->began = listed.began;
         listing->anyRow = listed.anyRow;

@@ -111,11 +111,8 @@ void Hledati(MenuControls &c, const Entry &entry)
         search->ending = medium == Medium::Casopis
                              ? searchcore::searchMagazine(needle, search->rows, found)
                              : searchcore::searchDisc(medium, needle, search->rows, found);
-        if (stop)
+        if (stop || !rowsort::sortRows(search->rows, 0, &stop))
             return;
-        const std::vector<quint32> order = rowsort::sortedOrder(search->rows, 0, false, &stop);
-        if (!order.empty())
-            search->rows.take(search->rows.reordered(order, &stop));
         search->hits = found.hits;
         search->widths = found.widths;
         search->column2Header = found.column2Header;
