@@ -399,56 +399,53 @@ bool listMediumOnBoth(Medium medium, RowStore &rows, ListingObserver &observer,
     return began;
 }
 
+// The record files of a profile section's sections 1 to count when the
+// rows go to a row store and reading the files on both cores pays (from
+// bytes in all); none otherwise. Each folder is listed once for the
+// look-ups that ignore letter case, within the caller's scope.
+std::vector<QString> pathsOnBoth(const QString &section, qint64 count, RowTarget &rows, qint64 from)
+{
+    if (!dynamic_cast<RowStore *>(&rows) || count < 2 || count > MaxParallelSections)
+        return {};
+    qint64 bytes = 0;
+    std::vector<QString> paths = pathsOf(section, count, &bytes);
+    if (!twothreads::worthTwo(bytes, from))
+        return {};
+    return paths;
+}
+
 } // namespace
 
 Ending searchMagazine(const Needle &needle, RowTarget &rows, SearchObserver &observer)
 {
-    // Each folder is listed once for the look-ups that ignore letter case,
-    // those of the record paths included.
     const Paths::LookupScope lookups;
     const QString section = Index::mediumSection(Medium::Casopis);
-    const qint64 count = Index::sectionCount(section);
-    auto *store = dynamic_cast<RowStore *>(&rows);
-    if (store && count >= 2 && count <= MaxParallelSections) {
-        qint64 bytes = 0;
-        const std::vector<QString> paths = pathsOf(section, count, &bytes);
-        if (twothreads::worthTwo(bytes, SearchOnBothFrom))
-            return searchMagazineOnBoth(needle, *store, observer, paths);
-    }
+    const std::vector<QString> paths =
+        pathsOnBoth(section, Index::sectionCount(section), rows, SearchOnBothFrom);
+    if (!paths.empty())
+        return searchMagazineOnBoth(needle, static_cast<RowStore &>(rows), observer, paths);
     return searchMagazineInTurn(needle, rows, observer);
 }
 
 Ending searchDisc(Medium medium, const Needle &needle, RowTarget &rows, SearchObserver &observer)
 {
-    // Each folder is listed once for the look-ups that ignore letter case,
-    // those of the record paths included.
     const Paths::LookupScope lookups;
     const QString section = Index::mediumSection(medium);
-    const qint64 count = Index::sectionCount(section);
-    auto *store = dynamic_cast<RowStore *>(&rows);
-    if (store && count >= 2 && count <= MaxParallelSections) {
-        qint64 bytes = 0;
-        const std::vector<QString> paths = pathsOf(section, count, &bytes);
-        if (twothreads::worthTwo(bytes, SearchOnBothFrom))
-            return searchDiscOnBoth(medium, needle, *store, observer, paths);
-    }
+    const std::vector<QString> paths =
+        pathsOnBoth(section, Index::sectionCount(section), rows, SearchOnBothFrom);
+    if (!paths.empty())
+        return searchDiscOnBoth(medium, needle, static_cast<RowStore &>(rows), observer, paths);
     return searchDiscInTurn(medium, needle, rows, observer);
 }
 
 bool listMedium(Medium medium, RowTarget &rows, ListingObserver &observer)
 {
-    // Each folder is listed once for the look-ups that ignore letter case,
-    // those of the record paths included.
     const Paths::LookupScope lookups;
     const QString section = Index::mediumSection(medium);
-    const qint64 count = Index::sectionCount(section, QStringLiteral("1"));
-    auto *store = dynamic_cast<RowStore *>(&rows);
-    if (store && count >= 2 && count <= MaxParallelSections) {
-        qint64 bytes = 0;
-        const std::vector<QString> paths = pathsOf(section, count, &bytes);
-        if (twothreads::worthTwo(bytes, ListingOnBothFrom))
-            return listMediumOnBoth(medium, *store, observer, paths);
-    }
+    const std::vector<QString> paths =
+        pathsOnBoth(section, Index::sectionCount(section, QStringLiteral("1")), rows, ListingOnBothFrom);
+    if (!paths.empty())
+        return listMediumOnBoth(medium, static_cast<RowStore &>(rows), observer, paths);
     return listMediumInTurn(medium, rows, observer);
 }
 
