@@ -14,7 +14,7 @@
 namespace searchcore {
 namespace {
 
-constexpr ColumnWidths ResumedWidths{3000, 1000, 1000, 2000};
+constexpr ColumnWidths ResumedWidths = widthsOf(Pass::Resumed);
 
 // Searches the record file of section n of a profile section and adds
 // every line that holds the search text. False when the file could not be
@@ -83,6 +83,14 @@ Needle::Needle(const QString &text)
     matchable = ok && !bytes.isEmpty();
 }
 
+QString resultHeader(int col, Medium medium, bool listing)
+{
+    if (col < 0 || col >= ResultColumns)
+        return QString();
+    const char *header = listing ? ResultTable[col].listingHeader : ResultTable[col].searchHeader;
+    return header ? QString::fromUtf8(header) : column2Header(medium);
+}
+
 QString column2Header(Medium medium)
 {
     return medium == Medium::Casopis ? QStringLiteral("Strana:") : QStringLiteral("Verze:");
@@ -125,8 +133,7 @@ Ending searchDiscInTurn(Medium medium, const Needle &needle, RowTarget &rows, Se
     const Paths::LookupScope lookups;
     const QString normal = Index::mediumSection(medium);   // the disc's own sections
     const QString special = Index::specialSection(normal); // its special sections
-    const ColumnWidths specialWidths =
-        medium == Medium::DVD ? ColumnWidths{3000, 1000, 1000, 2000} : ColumnWidths{3500, 1000, 1000, 1500};
+    const ColumnWidths specialWidths = widthsOf(medium == Medium::DVD ? Pass::SpecialDVD : Pass::SpecialCD);
     const QString verze = column2Header(medium);
     // A missing or non-numeric count searches no section.
     const qint64 count = Index::sectionCount(normal);
@@ -324,8 +331,7 @@ Ending searchDiscOnBoth(Medium medium, const Needle &needle, RowStore &rows, Sea
 {
     const QString normal = Index::mediumSection(medium);
     const QString special = Index::specialSection(normal);
-    const ColumnWidths specialWidths =
-        medium == Medium::DVD ? ColumnWidths{3000, 1000, 1000, 2000} : ColumnWidths{3500, 1000, 1000, 1500};
+    const ColumnWidths specialWidths = widthsOf(medium == Medium::DVD ? Pass::SpecialDVD : Pass::SpecialCD);
     const QString verze = column2Header(medium);
     std::vector<Part> parts = partsOf(normal, paths);
     const auto count = qint64(parts.size());
@@ -460,13 +466,15 @@ RowWriter::RowWriter(RowTarget &rows, const QString &name) : m_rows(rows), m_nam
 
 void RowWriter::add(QByteArrayView line)
 {
+    // The section's name goes into the last column.
+    constexpr int NameColumn = ResultColumns - 1;
     if (!m_nameAsBytes) {
         m_rows.appendLine(line);
-        m_rows.setText(m_rows.rows() - 1, 3, m_name);
+        m_rows.setText(m_rows.rows() - 1, NameColumn, m_name);
         return;
     }
-    // The line's first three fields, then the name as the fourth.
-    const qsizetype length = fields::lengthOf(line, 3);
+    // The line's fields before the name's column, then the name.
+    const qsizetype length = fields::lengthOf(line, NameColumn);
     const auto tabs = int(std::count(line.data(), line.data() + length, '\t'));
     if (m_nameBytes.isEmpty()) {
         m_rows.appendLine(line.first(length));
@@ -474,7 +482,7 @@ void RowWriter::add(QByteArrayView line)
     }
     m_buffer.resize(0);
     m_buffer.append(line.data(), length);
-    for (int k = tabs; k < 3; ++k)
+    for (int k = tabs; k < NameColumn; ++k)
         m_buffer.append('\t');
     m_buffer.append(m_nameBytes);
     m_rows.appendLine(QByteArrayView(m_buffer));

@@ -15,16 +15,51 @@
 #include <QString>
 
 #include <array>
+#include <iterator>
 #include <optional>
 
 namespace searchcore {
 
-// Column widths of the results table in twips, columns 0 to 3.
-using ColumnWidths = std::array<int, 4>;
-constexpr ColumnWidths NormalWidths{3250, 900, 680, 2150};
+// The passes of a search, each with its own column widths: a section of
+// the medium's own, a special section of the CD or of the DVD searched in
+// the disc recovery, and a section searched after the recovery.
+enum class Pass { Normal, SpecialCD, SpecialDVD, Resumed };
 
-// The results table's columns: title, issue, page or version, section.
-constexpr int ResultColumns = 4;
+// The results table's columns, one row each, in order: title, issue, page
+// or version, section. A record line fills the columns before the last from
+// its first fields; the last takes the section's name (RowWriter). Adding a
+// column is a row here and, where it does not come from the record line,
+// a change of RowWriter.
+struct ResultColumn
+{
+    const char *searchHeader;  // UTF-8; null: the medium's column-2 header
+    const char *listingHeader; // the same for a listing
+    std::array<int, 4> widths; // twips, by Pass
+    bool centred;              // its data cells centred (a search's only when it ended normally)
+    bool boldInSearch;         // its header cell bold once a search found hits
+};
+inline constexpr ResultColumn ResultTable[] = {
+    {"Název článku:", "Název:", {3250, 3500, 3000, 3000}, false, true},
+    {"Číslo ZK:", "Číslo ZK:", {900, 1000, 1000, 1000}, true, true},
+    {nullptr, nullptr, {680, 1000, 1000, 1000}, true, true},
+    {"Sekce:", "Sekce:", {2150, 1500, 2000, 2000}, false, false},
+};
+constexpr int ResultColumns = int(std::size(ResultTable));
+
+// Column widths of the results table in twips, column by column.
+using ColumnWidths = std::array<int, ResultColumns>;
+constexpr ColumnWidths widthsOf(Pass pass)
+{
+    ColumnWidths widths{};
+    for (int col = 0; col < ResultColumns; ++col)
+        widths[size_t(col)] = ResultTable[col].widths[size_t(pass)];
+    return widths;
+}
+constexpr ColumnWidths NormalWidths = widthsOf(Pass::Normal);
+
+// The header of column col of the results table after a search (listing
+// false) or a listing of medium.
+QString resultHeader(int col, Medium medium, bool listing);
 
 // The search text as the record files hold it. A text with a character
 // that windows-1250 cannot hold can occur in no record file.

@@ -78,19 +78,19 @@ void showListing(MenuControls &c, const Entry &entry, Listing &l)
     // Every record writes the same columns, widths and headers; a listing
     // that adds no row leaves them as they were.
     if (l.anyRow)
-        writeHeaders(c, searchcore::NormalWidths, QStringLiteral("Název:"),
-                     searchcore::column2Header(*entry.medium));
+        writeHeaders(c, searchcore::NormalWidths, *entry.medium, true);
     // The header row's alignment, then the data rows' by column. A table
     // that never had a row listed into it may still have its first three
     // columns only; the fourth is then left out.
-    static constexpr int alignment[searchcore::ResultColumns] = {1, 4, 4, 1};
     const int cols = std::min(grid->Cols(), searchcore::ResultColumns);
+    std::vector<int> alignment;
     grid->setRow(0);
     for (int col = 0; col < cols; ++col) {
+        alignment.push_back(searchcore::ResultTable[col].centred ? 4 : 1);
         grid->setCol(col);
-        grid->setCellAlignment(alignment[col]);
+        grid->setCellAlignment(alignment.back());
     }
-    grid->setColumnAlignment(std::vector<int>(alignment, alignment + cols));
+    grid->setColumnAlignment(alignment);
     grid->setCol(0);
     grid->swapDataRows(l.rows);
     c.lblPolozek->setText(QString::number(grid->Rows() - 1));

@@ -20,11 +20,10 @@ struct Found : public searchcore::SearchObserver
 {
     explicit Found(const std::atomic<bool> &stop) : stop(stop) {}
 
-    void sectionHits(qint64 n, const searchcore::ColumnWidths &w, const QString &header2) override
+    void sectionHits(qint64 n, const searchcore::ColumnWidths &w, const QString &) override
     {
         hits += n;
         widths = w;
-        column2Header = header2;
     }
     void resumePoint(qint64 n) override { resume = n; }
     bool stopRequested() const override { return stop.load(std::memory_order_relaxed); }
@@ -32,7 +31,6 @@ struct Found : public searchcore::SearchObserver
     const std::atomic<bool> &stop;
     qint64 hits = 0;
     searchcore::ColumnWidths widths{};
-    QString column2Header;
     std::optional<qint64> resume;
 };
 
@@ -42,28 +40,27 @@ struct Search
     searchcore::Ending ending = searchcore::Ending::Normal;
     qint64 hits = 0;
     searchcore::ColumnWidths widths{};
-    QString column2Header;
     std::optional<qint64> resume;
 };
 
 // The hit steps: the results table gets the headers, widths and bold header
 // cells of the last section with hits, and the count label the hits. The
 // resume point goes to the table's Tag.
-void showHits(MenuControls &c, const Search &s)
+void showHits(MenuControls &c, const Search &s, Medium medium)
 {
     if (s.resume)
         c.Hledat->setTag(QString::number(*s.resume));
     if (s.hits == 0)
         return;
     Grid *grid = c.Hledat;
-    writeHeaders(c, s.widths, QStringLiteral("Název článku:"), s.column2Header);
+    writeHeaders(c, s.widths, medium, false);
     grid->setRow(0);
-    grid->setCol(1);
-    grid->setCellFontBold(true);
-    grid->setCol(0);
-    grid->setCellFontBold(true);
-    grid->setCol(2);
-    grid->setCellFontBold(true);
+    for (int col = 0; col < searchcore::ResultColumns; ++col) {
+        if (searchcore::ResultTable[col].boldInSearch) {
+            grid->setCol(col);
+            grid->setCellFontBold(true);
+        }
+    }
     c.lblPolozek->setText(QString::number(countOf(c.lblPolozek->text()) + s.hits));
     c.lblPolozek->show();
     c.lblPolozeks->setText(QStringLiteral("Nalezeno položek:"));
@@ -76,8 +73,10 @@ void showHits(MenuControls &c, const Search &s)
 void closeSearch(MenuControls &c, Search &s)
 {
     Grid *grid = c.Hledat;
-    const int centred = s.ending == searchcore::Ending::Normal ? 4 : 1;
-    grid->setColumnAlignment({1, centred, centred, 1});
+    std::vector<int> alignment;
+    for (const searchcore::ResultColumn &column : searchcore::ResultTable)
+        alignment.push_back(column.centred && s.ending == searchcore::Ending::Normal ? 4 : 1);
+    grid->setColumnAlignment(alignment);
     grid->setCol(0);
     grid->swapDataRows(s.rows);
     if (grid->Rows() > 1) {
@@ -115,11 +114,10 @@ void Hledati(MenuControls &c, const Entry &entry)
             return;
         search->hits = found.hits;
         search->widths = found.widths;
-        search->column2Header = found.column2Header;
         search->resume = found.resume;
     };
-    task.finished = [&c, search] {
-        showHits(c, *search);
+    task.finished = [&c, search, medium] {
+        showHits(c, *search, medium);
         closeSearch(c, *search);
     };
     task.cancelled = [before = entry.before] { before->restore(); };
@@ -128,17 +126,14 @@ void Hledati(MenuControls &c, const Entry &entry)
 
 namespace detail {
 
-void writeHeaders(MenuControls &c, const searchcore::ColumnWidths &widths, const QString &titleHeader,
-                  const QString &column2Header)
+void writeHeaders(MenuControls &c, const searchcore::ColumnWidths &widths, Medium medium, bool listing)
 {
     Grid *grid = c.Hledat;
     grid->setCols(searchcore::ResultColumns);
     for (int col = 0; col < searchcore::ResultColumns; ++col)
         grid->setColWidth(col, widths[size_t(col)]);
-    grid->setTextMatrix(0, 0, titleHeader);
-    grid->setTextMatrix(0, 1, QStringLiteral("Číslo ZK:"));
-    grid->setTextMatrix(0, 2, column2Header);
-    grid->setTextMatrix(0, 3, QStringLiteral("Sekce:"));
+    for (int col = 0; col < searchcore::ResultColumns; ++col)
+        grid->setTextMatrix(0, col, searchcore::resultHeader(col, medium, listing));
 }
 
 qint64 countOf(const QString &caption)

@@ -36,10 +36,9 @@ void Vypis(MenuControls &c, const Entry &entry);
 
 namespace detail {
 
-// The results table's four columns with their widths and headers: the
-// title column's header, "Číslo ZK:", the column-2 header and "Sekce:".
-void writeHeaders(MenuControls &c, const searchcore::ColumnWidths &widths, const QString &titleHeader,
-                  const QString &column2Header);
+// The results table's columns with their widths and the headers of a
+// search or of a listing of medium.
+void writeHeaders(MenuControls &c, const searchcore::ColumnWidths &widths, Medium medium, bool listing);
 
 // Sizes the results table to n data rows and its header row.
 void sizeResults(MenuControls &c, qint64 n);
