@@ -8,7 +8,7 @@
 #include "catalogue/Module2.h"
 #include "catalogue/location.h"
 #include "catalogue/paths.h"
-#include "support/guisupport.h"
+#include "support/guiwindow.h"
 #include "support/testsupport.h"
 
 #include <QProcess>
@@ -327,20 +327,11 @@ void TestCommandLine::dataOptionOpensThatCatalogue()
     QVERIFY(outcome.openWindow);
     QCOMPARE(CommandLine::openCatalogue(outcome.dataFolder), QString());
 
-    Menu menu;
-    menu.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&menu));
-    QTest::mouseMove(menu.windowHandle(), QPoint(560, 480));
-    auto click = [&](QWidget *w) {
-        const QPoint pos = w->mapTo(&menu, w->rect().center());
-        QTest::mouseMove(menu.windowHandle(), pos);
-        QTest::mouseClick(menu.windowHandle(), Qt::LeftButton, {}, pos);
-        testsupport::settle();
-    };
-    MenuControls &c = menu.controls();
-    click(menu.findChild<QWidget *>("lblCasopis"));
+    testsupport::ShownWindow w;
+    MenuControls &c = w.c();
+    w.click(c.lblCasopis);
     QCOMPARE(c.lbl[1]->text(), QString(" Recenze"));
-    click(c.lbl[1]); // its records: "\Data\Casopis\recenze.txt"
+    w.click(c.lbl[1]); // its records: "\Data\Casopis\recenze.txt"
     QVERIFY(c.Seznam->isVisible());
     QCOMPARE(c.Seznam->Rows(), 7); // the heading row and 6 records
     QVERIFY(!c.Seznam->TextMatrix(1, 0).isEmpty());
@@ -407,21 +398,12 @@ void TestCommandLine::systemCatalogueIsOnlyRead()
                           "catalogue to " +
                           home.filePath("share/zorvik/Data") + ".\n");
 
-    Menu menu;
-    menu.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&menu));
-    QTest::mouseMove(menu.windowHandle(), QPoint(560, 480));
-    auto click = [&](QWidget *w) {
-        const QPoint pos = w->mapTo(&menu, w->rect().center());
-        QTest::mouseMove(menu.windowHandle(), pos);
-        QTest::mouseClick(menu.windowHandle(), Qt::LeftButton, {}, pos);
-        testsupport::settle();
-    };
-    MenuControls &c = menu.controls();
-    click(menu.findChild<QWidget *>("lblCasopis"));
+    testsupport::ShownWindow w;
+    MenuControls &c = w.c();
+    w.click(c.lblCasopis);
     for (int n = 1; n <= 2; ++n) {
         QVERIFY(c.lbl[n]->isVisible());
-        click(c.lbl[n]);
+        w.click(c.lbl[n]);
         QVERIFY(c.Seznam->isVisible());
         QVERIFY(c.Seznam->Rows() > 1);
         QCOMPARE(c.lblPolozek->text(), QString::number(c.Seznam->Rows() - 1));

@@ -16,12 +16,13 @@
 
 namespace testsupport {
 
-class GuiWindow
+// The window on whatever catalogue is in use, shown and driven.
+class ShownWindow
 {
 public:
     static constexpr QPoint BareSurface{560, 480};
 
-    explicit GuiWindow(const QString &fixture) : m_catalogue(fixture), m_menu(std::make_unique<Menu>())
+    ShownWindow() : m_menu(std::make_unique<Menu>())
     {
         m_menu->show();
         if (!QTest::qWaitForWindowExposed(m_menu.get()))
@@ -35,7 +36,6 @@ public:
     Menu &menu() { return *m_menu; }
     MenuControls &c() { return m_menu->controls(); }
     QWindow *window() { return m_menu->windowHandle(); }
-    const Catalogue &catalogue() const { return m_catalogue; }
 
     QPoint centreOf(const QWidget *w) const { return w->mapTo(m_menu.get(), w->rect().center()); }
     void moveTo(const QPoint &pos) { QTest::mouseMove(window(), pos); }
@@ -63,8 +63,24 @@ public:
     }
 
 private:
-    Catalogue m_catalogue; // the application folder, before the window reads it
     std::unique_ptr<Menu> m_menu;
+};
+
+// A fresh copy of a catalogue fixture, made the application folder before
+// the window that reads it is made.
+class CatalogueCopy
+{
+protected:
+    explicit CatalogueCopy(const QString &fixture) : m_catalogue(fixture) {}
+    Catalogue m_catalogue;
+};
+
+// The window on a fresh copy of a catalogue fixture.
+class GuiWindow : private CatalogueCopy, public ShownWindow
+{
+public:
+    explicit GuiWindow(const QString &fixture) : CatalogueCopy(fixture) {}
+    const Catalogue &catalogue() const { return m_catalogue; }
 };
 
 } // namespace testsupport
