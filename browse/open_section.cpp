@@ -85,14 +85,6 @@ void listSpecial(MenuControls &c, BrowseState &state)
     state.Zdroj = SpecialZdroj;
 }
 
-// What the worker made of the section: its rows, and whether their count
-// was stored in the index.
-struct Opened
-{
-    opening::Rows rows;
-    bool stored = false;
-};
-
 // Opens section n of list section L into the section table: the table laid
 // out at once, the record file read and sorted on a worker while the bar
 // shows how far it got, then the table shown with its count.
@@ -115,14 +107,16 @@ void openSection(MenuControls &c, BrowseState &state, int n, const QString &L, c
     c.lblCesta->setText(state.Koren + middle + section.name);
     Zarovnani(c, state, L);
 
-    auto opened = std::make_shared<Opened>();
+    auto opened = std::make_shared<opening::Rows>();
     BackgroundWork::Task task;
     task.work = [opened, section](const std::atomic<bool> &stop, std::atomic<qint64> &progress) {
-        opened->rows = opening::read(section, &progress, &stop);
-        // The count is stored only for a record file read to its end.
-        if (opened->rows.readWhole && !stop)
-            opened->stored = Index::write(section.profileSection, Index::countKey(section.n),
-                                          QString::number(opened->rows.rows->rows() - 1));
+        *opened = opening::read(section, &progress, &stop);
+        // The count is stored only for a record file read to its end. Where
+        // it is not stored (a read-only catalogue, a failed save), the index
+        // keeps its old count and the table is sized by its rows all the same.
+        if (opened->readWhole && !stop)
+            Index::write(section.profileSection, Index::countKey(section.n),
+                         QString::number(opened->rows->rows() - 1));
     };
     task.progressShown = [bar](qint64 lines) {
         bar->setValue(int(qMin<qint64>(lines, std::numeric_limits<int>::max())));
@@ -130,7 +124,7 @@ void openSection(MenuControls &c, BrowseState &state, int n, const QString &L, c
     task.finished = [&c, opened] {
         Grid *grid = c.Seznam;
         ProgressBar *bar = c.Bar;
-        RowStore &rows = *opened->rows.rows;
+        RowStore &rows = *opened->rows;
         const qint64 count = rows.rows() - 1;
         // The bar shows its whole value before the table does.
         bar->setValue(int(qMin<qint64>(count, std::numeric_limits<int>::max())));
@@ -147,10 +141,9 @@ void openSection(MenuControls &c, BrowseState &state, int n, const QString &L, c
         c.lblPolozeks->setText(QStringLiteral("Celkem položek:"));
         bar->setValue(0);
         bar->hide();
-        // The table is sized by the count stored in the index, which now
-        // holds the rows read; where it could not be stored (a read-only
-        // catalogue, a record file not read whole), by the rows it holds.
-        sizeTable(grid, opened->stored ? double(count) + 1 : double(grid->Rows()));
+        // The table is sized by its rows, the count stored in the index when
+        // it could be stored.
+        sizeTable(grid, double(grid->Rows()));
     };
     task.cancelled = [before, &state, stateBefore] {
         before->restore();

@@ -164,9 +164,14 @@ bool listMediumInTurn(Medium medium, RowTarget &rows, ListingObserver &observer)
     bool firstRowSeen = false;
     std::optional<int> maximum;
     for (qint64 n = 1; n <= count && !observer.stopRequested(); ++n) {
-        // The sum is the same at every section; it is read once.
-        if (!maximum)
+        // The sum is the same at every section; it is read once. A row store
+        // makes room for the rows it announces, so that its row table does
+        // not grow by copying midway.
+        if (!maximum) {
             maximum = barMaximum(section, medium);
+            if (auto *store = dynamic_cast<RowStore *>(&rows))
+                store->reserveRows(qint64(store->rows()) + *maximum);
+        }
         observer.sectionBegun(*maximum);
         began = true;
 

@@ -18,45 +18,43 @@ namespace {
 
 using namespace detail;
 
-// What the listing did besides its rows, heard on the worker: the bar's
-// maximum once a section began, whether a row was listed, and the records
-// listed as the progress.
-struct Listed : public searchcore::ListingObserver
+// A listing's rows and what it did besides: the bar's maximum once a
+// section began (read by the window's thread as the work goes), the records
+// listed, whether a section began and whether a row was listed.
+struct Listing
 {
-    Listed(const std::atomic<bool> &stop, std::atomic<qint64> &progress, std::atomic<int> &maximum)
-        : stop(stop), progress(progress), maximum(maximum)
-    {
-    }
-
-    void sectionBegun(int barMaximum) override
-    {
-        maximum.store(barMaximum, std::memory_order_relaxed);
-        began = true;
-    }
-    void firstRow() override { anyRow = true; }
-    void recordListed() override
-    {
-        if ((++records & 1023) == 0)
-            progress.store(records, std::memory_order_relaxed);
-    }
-    void sectionListed() override { progress.store(records, std::memory_order_relaxed); }
-    bool stopRequested() const override { return stop.load(std::memory_order_relaxed); }
-
-    const std::atomic<bool> &stop;
-    std::atomic<qint64> &progress;
-    std::atomic<int> &maximum;
+    RowStore rows;
+    std::atomic<int> maximum{-1};
     qint64 records = 0;
     bool began = false;
     bool anyRow = false;
 };
 
-struct Listing
+// Hears the listing on the worker; the records listed are its progress.
+struct Listed : public searchcore::ListingObserver
 {
-    RowStore rows;
-    std::atomic<int> maximum{-1}; // the bar's maximum, from the first section on
-    qint64 records = 0;
-    bool began = false;
-    bool anyRow = false;
+    Listed(const std::atomic<bool> &stop, std::atomic<qint64> &progress, Listing &listing)
+        : stop(stop), progress(progress), listing(listing)
+    {
+    }
+
+    void sectionBegun(int barMaximum) override
+    {
+        listing.maximum.store(barMaximum, std::memory_order_relaxed);
+        listing.began = true;
+    }
+    void firstRow() override { listing.anyRow = true; }
+    void recordListed() override
+    {
+        if ((++listing.records & 1023) == 0)
+            progress.store(listing.records, std::memory_order_relaxed);
+    }
+    void sectionListed() override { progress.store(listing.records, std::memory_order_relaxed); }
+    bool stopRequested() const override { return stop.load(std::memory_order_relaxed); }
+
+    const std::atomic<bool> &stop;
+    std::atomic<qint64> &progress;
+    Listing &listing;
 };
 
 // The bar follows the records listed, up to its maximum.
@@ -116,13 +114,10 @@ void Vypis(MenuControls &c, const Entry &entry)
     listing->rows.setCols(searchcore::ResultColumns);
     BackgroundWork::Task task;
     task.work = [listing, medium](const std::atomic<bool> &stop, std::atomic<qint64> &progress) {
-        Listed listed(stop, progress, listing->maximum);
+        Listed listed(stop, progress, *listing);
         searchcore::listMedium(medium, listing->rows, listed);
-        if (stop || !rowsort::sortRows(listing->rows, 0, &stop))
-            return;
-        listing->records = listed.records;
-        listing->began = listed.began;
-        listing->anyRow = listed.anyRow;
+        if (!stop)
+            rowsort::sortRows(listing->rows, 0, &stop);
     };
     task.progressShown = [&c, listing](qint64 records) { showProgress(c, *listing, records); };
     task.finished = [&c, entry, listing] {

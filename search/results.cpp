@@ -15,25 +15,7 @@ namespace {
 
 using namespace detail;
 
-// What a search found besides its rows, heard on the worker.
-struct Found : public searchcore::SearchObserver
-{
-    explicit Found(const std::atomic<bool> &stop) : stop(stop) {}
-
-    void sectionHits(qint64 n, const searchcore::ColumnWidths &w, const QString &) override
-    {
-        hits += n;
-        widths = w;
-    }
-    void resumePoint(qint64 n) override { resume = n; }
-    bool stopRequested() const override { return stop.load(std::memory_order_relaxed); }
-
-    const std::atomic<bool> &stop;
-    qint64 hits = 0;
-    searchcore::ColumnWidths widths{};
-    std::optional<qint64> resume;
-};
-
+// A search's rows and what it found besides them.
 struct Search
 {
     RowStore rows;
@@ -41,6 +23,23 @@ struct Search
     qint64 hits = 0;
     searchcore::ColumnWidths widths{};
     std::optional<qint64> resume;
+};
+
+// Hears on the worker what the search finds besides its rows.
+struct Found : public searchcore::SearchObserver
+{
+    Found(const std::atomic<bool> &stop, Search &search) : stop(stop), search(search) {}
+
+    void sectionHits(qint64 n, const searchcore::ColumnWidths &w, const QString &) override
+    {
+        search.hits += n;
+        search.widths = w;
+    }
+    void resumePoint(qint64 n) override { search.resume = n; }
+    bool stopRequested() const override { return stop.load(std::memory_order_relaxed); }
+
+    const std::atomic<bool> &stop;
+    Search &search;
 };
 
 // The hit steps: the results table gets the headers, widths and bold header
@@ -106,15 +105,12 @@ void Hledati(MenuControls &c, const Entry &entry)
     search->rows.setCols(searchcore::ResultColumns);
     BackgroundWork::Task task;
     task.work = [search, medium, needle](const std::atomic<bool> &stop, std::atomic<qint64> &) {
-        Found found(stop);
+        Found found(stop, *search);
         search->ending = medium == Medium::Casopis
                              ? searchcore::searchMagazine(needle, search->rows, found)
                              : searchcore::searchDisc(medium, needle, search->rows, found);
-        if (stop || !rowsort::sortRows(search->rows, 0, &stop))
-            return;
-        search->hits = found.hits;
-        search->widths = found.widths;
-        search->resume = found.resume;
+        if (!stop)
+            rowsort::sortRows(search->rows, 0, &stop);
     };
     task.finished = [&c, search, medium] {
         showHits(c, *search, medium);
