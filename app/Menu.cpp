@@ -6,8 +6,9 @@
 #include "controls/BackgroundWork.h"
 #include "controls/ProgressBar.h"
 #include "app/screens.h"
+#include "app/steps.h"
 #include "app/windowicon.h"
-#include "search/search.h"
+#include "browse/browse.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -233,7 +234,12 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
     connectHandlers();
     accessibility::describe(m_c);
     accessibility::holdChangesWhileBusy(m_c);
-    keyboard::install(m_c);
+    keyboard::install(m_c, [this] {
+        apply(screens::leaveToStart(m_state));
+        // The focus left in a hidden control would take the next keys.
+        if (QWidget *focus = focusWidget(); focus && !focus->isVisibleTo(this))
+            focus->clearFocus();
+    });
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -432,29 +438,41 @@ void Menu::connectHandlers()
     const auto connect = [](auto *sender, auto signal, Menu *self, auto handler) {
         QObject::connect(sender, signal, self, [self, handler] { BackgroundWork::whenIdle(self, handler); });
     };
+    const auto hover = [this](Hover over, int entry = 0) { apply(screens::hover(m_state, over, entry)); };
     connect(m_c.lblCasopis, &Caption::clicked, this,
-            [this] { browse::chooseMedium(m_c, m_state, Medium::Casopis); });
-    connect(m_c.lblCD, &Caption::clicked, this, [this] { browse::chooseMedium(m_c, m_state, Medium::CD); });
-    connect(m_c.lblDVD, &Caption::clicked, this, [this] { browse::chooseMedium(m_c, m_state, Medium::DVD); });
+            [this] { apply(browse::chooseMedium(m_state, Medium::Casopis)); });
+    connect(m_c.lblCD, &Caption::clicked, this, [this] { apply(browse::chooseMedium(m_state, Medium::CD)); });
+    connect(m_c.lblDVD, &Caption::clicked, this,
+            [this] { apply(browse::chooseMedium(m_state, Medium::DVD)); });
     for (int i = 1; i <= 14; ++i) {
-        connect(m_c.lbl[i], &Caption::clicked, this, [this, i] { browse::openEntry(m_c, m_state, i); });
-        connect(m_c.lbl[i], &Caption::moved, this, [this, i] { screens::hover(m_c, Hover::Entry, i); });
+        connect(m_c.lbl[i], &Caption::clicked, this, [this, i] { steps::openEntry(*this, i); });
+        connect(m_c.lbl[i], &Caption::moved, this, [hover, i] { hover(Hover::Entry, i); });
     }
-    connect(m_c.lblCasopis, &Caption::moved, this, [this] { screens::hover(m_c, Hover::Casopis); });
-    connect(m_c.lblCD, &Caption::moved, this, [this] { screens::hover(m_c, Hover::CD); });
-    connect(m_c.lblDVD, &Caption::moved, this, [this] { screens::hover(m_c, Hover::DVD); });
-    connect(m_c.lblI, &Caption::moved, this, [this] { screens::hover(m_c, Hover::LetterI); });
-    connect(m_c.lblH, &Caption::moved, this, [this] { screens::hover(m_c, Hover::LetterH); });
-    connect(m_c.imgZK, &Picture::moved, this, [this] { screens::hover(m_c, Hover::Logo); });
-    connect(m_c.Label8, &Caption::moved, this, [this] { screens::hover(m_c, Hover::WebLink); });
-    connect(m_c.picInformace, &Picture::moved, this, [this] { screens::hover(m_c, Hover::InfoPanel); });
-    connect(m_c.lblI, &Caption::clicked, this, [this] { screens::showInformace(m_c); });
-    connect(m_c.lblH, &Caption::clicked, this, [this] { screens::showNapoveda(m_c); });
-    connect(m_c.imgHledat, &Picture::clicked, this, [this] { screens::showHledat(m_c); });
-    connect(m_c.Label8, &Caption::clicked, this, [this] { screens::openWebLink(m_c); });
+    connect(m_c.lblCasopis, &Caption::moved, this, [hover] { hover(Hover::Casopis); });
+    connect(m_c.lblCD, &Caption::moved, this, [hover] { hover(Hover::CD); });
+    connect(m_c.lblDVD, &Caption::moved, this, [hover] { hover(Hover::DVD); });
+    connect(m_c.lblI, &Caption::moved, this, [hover] { hover(Hover::LetterI); });
+    connect(m_c.lblH, &Caption::moved, this, [hover] { hover(Hover::LetterH); });
+    connect(m_c.imgZK, &Picture::moved, this, [hover] { hover(Hover::Logo); });
+    connect(m_c.Label8, &Caption::moved, this, [hover] { hover(Hover::WebLink); });
+    connect(m_c.picInformace, &Picture::moved, this, [hover] { hover(Hover::InfoPanel); });
+    connect(m_c.lblI, &Caption::clicked, this, [this] { apply(screens::showInformace(m_state)); });
+    connect(m_c.lblH, &Caption::clicked, this, [this] { apply(screens::showNapoveda(m_state)); });
+    connect(m_c.imgHledat, &Picture::clicked, this, [this] {
+        apply(screens::showHledat(m_state));
+        m_c.txtHledat->setFocus();
+    });
+    connect(m_c.Label8, &Caption::clicked, this, [] { screens::openWebLink(); });
+    // A click on an option button leaves the focus in the search box.
     for (QRadioButton *option : {m_c.optCasopis, m_c.optCD, m_c.optDVD})
-        connect(option, &QRadioButton::clicked, this, [this] { screens::optionClicked(m_c); });
-    connect(m_c.txtHledat, &QLineEdit::returnPressed, this, [this] { search::enterPressed(m_c); });
+        connect(option, &QRadioButton::clicked, this, [this] { m_c.txtHledat->setFocus(); });
+    connect(m_c.txtHledat, &QLineEdit::returnPressed, this, [this] { steps::enterPressed(*this); });
+}
+
+void Menu::apply(const WindowState &state)
+{
+    m_state = state;
+    showState(m_c, m_state);
 }
 
 void Menu::paintEvent(QPaintEvent *)
@@ -470,7 +488,7 @@ void Menu::mouseMoveEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     const auto handler = [this, pos] {
         if (!childAt(pos))
-            screens::bareSurface(m_c);
+            apply(screens::bareSurface(m_state));
     };
     BackgroundWork::whenIdle(this, handler);
     event->accept();

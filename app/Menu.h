@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/controls.h"
-#include "browse/browse.h"
+#include "controls/WindowState.h"
 
 #include <QWidget>
 
@@ -15,7 +15,12 @@ public:
     explicit Menu(QWidget *parent = nullptr);
 
     MenuControls &controls() { return m_c; }
-    const BrowseState &browseState() const { return m_state; }
+
+    // What the window shows, and the one way to change it: the state is
+    // kept and shown on the controls.
+    const WindowState &state() const { return m_state; }
+    void apply(const WindowState &state);
+    const BrowseState &browseState() const { return m_state.browse; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -28,6 +33,6 @@ private:
     void connectHandlers();
 
     MenuControls m_c;
-    BrowseState m_state;
+    WindowState m_state;
     QPixmap m_background;
 };

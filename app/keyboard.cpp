@@ -70,7 +70,10 @@ QString entryName(int n)
 class KeyFilter : public QObject
 {
 public:
-    KeyFilter(MenuControls &c) : QObject(c.window), m_c(c) {}
+    KeyFilter(MenuControls &c, std::function<void()> escape)
+        : QObject(c.window), m_c(c), m_escape(std::move(escape))
+    {
+    }
 
     bool eventFilter(QObject *, QEvent *event) override
     {
@@ -92,7 +95,7 @@ private:
     void run(const QString &what)
     {
         if (what == QLatin1String("escape")) {
-            leaveToStart(m_c);
+            m_escape();
             return;
         }
         if (what == QLatin1String("quit")) {
@@ -109,6 +112,7 @@ private:
     }
 
     MenuControls &m_c;
+    std::function<void()> m_escape;
 };
 
 } // namespace
@@ -149,26 +153,9 @@ QString keyOf(const QString &control)
     return QString();
 }
 
-void leaveToStart(MenuControls &c)
+void install(MenuControls &c, std::function<void()> escape)
 {
-    // Only the search screen's own controls: a section table and its
-    // count stay when no search screen shows.
-    if (c.txtHledat->isVisibleTo(c.window)) {
-        for (QWidget *w : std::initializer_list<QWidget *>{c.txtHledat, c.optCasopis, c.optCD, c.optDVD,
-                                                           c.lblHledany, c.obrHledat, c.lblNapoveda, c.Hledat,
-                                                           c.lblNenalezeno, c.lblPolozek, c.lblPolozeks})
-            w->hide();
-    }
-    c.picInformace->hide();
-    c.picNapoveda->hide();
-    // The focus left in a hidden control would take the next keys.
-    if (QWidget *focus = c.window->focusWidget(); focus && !focus->isVisibleTo(c.window))
-        focus->clearFocus();
-}
-
-void install(MenuControls &c)
-{
-    auto *filter = new KeyFilter(c);
+    auto *filter = new KeyFilter(c, std::move(escape));
     c.window->installEventFilter(filter);
     for (QWidget *w : c.window->findChildren<QWidget *>())
         w->installEventFilter(filter);

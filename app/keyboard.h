@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QKeyEvent;
 struct MenuControls;
 
@@ -26,8 +28,9 @@ struct MenuControls;
 // there still searches.
 namespace keyboard {
 
-// Watches the key presses of the window and its controls.
-void install(MenuControls &c);
+// Watches the key presses of the window and its controls; escape runs
+// for Escape when no long work runs.
+void install(MenuControls &c, std::function<void()> escape);
 
 // What a key press does, as the name of the control whose click it runs
 // ("lbl(3)", "lblCasopis", ...), "escape", "quit", or an empty string when
@@ -38,8 +41,5 @@ QString target(const QKeyEvent &event, bool textInput);
 // The key that clicks a control, as a key sequence text ("F2", "Alt+1"),
 // or an empty string.
 QString keyOf(const QString &control);
-
-// Escape: hides the search screen's controls and the panels.
-void leaveToStart(MenuControls &c);
 
 } // namespace keyboard

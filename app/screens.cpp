@@ -1,11 +1,8 @@
 #include "app/screens.h"
 
-#include "controls/Grid.h"
 #include "controls/controls.h"
 
 #include <QDesktopServices>
-#include <QLineEdit>
-#include <QRadioButton>
 
 namespace screens {
 namespace {
@@ -16,152 +13,131 @@ std::function<void(const QUrl &)> &urlOpener()
     return opener;
 }
 
-// Hides everything on the right-hand side and the section menu, then shows
-// the one panel: the information and help screens differ only in it.
-void showPanel(MenuControls &c, Picture *other, Picture *panel)
+// Everything on the right-hand side and the section menu go, then the one
+// panel shows: the information and help screens differ only in it.
+WindowState showPanel(WindowState s, WindowState::Panel panel)
 {
-    c.Seznam->hide();
-    c.obrHledat->hide();
-    c.optCasopis->hide();
-    c.optCD->hide();
-    c.optDVD->hide();
-    c.lblHledany->hide();
-    c.txtHledat->hide();
-    c.lblPolozek->hide();
-    c.lblPolozeks->hide();
-    c.imgNadpis->hide();
-    c.lblCesta->hide();
-    c.Hledat->hide();
-    c.lblNenalezeno->hide();
-    c.lblNapoveda->hide();
-    other->hide();
-    for (int i = 1; i <= 14; ++i) {
-        c.img2[i]->hide();
-        c.img1[i]->hide();
-        c.lbl[i]->setForeColor(VbColor::White);
-        c.lbl[i]->hide();
-    }
-    panel->show();
+    s.sectionTable = false;
+    s.searchScreen = false;
+    s.promptShown = false;
+    s.countShown = false;
+    s.heading = false;
+    s.pathShown = false;
+    s.resultsTable = false;
+    s.notFound = false;
+    s.entriesShown = 0;
+    s.lights.litEntry = 0;
+    s.lights.darkEntry = 0;
+    s.panel = panel;
+    return s;
 }
 
 } // namespace
 
-void showInformace(MenuControls &c)
+WindowState showInformace(WindowState s)
 {
-    showPanel(c, c.picNapoveda, c.picInformace);
+    return showPanel(std::move(s), WindowState::Panel::Information);
 }
 
-void showNapoveda(MenuControls &c)
+WindowState showNapoveda(WindowState s)
 {
-    showPanel(c, c.picInformace, c.picNapoveda);
+    return showPanel(std::move(s), WindowState::Panel::Help);
 }
 
-void showHledat(MenuControls &c)
+WindowState showHledat(WindowState s)
 {
-    c.picInformace->hide();
-    c.picNapoveda->hide();
-    c.lblCesta->hide();
-    c.lblPolozek->hide();
-    c.lblPolozeks->hide();
-    c.imgNadpis->hide();
-    c.txtHledat->show();
-    c.optCasopis->show();
-    c.optCD->show();
-    c.optDVD->show();
-    c.lblHledany->show();
-    c.obrHledat->show();
-    c.lblNapoveda->show();
-    c.Seznam->hide();
-    c.txtHledat->setFocus();
+    s.panel = WindowState::Panel::None;
+    s.pathShown = false;
+    s.countShown = false;
+    s.heading = false;
+    s.searchScreen = true;
+    s.promptShown = true;
+    s.sectionTable = false;
+    return s;
 }
 
-void bareSurface(MenuControls &c)
+WindowState bareSurface(WindowState s)
 {
-    c.imgCD2->hide();
-    c.imgDVD2->hide();
-    c.imgCasopis2->hide();
-    c.lblCasopis->setForeColor(VbColor::White);
-    c.lblCD->setForeColor(VbColor::White);
-    c.imgH2->hide();
-    c.imgI2->hide();
-    c.lblDVD->setForeColor(VbColor::White);
-    c.imgHledat->hide();
-    for (int i = 1; i <= 14; ++i) {
-        c.img2[i]->hide();
-        c.lbl[i]->setForeColor(VbColor::White);
-    }
+    Lights &l = s.lights;
+    l.tab = {};
+    l.darkTab.reset();
+    l.letter = Lights::Letter::None;
+    l.searchButton = false;
+    l.litEntry = 0;
+    l.darkEntry = 0;
+    return s;
 }
 
-void hover(MenuControls &c, Hover over, int entry)
+WindowState hover(WindowState s, Hover over, int entry)
 {
+    Lights &l = s.lights;
     switch (over) {
     case Hover::Casopis:
         // The DVD tab's highlight is left as it is.
-        c.imgCasopis2->show();
-        c.imgCD2->hide();
-        c.lblCasopis->setForeColor(VbColor::Hover);
-        c.lblCD->setForeColor(VbColor::White);
-        c.lblDVD->setForeColor(VbColor::White);
+        l.setTabLit(Medium::Casopis, true);
+        l.setTabLit(Medium::CD, false);
+        l.darkTab = Medium::Casopis;
         break;
     case Hover::CD:
-        c.imgCD2->show();
-        c.imgCasopis2->hide();
-        c.imgDVD2->hide();
-        c.lblCD->setForeColor(VbColor::Hover);
-        c.lblCasopis->setForeColor(VbColor::White);
-        c.lblDVD->setForeColor(VbColor::White);
+        l.setTabLit(Medium::CD, true);
+        l.setTabLit(Medium::Casopis, false);
+        l.setTabLit(Medium::DVD, false);
+        l.darkTab = Medium::CD;
         break;
     case Hover::DVD:
         // The magazine tab's highlight is left as it is.
-        c.imgDVD2->show();
-        c.imgCD2->hide();
-        c.lblDVD->setForeColor(VbColor::Hover);
-        c.lblCasopis->setForeColor(VbColor::White);
-        c.lblCD->setForeColor(VbColor::White);
+        l.setTabLit(Medium::DVD, true);
+        l.setTabLit(Medium::CD, false);
+        l.darkTab = Medium::DVD;
         break;
     case Hover::Entry:
-        if (entry < 1 || entry > 14)
-            return;
-        for (int i = 1; i <= 14; ++i) {
-            c.img2[i]->hide();
-            c.lbl[i]->setForeColor(VbColor::White);
+        if (entry >= 1 && entry <= 14) {
+            l.litEntry = entry;
+            l.darkEntry = entry;
         }
-        c.img2[entry]->show();
-        c.lbl[entry]->setForeColor(VbColor::Hover);
         break;
     case Hover::LetterI:
-        c.imgH2->hide();
-        c.imgI2->show();
+        l.letter = Lights::Letter::I;
         break;
     case Hover::LetterH:
-        c.imgH2->show();
-        c.imgI2->hide();
+        l.letter = Lights::Letter::N;
         break;
     case Hover::Logo:
-        c.imgHledat->show();
+        l.searchButton = true;
         break;
     case Hover::WebLink:
-        c.Label8->setForeColor(VbColor::PanelCaption);
+        l.webLink = VbColor::PanelCaption;
         break;
     case Hover::InfoPanel:
-        c.Label8->setForeColor(VbColor::WindowBackground);
+        l.webLink = VbColor::WindowBackground;
         break;
     }
+    return s;
 }
 
-void optionClicked(MenuControls &c)
+WindowState leaveToStart(WindowState s)
 {
-    c.txtHledat->setFocus();
-}
-
-void openWebLink(MenuControls &)
-{
-    urlOpener()(webAddress());
+    // Only the search screen's own controls: a section table and its
+    // count stay when no search screen shows.
+    if (s.searchScreen) {
+        s.searchScreen = false;
+        s.promptShown = false;
+        s.resultsTable = false;
+        s.notFound = false;
+        s.countShown = false;
+    }
+    s.panel = WindowState::Panel::None;
+    return s;
 }
 
 QUrl webAddress()
 {
     return QUrl(QStringLiteral("http://www.zorvik.cz"));
+}
+
+void openWebLink()
+{
+    urlOpener()(webAddress());
 }
 
 void setUrlOpener(std::function<void(const QUrl &)> opener)

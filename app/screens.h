@@ -1,28 +1,32 @@
 #pragma once
 
+#include "controls/WindowState.h"
+
 #include <QUrl>
 
 #include <functional>
 
-struct MenuControls;
-
-// The screens the window switches between and its hover feedback.
+// The screens the window switches between and its hover feedback: each
+// makes the window's next state from the last.
 namespace screens {
 
 // What the pointer is over, for the hover handlers.
 enum class Hover { Casopis, CD, DVD, Entry, LetterI, LetterH, Logo, WebLink, InfoPanel };
 
-void showInformace(MenuControls &c);                    // click on lblI
-void showNapoveda(MenuControls &c);                     // click on lblH
-void showHledat(MenuControls &c);                       // click on imgHledat
-void bareSurface(MenuControls &c);                      // move over the window's bare surface
-void hover(MenuControls &c, Hover over, int entry = 0); // entry: 1 to 14 for Hover::Entry
-void optionClicked(MenuControls &c);                    // click on an option button
-void openWebLink(MenuControls &c);                      // click on Label8
+WindowState showInformace(WindowState s); // click on lblI
+WindowState showNapoveda(WindowState s);  // click on lblH
+WindowState showHledat(WindowState s);    // click on imgHledat; the search box then takes the focus
+WindowState bareSurface(WindowState s);   // move over the window's bare surface
+WindowState hover(WindowState s, Hover over, int entry = 0); // entry: 1 to 14 for Hover::Entry
+// Escape: the search screen and the panels go; a section table and its
+// count stay when no search screen shows.
+WindowState leaveToStart(WindowState s);
 
 // The magazine's web address, scheme included.
 QUrl webAddress();
-// Hands an address to the desktop's URL opener; replaceable for tests.
+// Hands the web address to the desktop's URL opener (click on Label8);
+// the opener is replaceable for tests.
+void openWebLink();
 void setUrlOpener(std::function<void(const QUrl &)> opener);
 
 } // namespace screens

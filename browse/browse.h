@@ -1,35 +1,50 @@
 #pragma once
 
 #include "catalogue/index.h"
+#include "controls/WindowState.h"
+#include "core/SectionOpening.h"
 
 #include <QString>
 
-struct MenuControls;
+#include <atomic>
+#include <optional>
 
-// What the section menu shows, kept for the whole run.
-struct BrowseState
-{
-    // The profile section whose sections the menu lists: "Casopis", "CD",
-    // "DVD", or "Special" while it lists a medium's special sections.
-    QString Zdroj;
-    // Display name of the medium last chosen: "Časopis", "CD" or "DVD".
-    QString Koren;
-    // Number of the menu entry whose section was opened last.
-    qint16 CisloSekce = 0;
-};
-
+// Browsing the catalogue: the medium tabs fill the section menu, a menu
+// entry opens its section into the section table. Each click makes the
+// window's next state from the last; the window shows it and runs the
+// opening's loading on its worker.
 namespace browse {
 
-// A click on a medium tab: fills the 14-entry menu with the medium's
-// sections and makes it the medium whose sections the entries open.
-void chooseMedium(MenuControls &c, BrowseState &state, Medium medium);
+// A click on a medium tab: the 14-entry menu lists the medium's sections
+// and the medium becomes the one whose sections the entries open.
+WindowState chooseMedium(WindowState state, Medium medium);
 
-// Shows menu entries 1 to the "Pocet sekci" of section (at most 14), each
-// captioned with a blank and its "Sekce<n>", with its button picture.
-void listSections(MenuControls &c, const QString &section);
+// The opening of a section into the section table.
+struct Opening
+{
+    opening::Section section;
+    TableSpec layout; // laid out at once, before the records load
+    int barMax = 0;   // the bar's maximum while they load
+};
 
-// A click on menu entry n (1 to 14): opens its section into the section
-// table, or lists the medium's special sections for the " speciál" entry.
-void openEntry(MenuControls &c, BrowseState &state, int n);
+// What a click on menu entry n (1 to 14) does: the state shown at once and,
+// unless the entry lists the medium's special sections, the opening of its
+// section.
+struct Click
+{
+    WindowState state;
+    std::optional<Opening> opening;
+};
+Click openEntry(const WindowState &state, int n);
+
+// On the worker: the section's records read and sorted; their count is
+// stored in the index when the record file was read to its end.
+opening::Rows load(const opening::Section &section, std::atomic<qint64> &progress,
+                   const std::atomic<bool> &stop);
+
+// Once the records are loaded, count of them: the state that shows the
+// table with its count, and the table's closing layout.
+WindowState opened(WindowState state, qint64 count);
+TableSpec openedTable(qint64 count);
 
 } // namespace browse

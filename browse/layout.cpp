@@ -1,8 +1,8 @@
 #include "browse/layout.h"
 
-#include "controls/Grid.h"
-#include "controls/controls.h"
-#include "browse/browse.h"
+#include "catalogue/index.h"
+
+#include <algorithm>
 
 namespace browse {
 namespace {
@@ -26,33 +26,32 @@ const Layout &layoutFor(int cols)
 
 } // namespace
 
-void Zarovnani(MenuControls &c, const BrowseState &state, const QString &L)
+TableSpec Zarovnani(int columns, const QString &L, qint64 n)
 {
-    Grid *grid = c.Seznam;
-    const int cols = grid->Cols();
-    const Layout &layout = layoutFor(cols);
-    // The caller keeps at least two columns; a narrower table only gets the
-    // columns it has.
-    const int used = qMin(layout.columns, cols);
-
-    for (int col = 0; col < used; ++col)
-        grid->setColWidth(col, layout.widths[col]);
+    const Layout &layout = layoutFor(columns);
+    // A narrower table only gets the columns it has.
+    const int used = std::min(layout.columns, columns);
+    TableSpec spec;
+    // Columns past the laid-out ones start afresh, with no header text and
+    // the grid's default width, not with what an earlier section left there.
+    spec.cols = columns;
+    spec.freshColumns = true;
     for (int col = 0; col < used; ++col) {
-        grid->setTextMatrix(0, col, Index::value(L, Index::headerKey(state.CisloSekce, col)));
+        spec.widths.push_back(layout.widths[col]);
+        spec.headers.push_back(Index::value(L, Index::headerKey(n, col)));
     }
-    grid->setRow(0);
     for (int i = 0; i < layout.columns; ++i) {
-        if (layout.formatOrder[i] >= used)
-            continue;
-        grid->setCol(layout.formatOrder[i]);
-        grid->setCellFontBold(true);
+        if (layout.formatOrder[i] < used)
+            spec.boldHeaders.push_back(layout.formatOrder[i]);
     }
+    return spec;
 }
 
-void Zarovnani1(MenuControls &c)
+TableSpec Zarovnani1()
 {
-    // Every data cell of a section table is left-aligned.
-    c.Seznam->setColumnAlignment({});
+    TableSpec spec;
+    spec.columnAlignment = std::vector<int>{};
+    return spec;
 }
 
 } // namespace browse

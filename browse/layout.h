@@ -1,20 +1,18 @@
 #pragma once
 
-#include <QString>
+#include "controls/WindowState.h"
 
-struct MenuControls;
-struct BrowseState;
+#include <QString>
 
 namespace browse {
 
-// Lays out the section table for the section being opened, before its
-// records are loaded: column widths, the header row from "Sloupec<n>_<c>"
-// of list section L (n = state.CisloSekce), and bold header cells. A table
-// of 3 columns gets widths 4000/1000/1000 twips, any other count 4800/1500.
-void Zarovnani(MenuControls &c, const BrowseState &state, const QString &L);
+// The section table's layout for section n of list section L, laid out
+// before its records load: column widths, the header row from
+// "Sloupec<n>_<c>" and bold header cells. A table of 3 columns gets widths
+// 4000/1000/1000 twips, any other count 4800/1500.
+TableSpec Zarovnani(int columns, const QString &L, qint64 n);
 
-// After the records are loaded: every data cell of the first three (3
-// columns) or two (any other count) columns left-aligned.
-void Zarovnani1(MenuControls &c);
+// After the records are loaded: every data cell left-aligned.
+TableSpec Zarovnani1();
 
 } // namespace browse

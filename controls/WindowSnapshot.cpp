@@ -25,21 +25,8 @@ WindowSnapshot::WindowSnapshot(QWidget *window) : m_window(window), m_focus(wind
             t.col = grid->Col();
             m_tables.push_back(std::move(t));
         }
-        // The parts of a table (its viewport, headers and scroll bars) come
-        // back with the table.
-        if (w->parentWidget() != window && !qobject_cast<QLabel *>(w) && !qobject_cast<Picture *>(w))
-            continue;
-        Control c;
-        c.widget = w;
-        c.hidden = w->isHidden();
-        if (auto *caption = qobject_cast<Caption *>(w)) {
-            c.text = caption->text();
-            c.color = caption->foreColor();
-        } else if (auto *bar = qobject_cast<ProgressBar *>(w)) {
-            c.barMax = bar->Max();
-            c.barValue = bar->Value();
-        }
-        m_controls.push_back(std::move(c));
+        if (auto *bar = qobject_cast<ProgressBar *>(w))
+            m_bars.push_back({bar, bar->Max(), bar->Value()});
     }
 }
 
@@ -58,7 +45,7 @@ void WindowSnapshot::takeRows(Grid *grid)
     grid->setRows(1);
 }
 
-void WindowSnapshot::restore()
+void WindowSnapshot::restoreTables()
 {
     for (Table &t : m_tables) {
         Grid *grid = t.grid;
@@ -82,21 +69,16 @@ void WindowSnapshot::restore()
         grid->setRow(t.row);
         grid->setCol(t.col);
     }
-    for (const Control &c : m_controls) {
-        if (!c.widget)
-            continue;
-        if (auto *caption = qobject_cast<Caption *>(c.widget.data())) {
-            caption->setText(c.text);
-            caption->setForeColor(c.color);
-        } else if (auto *bar = qobject_cast<ProgressBar *>(c.widget.data())) {
-            bar->setMax(c.barMax);
-            bar->setValue(c.barValue);
+    for (const Bar &b : m_bars) {
+        if (b.bar) {
+            b.bar->setMax(b.max);
+            b.bar->setValue(b.value);
         }
     }
-    for (const Control &c : m_controls) {
-        if (c.widget && c.widget->isHidden() != c.hidden)
-            c.widget->setVisible(!c.hidden);
-    }
+}
+
+void WindowSnapshot::restoreFocus()
+{
     if (m_focus && m_focus->isVisibleTo(m_window))
         m_focus->setFocus();
 }

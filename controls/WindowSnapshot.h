@@ -11,12 +11,13 @@
 #include <vector>
 
 class Grid;
+class ProgressBar;
 
-// What a window shows, kept so that it can be shown again: which controls
-// are shown, the captions and their colours, the progress bar, the focus,
-// and the tables' columns, header rows, sizes and rows. Taken before long
-// work begins, so that the work's cancellation brings back the screen from
-// before it.
+// What a window shows besides its state, kept so that it can be shown
+// again: the tables' columns, header rows, sizes and rows, the progress
+// bar and the focus. Taken before long work begins, so that the work's
+// cancellation brings back, with the window's state from before it, the
+// screen from before it.
 class WindowSnapshot
 {
 public:
@@ -27,18 +28,19 @@ public:
     // for restore().
     void takeRows(Grid *grid);
 
-    // Shows the window as it was when the snapshot was taken.
-    void restore();
+    // Brings back the tables and the bar as they were when the snapshot
+    // was taken.
+    void restoreTables();
+
+    // Gives the focus back to the control that had it, once it shows again.
+    void restoreFocus();
 
 private:
-    struct Control
+    struct Bar
     {
-        QPointer<QWidget> widget;
-        bool hidden = false;
-        QString text;
-        quint32 color = 0;
-        int barMax = 0;
-        int barValue = 0;
+        QPointer<ProgressBar> bar;
+        int max = 0;
+        int value = 0;
     };
     struct Table
     {
@@ -59,6 +61,6 @@ private:
 
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_focus;
-    std::vector<Control> m_controls;
+    std::vector<Bar> m_bars;
     std::vector<Table> m_tables;
 };

@@ -1,14 +1,9 @@
-// The full listing in the window: every record of a medium's own sections
-// in the results table, read on a worker, with the progress bar sized from
-// the cached record counts.
+// The full listing: every record of a medium's own sections, read on the
+// window's worker, with the progress bar sized from the cached record
+// counts.
 
-#include "search/search_steps.h"
+#include "search/search.h"
 
-#include "controls/BackgroundWork.h"
-#include "controls/Grid.h"
-#include "controls/ProgressBar.h"
-#include "controls/WindowSnapshot.h"
-#include "controls/controls.h"
 #include "core/RowSort.h"
 
 #include <algorithm>
@@ -16,24 +11,10 @@
 namespace search {
 namespace {
 
-using namespace detail;
-
-// A listing's rows and what it did besides: the bar's maximum once a
-// section began (read by the window's thread as the work goes), the records
-// listed, whether a section began and whether a row was listed.
-struct Listing
-{
-    RowStore rows;
-    std::atomic<int> maximum{-1};
-    qint64 records = 0;
-    bool began = false;
-    bool anyRow = false;
-};
-
 // Hears the listing on the worker; the records listed are its progress.
-struct Listed : public searchcore::ListingObserver
+struct Observer : public searchcore::ListingObserver
 {
-    Listed(const std::atomic<bool> &stop, std::atomic<qint64> &progress, Listing &listing)
+    Observer(const std::atomic<bool> &stop, std::atomic<qint64> &progress, Listing &listing)
         : stop(stop), progress(progress), listing(listing)
     {
     }
@@ -57,76 +38,55 @@ struct Listed : public searchcore::ListingObserver
     Listing &listing;
 };
 
-// The bar follows the records listed, up to its maximum.
-void showProgress(MenuControls &c, const Listing &l, qint64 records)
+} // namespace
+
+void Vypis(Medium medium, Listing &listing, std::atomic<qint64> &progress, const std::atomic<bool> &stop)
 {
-    const int maximum = l.maximum.load(std::memory_order_relaxed);
-    if (maximum < 0)
-        return;
-    c.Bar->setMax(maximum);
-    c.Bar->setValue(barValue(records, maximum));
+    listing.rows.setCols(searchcore::ResultColumns);
+    Observer observer(stop, progress, listing);
+    searchcore::listMedium(medium, listing.rows, observer);
+    if (!stop)
+        rowsort::sortRows(listing.rows, 0, &stop);
 }
 
-void showListing(MenuControls &c, const Entry &entry, Listing &l)
+int barValue(qint64 records, int maximum)
 {
-    Grid *grid = c.Hledat;
-    // The bar shows its whole value before the table.
-    showProgress(c, l, l.records);
-    c.Bar->repaint();
+    return int(std::clamp<qint64>(records, 0, maximum));
+}
+
+WindowState listed(WindowState s, qint64 count)
+{
+    s.count = count;
+    s.notFound = false;
+    s.resultsTable = true;
+    s.countShown = true;
+    s.countCaption = QStringLiteral("Celkem položek:");
+    s.barShown = false;
+    return s;
+}
+
+TableSpec listedTable(const Listing &listing, Medium medium, qint64 count)
+{
+    TableSpec spec;
     // Every record writes the same columns, widths and headers; a listing
     // that adds no row leaves them as they were.
-    if (l.anyRow)
-        writeHeaders(c, searchcore::NormalWidths, *entry.medium, true);
+    if (listing.anyRow) {
+        spec.cols = searchcore::ResultColumns;
+        for (int col = 0; col < searchcore::ResultColumns; ++col) {
+            spec.widths.push_back(searchcore::NormalWidths[size_t(col)]);
+            spec.headers.push_back(searchcore::resultHeader(col, medium, true));
+        }
+    }
     // The header row's alignment, then the data rows' by column. A table
     // that never had a row listed into it may still have its first three
     // columns only; the fourth is then left out.
-    const int cols = std::min(grid->Cols(), searchcore::ResultColumns);
     std::vector<int> alignment;
-    grid->setRow(0);
-    for (int col = 0; col < cols; ++col) {
-        alignment.push_back(searchcore::ResultTable[col].centred ? 4 : 1);
-        grid->setCol(col);
-        grid->setCellAlignment(alignment.back());
-    }
-    grid->setColumnAlignment(alignment);
-    grid->setCol(0);
-    grid->swapDataRows(l.rows);
-    c.lblPolozek->setText(QString::number(grid->Rows() - 1));
-    c.lblNenalezeno->hide();
-    grid->show();
-    c.lblPolozek->show();
-    c.lblPolozeks->setText(QStringLiteral("Celkem položek:"));
-    c.lblPolozeks->show();
-    c.Bar->setValue(0);
-    c.Bar->hide();
-    sizeResults(c, countOf(c.lblPolozek->text()));
-}
-
-} // namespace
-
-void Vypis(MenuControls &c, const Entry &entry)
-{
-    entry.before->takeRows(c.Hledat);
-    c.Bar->show();
-
-    const Medium medium = *entry.medium;
-    auto listing = std::make_shared<Listing>();
-    listing->rows.setCols(searchcore::ResultColumns);
-    BackgroundWork::Task task;
-    task.work = [listing, medium](const std::atomic<bool> &stop, std::atomic<qint64> &progress) {
-        Listed listed(stop, progress, *listing);
-        searchcore::listMedium(medium, listing->rows, listed);
-        if (!stop)
-            rowsort::sortRows(listing->rows, 0, &stop);
-    };
-    task.progressShown = [&c, listing](qint64 records) { showProgress(c, *listing, records); };
-    task.finished = [&c, entry, listing] {
-        showListing(c, entry, *listing);
-        if (!listing->began)
-            Hledati(c, entry);
-    };
-    task.cancelled = [before = entry.before] { before->restore(); };
-    BackgroundWork::start(c.window, std::move(task));
+    for (const searchcore::ResultColumn &column : searchcore::ResultTable)
+        alignment.push_back(column.centred ? 4 : 1);
+    spec.headerAlignment = alignment;
+    spec.columnAlignment = alignment;
+    spec.sizedFor = count;
+    return spec;
 }
 
 } // namespace search

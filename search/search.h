@@ -1,11 +1,90 @@
 #pragma once
 
-struct MenuControls;
+// The catalogue search in the window, entered by Enter in the search box:
+// the prompt for an empty text, the full listing for a lone "*", and
+// otherwise the search of the selected medium. Each step makes the
+// window's next state from the last; the search core's work runs on the
+// window's worker, and what it found makes the state and the results
+// table's layout once it is done.
 
-// The catalogue search, entered by Enter in the search box.
+#include "catalogue/index.h"
+#include "controls/WindowState.h"
+#include "core/CatalogueSearch.h"
+#include "core/RowStore.h"
+
+#include <QString>
+
+#include <atomic>
+#include <optional>
+
 namespace search {
 
-// Enter pressed in txtHledat.
-void enterPressed(MenuControls &c);
+// One Enter in the search box: the text and the medium of the checked
+// option button.
+struct Entry
+{
+    QString text;
+    std::optional<Medium> medium;
+};
+
+// What Enter starts besides the state it shows at once.
+enum class Work {
+    None,    // the prompt for a text
+    Search,  // Hledati: both tables emptied, then the search of the medium, if any
+    Listing, // Vypis: the results table emptied, then the listing of the medium
+};
+
+struct Start
+{
+    WindowState state;
+    Work work = Work::None;
+};
+Start enter(WindowState state, const Entry &entry);
+
+// A search's rows and what it found besides them.
+struct Found
+{
+    RowStore rows;
+    searchcore::Ending ending = searchcore::Ending::Normal;
+    qint64 hits = 0;
+    searchcore::ColumnWidths widths{};
+    std::optional<qint64> resume;
+};
+
+// On the worker: the search of entry's medium into found, its rows sorted.
+void Hledati(const Entry &entry, Found &found, const std::atomic<bool> &stop);
+
+// Once the search is done: the count and which of the table or
+// "Nenalezeno!" shows, and the results table's layout: the headers, widths
+// and bold header cells of the last section with hits, the data cells'
+// alignment (columns 1 and 2 centred, or every cell left after a
+// recovery), the resume point in the table's Tag, and the height.
+WindowState searched(WindowState state, const Found &found);
+TableSpec searchedTable(const Found &found, Medium medium, qint64 count);
+
+// A listing's rows and what it did besides: the bar's maximum once a
+// section began (read by the window's thread as the work goes), the records
+// listed, whether a section began and whether a row was listed.
+struct Listing
+{
+    RowStore rows;
+    std::atomic<int> maximum{-1};
+    qint64 records = 0;
+    bool began = false;
+    bool anyRow = false;
+};
+
+// On the worker: every record of medium's own sections into listing, its
+// rows sorted; progress counts the records listed.
+void Vypis(Medium medium, Listing &listing, std::atomic<qint64> &progress, const std::atomic<bool> &stop);
+
+// The bar's value for the records listed so far, at most its maximum.
+int barValue(qint64 records, int maximum);
+
+// Once the listing is done, count rows listed: the table with its count,
+// and its layout. When it began no section, the text is then searched for
+// like any other.
+WindowState listed(WindowState state, qint64 count);
+TableSpec listedTable(const Listing &listing, Medium medium, qint64 count);
 
 } // namespace search

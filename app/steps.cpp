@@ -1,0 +1,166 @@
+#include "app/steps.h"
+
+#include "app/Menu.h"
+#include "browse/browse.h"
+#include "controls/BackgroundWork.h"
+#include "controls/Grid.h"
+#include "controls/ProgressBar.h"
+#include "controls/WindowSnapshot.h"
+#include "search/search.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <limits>
+#include <memory>
+
+namespace steps {
+namespace {
+
+int clampToInt(qint64 n)
+{
+    return int(qMin<qint64>(n, std::numeric_limits<int>::max()));
+}
+
+// What Escape brings back: the window's state and its tables, bar and
+// focus as they were before the click.
+struct Before
+{
+    Before(Menu &menu) : state(menu.state()), snapshot(std::make_shared<WindowSnapshot>(&menu)) {}
+    WindowState state;
+    std::shared_ptr<WindowSnapshot> snapshot;
+};
+
+std::function<void()> cancelTo(Menu &menu, const Before &before)
+{
+    return [&menu, before] {
+        before.snapshot->restoreTables();
+        menu.apply(before.state);
+        before.snapshot->restoreFocus();
+    };
+}
+
+void search(Menu &menu, const search::Entry &entry, const Before &before);
+
+void list(Menu &menu, const search::Entry &entry, const Before &before)
+{
+    MenuControls &c = menu.controls();
+    before.snapshot->takeRows(c.Hledat);
+    const Medium medium = *entry.medium;
+    auto listing = std::make_shared<search::Listing>();
+    const auto showProgress = [&c, listing](qint64 records) {
+        const int maximum = listing->maximum.load(std::memory_order_relaxed);
+        if (maximum < 0)
+            return;
+        c.Bar->setMax(maximum);
+        c.Bar->setValue(search::barValue(records, maximum));
+    };
+    BackgroundWork::Task task;
+    task.work = [listing, medium](const std::atomic<bool> &stop, std::atomic<qint64> &progress) {
+        search::Vypis(medium, *listing, progress, stop);
+    };
+    task.progressShown = showProgress;
+    task.finished = [&menu, &c, entry, before, listing, medium, showProgress] {
+        // The bar shows its whole value before the table.
+        showProgress(listing->records);
+        c.Bar->repaint();
+        const qint64 count = listing->rows.rows() - 1;
+        layOut(c.Hledat, search::listedTable(*listing, medium, count));
+        c.Hledat->swapDataRows(listing->rows);
+        c.Bar->setValue(0);
+        menu.apply(search::listed(menu.state(), count));
+        if (!listing->began)
+            search(menu, entry, before);
+    };
+    task.cancelled = cancelTo(menu, before);
+    BackgroundWork::start(&menu, std::move(task));
+}
+
+void search(Menu &menu, const search::Entry &entry, const Before &before)
+{
+    MenuControls &c = menu.controls();
+    before.snapshot->takeRows(c.Hledat);
+    layOut(c.Hledat, TableSpec{.cols = searchcore::ResultColumns});
+    before.snapshot->takeRows(c.Seznam);
+    if (!entry.medium)
+        return;
+
+    const Medium medium = *entry.medium;
+    auto found = std::make_shared<search::Found>();
+    BackgroundWork::Task task;
+    task.work = [found, entry](const std::atomic<bool> &stop, std::atomic<qint64> &) {
+        search::Hledati(entry, *found, stop);
+    };
+    task.finished = [&menu, &c, found, medium] {
+        const WindowState next = search::searched(menu.state(), *found);
+        layOut(c.Hledat, search::searchedTable(*found, medium, next.count));
+        c.Hledat->swapDataRows(found->rows);
+        menu.apply(next);
+    };
+    task.cancelled = cancelTo(menu, before);
+    BackgroundWork::start(&menu, std::move(task));
+}
+
+} // namespace
+
+void openEntry(Menu &menu, int n)
+{
+    MenuControls &c = menu.controls();
+    const Before before(menu);
+    browse::Click click = browse::openEntry(menu.state(), n);
+    menu.apply(click.state);
+    if (!click.opening)
+        return;
+
+    // The table is laid out at once; the records load on the worker while
+    // the bar shows how far they got.
+    const browse::Opening opening = *click.opening;
+    before.snapshot->takeRows(c.Seznam);
+    c.Bar->setMax(opening.barMax);
+    layOut(c.Seznam, opening.layout);
+
+    auto loaded = std::make_shared<opening::Rows>();
+    BackgroundWork::Task task;
+    task.work = [loaded, section = opening.section](const std::atomic<bool> &stop,
+                                                    std::atomic<qint64> &progress) {
+        *loaded = browse::load(section, progress, stop);
+    };
+    task.progressShown = [&c](qint64 lines) { c.Bar->setValue(clampToInt(lines)); };
+    task.finished = [&menu, &c, loaded] {
+        RowStore &rows = *loaded->rows;
+        const qint64 count = rows.rows() - 1;
+        // The bar shows its whole value before the table does.
+        c.Bar->setValue(clampToInt(count));
+        c.Bar->repaint();
+        c.Seznam->swapDataRows(rows);
+        layOut(c.Seznam, browse::openedTable(count));
+        c.Bar->setValue(0);
+        menu.apply(browse::opened(menu.state(), count));
+    };
+    task.cancelled = cancelTo(menu, before);
+    BackgroundWork::start(&menu, std::move(task));
+}
+
+void enterPressed(Menu &menu)
+{
+    MenuControls &c = menu.controls();
+    const Before before(menu);
+    search::Entry entry;
+    entry.text = c.txtHledat->text();
+    // The buttons are one group, so at most one is checked.
+    if (c.optCasopis->isChecked())
+        entry.medium = Medium::Casopis;
+    else if (c.optCD->isChecked())
+        entry.medium = Medium::CD;
+    else if (c.optDVD->isChecked())
+        entry.medium = Medium::DVD;
+
+    const search::Start start = search::enter(menu.state(), entry);
+    menu.apply(start.state);
+    if (start.work == search::Work::Listing)
+        list(menu, entry, before);
+    else if (start.work == search::Work::Search)
+        search(menu, entry, before);
+}
+
+} // namespace steps

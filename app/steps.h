@@ -1,0 +1,16 @@
+#pragma once
+
+class Menu;
+
+// The clicks whose work runs on the window's worker: the state they show
+// at once, the work, and the state and table they show once it is done.
+// Escape during the work brings back the state and tables from before.
+namespace steps {
+
+// A click on menu entry n (1 to 14).
+void openEntry(Menu &menu, int n);
+
+// Enter in the search box.
+void enterPressed(Menu &menu);
+
+} // namespace steps

@@ -1,0 +1,138 @@
+#include "controls/WindowState.h"
+
+#include "controls/Grid.h"
+#include "controls/ProgressBar.h"
+#include "controls/controls.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+// Shows or hides w unless it already is so: showing a table hands it its
+// pending rows, and a shown control need not hear it again.
+void setShown(QWidget *w, bool shown)
+{
+    if (w->isHidden() == shown)
+        w->setVisible(shown);
+}
+
+void setCaption(Caption *label, const QString &text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+void setColor(Caption *label, quint32 color)
+{
+    if (label->foreColor() != color)
+        label->setForeColor(color);
+}
+
+} // namespace
+
+void WindowState::listEntries(const std::vector<QString> &captions)
+{
+    entriesShown = int(captions.size());
+    for (int i = 1; i <= entriesShown; ++i)
+        entries[size_t(i)] = captions[size_t(i - 1)];
+}
+
+void showState(MenuControls &c, const WindowState &s)
+{
+    // What hides goes first, in the order that passes a focused control's
+    // focus on: the section table, the search screen, the results table.
+    setShown(c.Seznam, s.sectionTable);
+    for (QWidget *w : {static_cast<QWidget *>(c.obrHledat), static_cast<QWidget *>(c.optCasopis),
+                       static_cast<QWidget *>(c.optCD), static_cast<QWidget *>(c.optDVD)})
+        setShown(w, s.searchScreen);
+    setShown(c.lblHledany, s.promptShown);
+    setShown(c.txtHledat, s.searchScreen);
+    setShown(c.lblNapoveda, s.searchScreen);
+    setShown(c.Hledat, s.resultsTable);
+    setShown(c.lblNenalezeno, s.notFound);
+
+    setShown(c.picInformace, s.panel == WindowState::Panel::Information);
+    setShown(c.picNapoveda, s.panel == WindowState::Panel::Help);
+    setCaption(c.lblHledany, s.prompt);
+    setShown(c.imgNadpis, s.heading);
+    setCaption(c.lblCesta, s.path);
+    setShown(c.lblCesta, s.pathShown);
+    setShown(c.Bar, s.barShown);
+    setCaption(c.lblPolozeks, s.countCaption);
+    setCaption(c.lblPolozek, QString::number(s.count));
+    setShown(c.lblPolozeks, s.countShown);
+    setShown(c.lblPolozek, s.countShown);
+
+    for (int i = 1; i <= 14; ++i) {
+        const bool shown = i <= s.entriesShown;
+        setCaption(c.lbl[i], s.entries[size_t(i)]);
+        setColor(c.lbl[i], s.lights.darkEntry == i ? VbColor::Hover : VbColor::White);
+        setShown(c.lbl[i], shown);
+        setShown(c.img1[i], shown);
+        setShown(c.img2[i], s.lights.litEntry == i);
+    }
+
+    const Lights &l = s.lights;
+    const std::pair<Caption *, Picture *> tabs[] = {
+        {c.lblCasopis, c.imgCasopis2}, {c.lblCD, c.imgCD2}, {c.lblDVD, c.imgDVD2}};
+    for (Medium m : {Medium::Casopis, Medium::CD, Medium::DVD}) {
+        const auto &[caption, light] = tabs[size_t(m)];
+        setShown(light, l.tabLit(m));
+        setColor(caption, l.darkTab == m ? VbColor::Hover : VbColor::White);
+    }
+    setShown(c.imgI2, l.letter == Lights::Letter::I);
+    setShown(c.imgH2, l.letter == Lights::Letter::N);
+    setShown(c.imgHledat, l.searchButton);
+    setColor(c.Label8, l.webLink);
+}
+
+void layOut(Grid *grid, const TableSpec &spec)
+{
+    if (spec.tag)
+        grid->setTag(*spec.tag);
+    if (spec.cols) {
+        if (spec.freshColumns && *spec.cols > 3)
+            grid->setCols(2);
+        grid->setCols(*spec.cols);
+    }
+    const int cols = grid->Cols();
+    for (int col = 0; col < int(spec.widths.size()) && col < cols; ++col)
+        grid->setColWidth(col, spec.widths[size_t(col)]);
+    for (int col = 0; col < int(spec.headers.size()) && col < cols; ++col)
+        grid->setTextMatrix(0, col, spec.headers[size_t(col)]);
+    const bool formatsHeader = !spec.boldHeaders.empty() || !spec.headerAlignment.empty();
+    if (formatsHeader)
+        grid->setRow(0);
+    for (int col : spec.boldHeaders) {
+        if (col < cols) {
+            grid->setCol(col);
+            grid->setCellFontBold(true);
+        }
+    }
+    for (int col = 0; col < int(spec.headerAlignment.size()) && col < cols; ++col) {
+        grid->setCol(col);
+        grid->setCellAlignment(spec.headerAlignment[size_t(col)]);
+    }
+    if (spec.columnAlignment) {
+        std::vector<int> alignment = *spec.columnAlignment;
+        if (int(alignment.size()) > cols)
+            alignment.resize(size_t(cols));
+        grid->setColumnAlignment(alignment);
+    }
+    if (formatsHeader || spec.columnAlignment)
+        grid->setCol(0);
+    if (spec.sizedFor) {
+        // Worked out in 64 bits: ten million rows would overflow an int.
+        constexpr int RowHeight = 245;
+        constexpr int MaxHeight = 5535;
+        const qint64 height = (*spec.sizedFor + 1) * RowHeight;
+        if (height > MaxHeight) {
+            grid->setHeight(MaxHeight);
+            grid->setScrollBars(2);
+        } else {
+            grid->setHeight(int(height));
+            grid->setScrollBars(0);
+        }
+    }
+}

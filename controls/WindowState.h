@@ -1,0 +1,110 @@
+#pragma once
+
+#include "catalogue/index.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+struct MenuControls;
+class Grid;
+
+// What the section menu shows, kept for the whole run.
+struct BrowseState
+{
+    // The profile section whose sections the menu lists: "Casopis", "CD",
+    // "DVD", or "Special" while it lists a medium's special sections.
+    QString Zdroj;
+    // Display name of the medium last chosen: "Časopis", "CD" or "DVD".
+    QString Koren;
+    // Number of the menu entry whose section was opened last.
+    qint16 CisloSekce = 0;
+};
+
+// The highlights that the pointer leaves on the window. Each group keeps
+// its own: a tab's highlight picture may stay while another tab's caption
+// is dark, and a menu entry's lit button may outlive its caption.
+struct Lights
+{
+    std::array<bool, 3> tab{};     // the highlight picture of each medium's tab
+    std::optional<Medium> darkTab; // the tab whose caption is dark
+    int litEntry = 0;              // the menu entry whose lit button shows, 0 for none
+    int darkEntry = 0;             // the menu entry whose caption is dark, 0 for none
+    enum class Letter { None, I, N } letter = Letter::None; // the lit round button
+    bool searchButton = false;                              // the search button over the logo
+    quint32 webLink = 0x00FFFFFF;                           // the web link's text colour, white at start
+
+    bool tabLit(Medium m) const { return tab[size_t(m)]; }
+    void setTabLit(Medium m, bool lit) { tab[size_t(m)] = lit; }
+};
+
+// Everything the window shows besides the tables' contents and the bar's
+// progress: which screen (the start, a panel, the search screen, a menu
+// with or without its section table, the results), the browsing state,
+// the texts of the path line, the count and the menu, and the highlights.
+// The window keeps one such value and shows it through showState(); every
+// click and move makes the next value from the last one.
+struct WindowState
+{
+    enum class Panel { None, Information, Help };
+
+    BrowseState browse;
+    Panel panel = Panel::None;
+    // The search box with its picture, the option buttons and the ENTER hint.
+    bool searchScreen = false;
+    // The caption left of the search box: "Hledaný text:", or the prompt
+    // for a text after Enter in an empty box.
+    bool promptShown = false;
+    QString prompt = QStringLiteral("Hledaný text:");
+    bool heading = false; // the heading picture behind the path line
+    bool pathShown = false;
+    QString path;
+    bool barShown = false;
+    bool sectionTable = false; // Seznam
+    bool resultsTable = false; // Hledat
+    bool notFound = false;     // "Nenalezeno!" in the results table's place
+    bool countShown = false;   // the count's caption and number
+    QString countCaption = QStringLiteral("Celkem položek:");
+    qint64 count = 0;
+    // The menu shows entries 1 to entriesShown; entries[i] is the caption
+    // of entry i (index 0 unused), kept while the entry is hidden.
+    int entriesShown = 0;
+    std::array<QString, 15> entries{};
+    Lights lights;
+
+    // The captions of the menu entries 1 to n, the rest hidden.
+    void listEntries(const std::vector<QString> &captions);
+};
+
+// Shows state on the window's controls. Controls that are already as the
+// state wants them are left alone. Controls are hidden in one fixed order,
+// the section table before the search screen's controls and these before
+// the results table, so that a focused control that hides passes the focus
+// on as the window always has.
+void showState(MenuControls &c, const WindowState &state);
+
+// How a table's columns and header row are laid out: the parts given are
+// applied to the table, the rest left as they are.
+struct TableSpec
+{
+    // Column count; with freshColumns, columns past the first two start
+    // anew (no header text, default width) rather than keep what an earlier
+    // layout left.
+    std::optional<int> cols;
+    bool freshColumns = false;
+    std::vector<int> widths;                         // twips, from column 0
+    std::vector<QString> headers;                    // header texts, from column 0
+    std::vector<int> boldHeaders;                    // header cells made bold, in this order
+    std::vector<int> headerAlignment;                // header cells' alignment, from column 0
+    std::optional<std::vector<int>> columnAlignment; // data cells, by column
+    std::optional<QString> tag;
+    // Height for this many data rows and the header row, 245 twips a row,
+    // at most 5535 twips, then with the vertical scroll bar.
+    std::optional<qint64> sizedFor;
+};
+
+// Lays out grid as spec says. The current cell ends at row 0 when a
+// header cell was formatted, and at column 0 when anything was laid out.
+void layOut(Grid *grid, const TableSpec &spec);
