@@ -427,6 +427,9 @@ void Menu::bindControls()
     ZK_BIND(Image1);
     ZK_BIND(Label88);
 #undef ZK_BIND
+    m_c.tabs = {{{m_c.lblCasopis, m_c.imgCasopis2, m_c.imgCasopis1, m_c.optCasopis},
+                 {m_c.lblCD, m_c.imgCD2, m_c.imgCD1, m_c.optCD},
+                 {m_c.lblDVD, m_c.imgDVD2, m_c.imgDVD1, m_c.optDVD}}};
 }
 
 void Menu::connectHandlers()
@@ -439,18 +442,17 @@ void Menu::connectHandlers()
         QObject::connect(sender, signal, self, [self, handler] { BackgroundWork::whenIdle(self, handler); });
     };
     const auto hover = [this](Hover over, int entry = 0) { apply(screens::hover(m_state, over, entry)); };
-    connect(m_c.lblCasopis, &Caption::clicked, this,
-            [this] { apply(browse::chooseMedium(m_state, Medium::Casopis)); });
-    connect(m_c.lblCD, &Caption::clicked, this, [this] { apply(browse::chooseMedium(m_state, Medium::CD)); });
-    connect(m_c.lblDVD, &Caption::clicked, this,
-            [this] { apply(browse::chooseMedium(m_state, Medium::DVD)); });
+    for (Medium m : Media) {
+        const MenuControls::Tab &tab = m_c.tab(m);
+        connect(tab.caption, &Caption::clicked, this, [this, m] { apply(browse::chooseMedium(m_state, m)); });
+        connect(tab.caption, &Caption::moved, this, [this, m] { apply(screens::hoverTab(m_state, m)); });
+        // A click on an option button leaves the focus in the search box.
+        connect(tab.option, &QRadioButton::clicked, this, [this] { m_c.txtHledat->setFocus(); });
+    }
     for (int i = 1; i <= 14; ++i) {
         connect(m_c.lbl[i], &Caption::clicked, this, [this, i] { steps::openEntry(*this, i); });
         connect(m_c.lbl[i], &Caption::moved, this, [hover, i] { hover(Hover::Entry, i); });
     }
-    connect(m_c.lblCasopis, &Caption::moved, this, [hover] { hover(Hover::Casopis); });
-    connect(m_c.lblCD, &Caption::moved, this, [hover] { hover(Hover::CD); });
-    connect(m_c.lblDVD, &Caption::moved, this, [hover] { hover(Hover::DVD); });
     connect(m_c.lblI, &Caption::moved, this, [hover] { hover(Hover::LetterI); });
     connect(m_c.lblH, &Caption::moved, this, [hover] { hover(Hover::LetterH); });
     connect(m_c.imgZK, &Picture::moved, this, [hover] { hover(Hover::Logo); });
@@ -463,9 +465,6 @@ void Menu::connectHandlers()
         m_c.txtHledat->setFocus();
     });
     connect(m_c.Label8, &Caption::clicked, this, [] { screens::openWebLink(); });
-    // A click on an option button leaves the focus in the search box.
-    for (QRadioButton *option : {m_c.optCasopis, m_c.optCD, m_c.optDVD})
-        connect(option, &QRadioButton::clicked, this, [this] { m_c.txtHledat->setFocus(); });
     connect(m_c.txtHledat, &QLineEdit::returnPressed, this, [this] { steps::enterPressed(*this); });
 }
 

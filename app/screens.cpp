@@ -72,24 +72,6 @@ WindowState hover(WindowState s, Hover over, int entry)
 {
     Lights &l = s.lights;
     switch (over) {
-    case Hover::Casopis:
-        // The DVD tab's highlight is left as it is.
-        l.setTabLit(Medium::Casopis, true);
-        l.setTabLit(Medium::CD, false);
-        l.darkTab = Medium::Casopis;
-        break;
-    case Hover::CD:
-        l.setTabLit(Medium::CD, true);
-        l.setTabLit(Medium::Casopis, false);
-        l.setTabLit(Medium::DVD, false);
-        l.darkTab = Medium::CD;
-        break;
-    case Hover::DVD:
-        // The magazine tab's highlight is left as it is.
-        l.setTabLit(Medium::DVD, true);
-        l.setTabLit(Medium::CD, false);
-        l.darkTab = Medium::DVD;
-        break;
     case Hover::Entry:
         if (entry >= 1 && entry <= 14) {
             l.litEntry = entry;
@@ -112,6 +94,23 @@ WindowState hover(WindowState s, Hover over, int entry)
         l.webLink = VbColor::WindowBackground;
         break;
     }
+    return s;
+}
+
+WindowState hoverTab(WindowState s, Medium medium)
+{
+    // The tab under the pointer lights up and puts out the tabs beside it;
+    // a tab further away keeps its highlight (the magazine's and the DVD's
+    // may stay lit together).
+    Lights &l = s.lights;
+    const int at = int(medium);
+    for (int i = 0; i < int(Media.size()); ++i) {
+        if (i == at)
+            l.tab[size_t(i)] = true;
+        else if (i == at - 1 || i == at + 1)
+            l.tab[size_t(i)] = false;
+    }
+    l.darkTab = medium;
     return s;
 }
 

@@ -11,13 +11,14 @@
 namespace screens {
 
 // What the pointer is over, for the hover handlers.
-enum class Hover { Casopis, CD, DVD, Entry, LetterI, LetterH, Logo, WebLink, InfoPanel };
+enum class Hover { Entry, LetterI, LetterH, Logo, WebLink, InfoPanel };
 
 WindowState showInformace(WindowState s); // click on lblI
 WindowState showNapoveda(WindowState s);  // click on lblH
 WindowState showHledat(WindowState s);    // click on imgHledat; the search box then takes the focus
 WindowState bareSurface(WindowState s);   // move over the window's bare surface
 WindowState hover(WindowState s, Hover over, int entry = 0); // entry: 1 to 14 for Hover::Entry
+WindowState hoverTab(WindowState s, Medium medium);          // move over a medium's tab
 // Escape: the search screen and the panels go; a section table and its
 // count stay when no search screen shows.
 WindowState leaveToStart(WindowState s);

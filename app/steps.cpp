@@ -148,12 +148,10 @@ void enterPressed(Menu &menu)
     search::Entry entry;
     entry.text = c.txtHledat->text();
     // The buttons are one group, so at most one is checked.
-    if (c.optCasopis->isChecked())
-        entry.medium = Medium::Casopis;
-    else if (c.optCD->isChecked())
-        entry.medium = Medium::CD;
-    else if (c.optDVD->isChecked())
-        entry.medium = Medium::DVD;
+    for (Medium m : Media) {
+        if (c.tab(m).option->isChecked())
+            entry.medium = m;
+    }
 
     const search::Start start = search::enter(menu.state(), entry);
     menu.apply(start.state);

@@ -15,7 +15,7 @@ const QString SpecialZdroj = QStringLiteral("Special");
 // "Special", from the medium's display name.
 QString mediumSectionOfName(const QString &koren)
 {
-    for (Medium m : {Medium::Casopis, Medium::CD, Medium::DVD}) {
+    for (Medium m : Media) {
         if (Index::mediumName(m) == koren)
             return Index::mediumSection(m);
     }

@@ -2,10 +2,14 @@
 
 #include <QString>
 
+#include <array>
+
 // The vocabulary of the section index (Sekce.ini): the media and their
 // profile sections, the keys that describe a section, and typed readers of
 // them. Every reader looks the value up afresh in the index.
 enum class Medium { Casopis, CD, DVD };
+// Every medium, in the order of their tabs from the left.
+constexpr std::array<Medium, 3> Media{Medium::Casopis, Medium::CD, Medium::DVD};
 
 namespace Index {
 

@@ -43,9 +43,9 @@ void showState(MenuControls &c, const WindowState &s)
     // What hides goes first, in the order that passes a focused control's
     // focus on: the section table, the search screen, the results table.
     setShown(c.Seznam, s.sectionTable);
-    for (QWidget *w : {static_cast<QWidget *>(c.obrHledat), static_cast<QWidget *>(c.optCasopis),
-                       static_cast<QWidget *>(c.optCD), static_cast<QWidget *>(c.optDVD)})
-        setShown(w, s.searchScreen);
+    setShown(c.obrHledat, s.searchScreen);
+    for (Medium m : Media)
+        setShown(c.tab(m).option, s.searchScreen);
     setShown(c.lblHledany, s.promptShown);
     setShown(c.txtHledat, s.searchScreen);
     setShown(c.lblNapoveda, s.searchScreen);
@@ -74,12 +74,9 @@ void showState(MenuControls &c, const WindowState &s)
     }
 
     const Lights &l = s.lights;
-    const std::pair<Caption *, Picture *> tabs[] = {
-        {c.lblCasopis, c.imgCasopis2}, {c.lblCD, c.imgCD2}, {c.lblDVD, c.imgDVD2}};
-    for (Medium m : {Medium::Casopis, Medium::CD, Medium::DVD}) {
-        const auto &[caption, light] = tabs[size_t(m)];
-        setShown(light, l.tabLit(m));
-        setColor(caption, l.darkTab == m ? VbColor::Hover : VbColor::White);
+    for (Medium m : Media) {
+        setShown(c.tab(m).light, l.tabLit(m));
+        setColor(c.tab(m).caption, l.darkTab == m ? VbColor::Hover : VbColor::White);
     }
     setShown(c.imgI2, l.letter == Lights::Letter::I);
     setShown(c.imgH2, l.letter == Lights::Letter::N);

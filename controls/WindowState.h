@@ -28,10 +28,10 @@ struct BrowseState
 // is dark, and a menu entry's lit button may outlive its caption.
 struct Lights
 {
-    std::array<bool, 3> tab{};     // the highlight picture of each medium's tab
-    std::optional<Medium> darkTab; // the tab whose caption is dark
-    int litEntry = 0;              // the menu entry whose lit button shows, 0 for none
-    int darkEntry = 0;             // the menu entry whose caption is dark, 0 for none
+    std::array<bool, Media.size()> tab{}; // the highlight picture of each medium's tab
+    std::optional<Medium> darkTab;        // the tab whose caption is dark
+    int litEntry = 0;                     // the menu entry whose lit button shows, 0 for none
+    int darkEntry = 0;                    // the menu entry whose caption is dark, 0 for none
     enum class Letter { None, I, N } letter = Letter::None; // the lit round button
     bool searchButton = false;                              // the search button over the logo
     quint32 webLink = 0x00FFFFFF;                           // the web link's text colour, white at start

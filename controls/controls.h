@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/index.h"
+
 #include <QColor>
 #include <QLabel>
 #include <QPixmap>
@@ -145,4 +147,16 @@ struct MenuControls
     Caption *Label4 = nullptr, *Label3 = nullptr, *Label2 = nullptr, *Label1 = nullptr;
     Picture *Image1 = nullptr;
     Caption *Label88 = nullptr;
+
+    // Each medium's controls: its tab's caption, highlight picture and
+    // button picture, and its option button on the search screen.
+    struct Tab
+    {
+        Caption *caption = nullptr;
+        Picture *light = nullptr;
+        Picture *button = nullptr;
+        QRadioButton *option = nullptr;
+    };
+    std::array<Tab, Media.size()> tabs{};
+    const Tab &tab(Medium m) const { return tabs[size_t(m)]; }
 };
