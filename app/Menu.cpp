@@ -234,12 +234,25 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
     connectHandlers();
     accessibility::describe(m_c);
     accessibility::holdChangesWhileBusy(m_c);
-    keyboard::install(m_c, [this] {
+    keyboard::Handlers keys;
+    keys.escape = [this] {
         apply(screens::leaveToStart(m_state));
         // The focus left in a hidden control would take the next keys.
         if (QWidget *focus = focusWidget(); focus && !focus->isVisibleTo(this))
             focus->clearFocus();
-    });
+    };
+    // A tab or menu entry chosen by a key lights up as under the pointer.
+    keys.chosen = [this](QWidget *control) {
+        for (Medium m : Media) {
+            if (control == m_c.tab(m).caption)
+                apply(screens::chooseTabByKey(m_state, m));
+        }
+        for (int i = 1; i <= 14; ++i) {
+            if (control == m_c.lbl[i])
+                apply(screens::chooseEntryByKey(m_state, i));
+        }
+    };
+    keyboard::install(m_c, std::move(keys));
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

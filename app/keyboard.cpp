@@ -70,8 +70,7 @@ QString entryName(int n)
 class KeyFilter : public QObject
 {
 public:
-    KeyFilter(MenuControls &c, std::function<void()> escape)
-        : QObject(c.window), m_c(c), m_escape(std::move(escape))
+    KeyFilter(MenuControls &c, Handlers handlers) : QObject(c.window), m_c(c), m_handlers(std::move(handlers))
     {
     }
 
@@ -95,7 +94,7 @@ private:
     void run(const QString &what)
     {
         if (what == QLatin1String("escape")) {
-            m_escape();
+            m_handlers.escape();
             return;
         }
         if (what == QLatin1String("quit")) {
@@ -108,11 +107,12 @@ private:
         const QWidget *reachable = control == m_c.imgHledat ? m_c.imgZK : control;
         if (!control || !reachable->isVisible())
             return;
+        m_handlers.chosen(control);
         QMetaObject::invokeMethod(control, "clicked");
     }
 
     MenuControls &m_c;
-    std::function<void()> m_escape;
+    Handlers m_handlers;
 };
 
 } // namespace
@@ -153,9 +153,9 @@ QString keyOf(const QString &control)
     return QString();
 }
 
-void install(MenuControls &c, std::function<void()> escape)
+void install(MenuControls &c, Handlers handlers)
 {
-    auto *filter = new KeyFilter(c, std::move(escape));
+    auto *filter = new KeyFilter(c, std::move(handlers));
     c.window->installEventFilter(filter);
     for (QWidget *w : c.window->findChildren<QWidget *>())
         w->installEventFilter(filter);

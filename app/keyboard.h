@@ -5,6 +5,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QWidget;
 struct MenuControls;
 
 // Keys that reach every function of the window without a mouse. They need
@@ -28,9 +29,17 @@ struct MenuControls;
 // there still searches.
 namespace keyboard {
 
-// Watches the key presses of the window and its controls; escape runs
-// for Escape when no long work runs.
-void install(MenuControls &c, std::function<void()> escape);
+// What the window does for its keys besides the clicks they run.
+struct Handlers
+{
+    std::function<void()> escape; // Escape, when no long work runs
+    // A key chose control (a tab or a menu entry caption), just before its
+    // click runs.
+    std::function<void(QWidget *control)> chosen;
+};
+
+// Watches the key presses of the window and its controls.
+void install(MenuControls &c, Handlers handlers);
 
 // What a key press does, as the name of the control whose click it runs
 // ("lbl(3)", "lblCasopis", ...), "escape", "quit", or an empty string when

@@ -32,6 +32,23 @@ WindowState showPanel(WindowState s, WindowState::Panel panel)
     return s;
 }
 
+// Puts out every tab and entry light.
+void tabsAndEntriesOut(Lights &l)
+{
+    l.tab = {};
+    l.darkTab.reset();
+    l.litEntry = 0;
+    l.darkEntry = 0;
+}
+
+// The pointer came to a control: the lights a key left go out first.
+void pointerCame(Lights &l)
+{
+    if (l.byKey)
+        tabsAndEntriesOut(l);
+    l.byKey = false;
+}
+
 } // namespace
 
 WindowState showInformace(WindowState s)
@@ -59,18 +76,17 @@ WindowState showHledat(WindowState s)
 WindowState bareSurface(WindowState s)
 {
     Lights &l = s.lights;
-    l.tab = {};
-    l.darkTab.reset();
+    tabsAndEntriesOut(l);
     l.letter = Lights::Letter::None;
     l.searchButton = false;
-    l.litEntry = 0;
-    l.darkEntry = 0;
+    l.byKey = false;
     return s;
 }
 
 WindowState hover(WindowState s, Hover over, int entry)
 {
     Lights &l = s.lights;
+    pointerCame(l);
     switch (over) {
     case Hover::Entry:
         if (entry >= 1 && entry <= 14) {
@@ -103,6 +119,7 @@ WindowState hoverTab(WindowState s, Medium medium)
     // a tab further away keeps its highlight (the magazine's and the DVD's
     // may stay lit together).
     Lights &l = s.lights;
+    pointerCame(l);
     const int at = int(medium);
     for (int i = 0; i < int(Media.size()); ++i) {
         if (i == at)
@@ -111,6 +128,22 @@ WindowState hoverTab(WindowState s, Medium medium)
             l.tab[size_t(i)] = false;
     }
     l.darkTab = medium;
+    return s;
+}
+
+WindowState chooseTabByKey(WindowState s, Medium medium)
+{
+    tabsAndEntriesOut(s.lights);
+    s = hoverTab(std::move(s), medium);
+    s.lights.byKey = true;
+    return s;
+}
+
+WindowState chooseEntryByKey(WindowState s, int entry)
+{
+    tabsAndEntriesOut(s.lights);
+    s = hover(std::move(s), Hover::Entry, entry);
+    s.lights.byKey = true;
     return s;
 }
 

@@ -19,6 +19,12 @@ WindowState showHledat(WindowState s);    // click on imgHledat; the search box 
 WindowState bareSurface(WindowState s);   // move over the window's bare surface
 WindowState hover(WindowState s, Hover over, int entry = 0); // entry: 1 to 14 for Hover::Entry
 WindowState hoverTab(WindowState s, Medium medium);          // move over a medium's tab
+// A key chose a tab or a menu entry: it lights up as under the pointer,
+// and every other tab and entry goes out, until the pointer comes to a
+// control or another key chooses.
+WindowState chooseTabByKey(WindowState s, Medium medium);
+WindowState chooseEntryByKey(WindowState s, int entry);
+
 // Escape: the search screen and the panels go; a section table and its
 // count stay when no search screen shows.
 WindowState leaveToStart(WindowState s);

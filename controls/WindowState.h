@@ -34,7 +34,10 @@ struct Lights
     int darkEntry = 0;                    // the menu entry whose caption is dark, 0 for none
     enum class Letter { None, I, N } letter = Letter::None; // the lit round button
     bool searchButton = false;                              // the search button over the logo
-    quint32 webLink = 0x00FFFFFF;                           // the web link's text colour, white at start
+    // The tab and entry lights were last set by a key: they go out when the
+    // pointer comes to a control.
+    bool byKey = false;
+    quint32 webLink = 0x00FFFFFF; // the web link's text colour, white at start
 
     bool tabLit(Medium m) const { return tab[size_t(m)]; }
     void setTabLit(Medium m, bool lit) { tab[size_t(m)] = lit; }

@@ -294,6 +294,27 @@ void TestScreens::hover_data()
     QTest::newRow("normal buttons") << QStringList{"lbl(3)", "bare", "imgDVD1:rim", "img1(6):rim",
                                                    "imgI1:rim"}
                                     << QStringList{} << QStringList{};
+
+    // A tab or entry chosen by a key lights up as under the pointer, and
+    // every other tab and entry light goes out.
+    QTest::newRow("key F3") << QStringList{"key:F3"} << QStringList{"imgCD2"} << QStringList{"lblCD"};
+    QTest::newRow("key 2") << QStringList{"key:2"} << QStringList{"img2(2)"} << QStringList{"lbl(2)"};
+    QTest::newRow("pointer lights, then keys") << QStringList{"lblCD", "lbl(1)", "key:F2", "key:2"}
+                                               << QStringList{"img2(2)"} << QStringList{"lbl(2)"};
+    QTest::newRow("key after key") << QStringList{"key:F2", "key:F4"} << QStringList{"imgDVD2"}
+                                   << QStringList{"lblDVD"};
+    // Other groups keep their lights.
+    QTest::newRow("key beside the letter")
+        << QStringList{"lblI", "key:3"} << QStringList{"imgI2", "img2(3)"} << QStringList{"lbl(3)"};
+    // The key's light stays until the pointer comes to a control, which
+    // then lights by the pointer's rules.
+    QTest::newRow("pointer after a key")
+        << QStringList{"key:3", "lblI"} << QStringList{"imgI2"} << QStringList{};
+    QTest::newRow("pointer to a tab after a key")
+        << QStringList{"key:F4", "lblCasopis"} << QStringList{"imgCasopis2"} << QStringList{"lblCasopis"};
+    // A key that chooses nothing shown lights nothing.
+    QTest::newRow("key of a hidden entry")
+        << QStringList{"lbl(2)", "key:9"} << QStringList{"img2(2)"} << QStringList{"lbl(2)"};
 }
 
 void TestScreens::hover()
@@ -304,6 +325,10 @@ void TestScreens::hover()
     click("lblCasopis"); // a menu of 7 entries
     moveTo("bare");
     for (const QString &move : moves) {
+        if (move.startsWith("key:")) {
+            m_w->key(QKeySequence(move.mid(4))[0].key());
+            continue;
+        }
         QVERIFY2(pointOn(move) != QPoint(-1, -1), qPrintable(move));
         moveTo(move);
     }
