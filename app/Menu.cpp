@@ -5,6 +5,7 @@
 #include "controls/Grid.h"
 #include "controls/BackgroundWork.h"
 #include "controls/ProgressBar.h"
+#include "controls/showstate.h"
 #include "app/screens.h"
 #include "app/steps.h"
 #include "app/windowicon.h"

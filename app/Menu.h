@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/controls.h"
-#include "controls/WindowState.h"
+#include "core/WindowState.h"
 
 #include <QWidget>
 

@@ -3,6 +3,7 @@
 #include "app/Menu.h"
 #include "browse/browse.h"
 #include "controls/BackgroundWork.h"
+#include "controls/showstate.h"
 #include "controls/Grid.h"
 #include "controls/ProgressBar.h"
 #include "controls/WindowSnapshot.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/index.h"
-#include "controls/WindowState.h"
+#include "core/WindowState.h"
 #include "core/SectionOpening.h"
 
 #include <QString>

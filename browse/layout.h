@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/WindowState.h"
+#include "core/WindowState.h"
 
 #include <QString>
 

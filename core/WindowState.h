@@ -1,5 +1,9 @@
 #pragma once
 
+// What the window shows, as values: the window's state and a table's
+// layout. Browsing and the search steps make them from the catalogue and
+// the last state, without a widget; the controls layer shows them.
+
 #include "catalogue/index.h"
 
 #include <QString>
@@ -7,9 +11,6 @@
 #include <array>
 #include <optional>
 #include <vector>
-
-struct MenuControls;
-class Grid;
 
 // What the section menu shows, kept for the whole run.
 struct BrowseState
@@ -81,13 +82,6 @@ struct WindowState
     void listEntries(const std::vector<QString> &captions);
 };
 
-// Shows state on the window's controls. Controls that are already as the
-// state wants them are left alone. Controls are hidden in one fixed order,
-// the section table before the search screen's controls and these before
-// the results table, so that a focused control that hides passes the focus
-// on as the window always has.
-void showState(MenuControls &c, const WindowState &state);
-
 // How a table's columns and header row are laid out: the parts given are
 // applied to the table, the rest left as they are.
 struct TableSpec
@@ -107,7 +101,3 @@ struct TableSpec
     // at most 5535 twips, then with the vertical scroll bar.
     std::optional<qint64> sizedFor;
 };
-
-// Lays out grid as spec says. The current cell ends at row 0 when a
-// header cell was formatted, and at column 0 when anything was laid out.
-void layOut(Grid *grid, const TableSpec &spec);

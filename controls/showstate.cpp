@@ -1,4 +1,4 @@
-#include "controls/WindowState.h"
+#include "controls/showstate.h"
 
 #include "controls/Grid.h"
 #include "controls/ProgressBar.h"
@@ -30,13 +30,6 @@ void setColor(Caption *label, quint32 color)
 }
 
 } // namespace
-
-void WindowState::listEntries(const std::vector<QString> &captions)
-{
-    entriesShown = int(captions.size());
-    for (int i = 1; i <= entriesShown; ++i)
-        entries[size_t(i)] = captions[size_t(i - 1)];
-}
 
 void showState(MenuControls &c, const WindowState &s)
 {

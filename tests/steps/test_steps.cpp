@@ -1,0 +1,101 @@
+// Browsing and the search steps make the window's next state from the last
+// and the catalogue alone: driven here with no window and no widget.
+#include "browse/browse.h"
+#include "search/search.h"
+#include "support/testsupport.h"
+
+#include <QtTest>
+
+class TestSteps : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void browsingWalk();
+    void enter_data();
+    void enter();
+};
+
+// A tab, the " speciál" entry, then a special section opened and loaded.
+void TestSteps::browsingWalk()
+{
+    testsupport::Catalogue catalogue("sections");
+    WindowState s = browse::chooseMedium(WindowState(), Medium::CD);
+    QCOMPARE(s.entriesShown, 3);
+    QCOMPARE(s.entries[1], QString(" Dema"));
+    QCOMPARE(s.entries[3], QString(" speciál"));
+    QCOMPARE(s.browse.Zdroj, QString("CD"));
+
+    browse::Click click = browse::openEntry(s, 3);
+    QVERIFY(!click.opening);
+    s = click.state;
+    QCOMPARE(s.browse.Zdroj, QString("Special"));
+    QCOMPARE(s.entriesShown, 3);
+    QCOMPARE(s.entries[2], QString(" Bonusová videa"));
+    QVERIFY(s.heading && !s.pathShown && !s.barShown && !s.countShown);
+
+    QCOMPARE(browse::openEntry(s, 15).state.browse.Zdroj, s.browse.Zdroj); // no such entry: nothing changes
+    click = browse::openEntry(s, 2);
+    QVERIFY(click.opening);
+    s = click.state;
+    QCOMPARE(s.path, QString("CD > Speciál > Bonusová videa"));
+    QVERIFY(s.pathShown && s.barShown && !s.sectionTable && !s.countShown);
+    QCOMPARE(s.browse.CisloSekce, qint16(2));
+    const browse::Opening &o = *click.opening;
+    QCOMPARE(o.barMax, 99); // the stored count, until the records are read
+    QCOMPARE(o.layout.cols, std::optional<int>(3));
+    QCOMPARE(o.layout.widths, (std::vector<int>{4000, 1000, 1000}));
+    QCOMPARE(o.layout.headers, (std::vector<QString>{"Video:", "Číslo ZK:", "Délka:"}));
+    QCOMPARE(o.layout.boldHeaders, (std::vector<int>{1, 0, 2}));
+
+    std::atomic<qint64> progress{0};
+    std::atomic<bool> stop{false};
+    const opening::Rows rows = browse::load(o.section, progress, stop);
+    QVERIFY(rows.readWhole);
+    QCOMPARE(rows.rows->rows() - 1, qint64(3));
+    QCOMPARE(Index::value("CD Special", "Polozek2"), QString("3")); // the count read is stored
+    s = browse::opened(s, rows.rows->rows() - 1);
+    QVERIFY(s.sectionTable && s.countShown && !s.barShown);
+    QCOMPARE(s.count, qint64(3));
+    QCOMPARE(s.countCaption, QString("Celkem položek:"));
+}
+
+void TestSteps::enter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("medium"); // -1: no option button checked
+    QTest::addColumn<int>("work");
+    QTest::addColumn<bool>("bar");
+    QTest::addColumn<QString>("prompt");
+
+    const QString usual = "Hledaný text:";
+    QTest::newRow("text") << "Doom" << 0 << int(search::Work::Search) << false << usual;
+    QTest::newRow("star") << "*" << 1 << int(search::Work::Listing) << true << usual;
+    QTest::newRow("star, no medium") << "*" << -1 << int(search::Work::Search) << false << usual;
+    QTest::newRow("star and more") << "**" << 2 << int(search::Work::Search) << false << usual;
+    QTest::newRow("empty") << "" << 0 << int(search::Work::None) << false << "Zadejte hledaný text!";
+}
+
+void TestSteps::enter()
+{
+    QFETCH(QString, text);
+    QFETCH(int, medium);
+    QFETCH(int, work);
+    QFETCH(bool, bar);
+    QFETCH(QString, prompt);
+    // The search screen after a search that found something.
+    WindowState s;
+    s.searchScreen = s.promptShown = s.resultsTable = s.countShown = true;
+    s.count = 18;
+    search::Entry entry{text, medium < 0 ? std::nullopt : std::optional<Medium>(Medium(medium))};
+    const search::Start start = search::enter(s, entry);
+    QCOMPARE(int(start.work), work);
+    QCOMPARE(start.state.barShown, bar);
+    QCOMPARE(start.state.prompt, prompt);
+    QCOMPARE(start.state.count, qint64(0));
+    // Only the prompt takes the table away at once; the others keep it until they are done.
+    QCOMPARE(start.state.resultsTable, work != int(search::Work::None));
+}
+
+QTEST_GUILESS_MAIN(TestSteps)
+#include "test_steps.moc"
