@@ -1,6 +1,7 @@
 #include "app/Menu.h"
 
 #include "app/accessibility.h"
+#include "app/focus.h"
 #include "app/keyboard.h"
 #include "controls/Grid.h"
 #include "controls/BackgroundWork.h"
@@ -231,9 +232,10 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
 
     buildControls();
     connectHandlers();
-    accessibility::describe(m_c);
+    accessibility::describe(m_c, m_state);
     accessibility::holdChangesWhileBusy(m_c);
     keyboard::install(m_c);
+    focus::install(m_c);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
