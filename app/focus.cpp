@@ -195,6 +195,7 @@ void install(MenuControls &c)
 {
     Window &w = shared();
     w.window = c.window;
+    keyboard = false;
     w.stops.clear();
     w.press.clear();
 
@@ -230,8 +231,13 @@ void install(MenuControls &c)
         // to its first control when it becomes active. A caption or picture
         // that gets it so, while the mouse leads, gives it up again: it
         // shows no frame then, and should not take Enter or Space unseen.
-        if (now && !keyboard && shared().press.contains(now))
-            now->clearFocus();
+        if (now && !keyboard && shared().press.contains(now)) {
+            // Later: the window sets its own record of the focus after this.
+            QTimer::singleShot(0, now, [now] {
+                if (!keyboard && now->hasFocus())
+                    now->clearFocus();
+            });
+        }
         followFocus();
     });
 }
