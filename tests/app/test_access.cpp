@@ -756,7 +756,7 @@ void TestAccess::announcements_data()
         {"Nalezeno položek: 1", "Nalezeno položek: 1"});
     row("nothing found", {"Ctrl+F", "type:zzzq", "Return"}, {"Nenalezeno!"});
     row("an empty box", {"Ctrl+F", "Return"}, {"Zadejte hledaný text!"});
-    row("a listing", {"Ctrl+F", "type:*", "Return"}, {"Celkem položek: 54"});
+    row("a listing", {"Ctrl+F", "type:*", "Return"}, {"Celkem položek: 54"}, 45);
 }
 
 void TestAccess::announcements()
