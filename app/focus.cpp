@@ -226,20 +226,25 @@ void install(MenuControls &c)
         if (child != w.frame)
             child->installEventFilter(watcher);
     }
-    QObject::connect(qApp, &QApplication::focusChanged, c.window, [](QWidget *, QWidget *now) {
-        // The window hands the focus on when the focused control hides, and
-        // to its first control when it becomes active. A caption or picture
-        // that gets it so, while the mouse leads, gives it up again: it
-        // shows no frame then, and should not take Enter or Space unseen.
-        if (now && !keyboard && shared().press.contains(now)) {
-            // Later: the window sets its own record of the focus after this.
-            QTimer::singleShot(0, now, [now] {
-                if (!keyboard && now->hasFocus())
-                    now->clearFocus();
-            });
-        }
-        followFocus();
-    });
+    // The window itself holds the focus until a key moves it: when it
+    // becomes active it gives the focus back to what held it, and Tab then
+    // starts at the first tab.
+    c.window->setFocus(Qt::OtherFocusReason);
+    QObject::connect(qApp, &QApplication::focusChanged, c.window,
+                     [window = c.window](QWidget *, QWidget *now) {
+                         // The window hands the focus on to the next control when the
+                         // focused one hides. A caption or picture that gets it so, while the
+                         // mouse leads, gives it back to the window: it shows no frame then,
+                         // and should not take Enter or Space unseen.
+                         if (now && !keyboard && shared().press.contains(now)) {
+                             // Later: the window sets its own record of the focus after this.
+                             QTimer::singleShot(0, now, [now, window] {
+                                 if (!keyboard && now->hasFocus())
+                                     window->setFocus(Qt::OtherFocusReason);
+                             });
+                         }
+                         followFocus();
+                     });
 }
 
 } // namespace focus
