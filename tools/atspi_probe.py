@@ -47,7 +47,8 @@ def skip(why):
 
 def outer(program, args):
     """Starts the display and the session bus, and runs the inner part there."""
-    for tool in ("xvfb-run", "dbus-run-session", "dbus-send"):
+    tools = ("xvfb-run", "dbus-run-session", "dbus-send") + (("xdotool",) if "--keys" in args else ())
+    for tool in tools:
         if shutil.which(tool) is None:
             skip(tool + " is not installed")
     if not os.access(BUS_LAUNCHER, os.X_OK):
