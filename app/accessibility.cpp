@@ -313,7 +313,6 @@ struct Told
     MenuControls *c = nullptr;
     const BrowseState *state = nullptr;
     Opened opened;
-    QWidget *announcement = nullptr;
     // The selected and checked states last told, by control.
     QHash<const QObject *, bool> marked;
     bool outcomePending = false;
@@ -357,7 +356,10 @@ void tellMarks()
             continue;
         t.marked.insert(w, on);
         QAccessible::State changed;
-        (d->selected ? changed.selected : changed.checked) = true;
+        if (d->selected)
+            changed.selected = true;
+        else
+            changed.checked = true;
         QAccessibleStateChangeEvent event(w, changed);
         QAccessible::updateAccessibility(&event);
     }
@@ -454,13 +456,15 @@ void describe(MenuControls &c, const BrowseState &state)
     c.Hledat->setAccessibleName(ResultsName);
 
     // The announcements' object: no size, below the window's other objects.
-    auto *announcement = new QWidget(c.window);
+    // Named before it joins the window, so that its interface is made as
+    // the notification's.
+    auto *announcement = new QWidget;
     announcement->setObjectName(QStringLiteral("announcement"));
+    announcement->setParent(c.window);
     announcement->setAttribute(Qt::WA_TransparentForMouseEvents);
     announcement->setFocusPolicy(Qt::NoFocus);
     announcement->setGeometry(0, c.window->height() - 1, 0, 0);
     announcement->hide();
-    t.announcement = announcement;
 
     auto *marks = new MarkWatcher(c.window);
     c.Seznam->installEventFilter(marks);
@@ -491,10 +495,9 @@ void describe(MenuControls &c, const BrowseState &state)
 
 void announce(MenuControls &c, const QString &text)
 {
-    QWidget *a = told().announcement;
+    auto *a = c.window->findChild<QWidget *>(QStringLiteral("announcement"), Qt::FindDirectChildrenOnly);
     if (!a || text.isEmpty())
         return;
-    Q_UNUSED(c);
     // Hidden and shown again, so that a tool hears the same text twice
     // when the same outcome comes twice: a notification that shows is what
     // a screen reader speaks.
