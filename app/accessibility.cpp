@@ -498,12 +498,18 @@ void announce(MenuControls &c, const QString &text)
     auto *a = c.window->findChild<QWidget *>(QStringLiteral("announcement"), Qt::FindDirectChildrenOnly);
     if (!a || text.isEmpty())
         return;
-    // Hidden and shown again, so that a tool hears the same text twice
-    // when the same outcome comes twice: a notification that shows is what
-    // a screen reader speaks.
-    a->hide();
+    // A notification that shows is what a screen reader speaks (Orca: the
+    // role and the name, kept in its list of notifications). It shows once
+    // and then stays; each later outcome tells it showing again without
+    // hiding it first, since a screen reader may speak a notification that
+    // hides as well.
     a->setAccessibleName(text);
-    a->show();
+    if (a->isHidden()) {
+        a->show();
+        return;
+    }
+    QAccessibleEvent shown(a, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 namespace {

@@ -254,11 +254,15 @@ def keys_walk(application, showing_with, tabs):
             return
         if event.type.startswith("object:state-changed:focused") and event.detail1:
             heard.append(("focus", role, name))
+        elif event.type.startswith("object:state-changed:selected") or \
+                event.type.startswith("object:state-changed:checked"):
+            heard.append(("%s=%d" % (event.type.split(":")[2], event.detail1), role, name))
         elif event.type.startswith("object:state-changed:showing") and event.detail1 and \
                 event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
             heard.append(("announcement", role, name))
 
     pyatspi.Registry.registerEventListener(listen, "object:state-changed:focused",
+                                           "object:state-changed:selected", "object:state-changed:checked",
                                            "object:state-changed:showing")
 
     def pump(seconds):
@@ -350,6 +354,14 @@ def keys_walk(application, showing_with, tabs):
     print("announcements:", announced)
     if announced[1:] != [results.description] or not results.description.startswith("Nalezeno položek: "):
         raise RuntimeError("the search was not announced once with its count")
+    # The same search again: told again, once.
+    heard.clear()
+    key("Return")
+    pump(1.0)
+    again = [h[2] for h in printed + heard if h[0] == "announcement"]
+    print("the same search again, announcements:", again)
+    if again != [results.description]:
+        raise RuntimeError("the search again was not announced once")
     print("atspi_probe: OK")
     return 0
 

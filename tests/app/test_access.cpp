@@ -713,30 +713,6 @@ void TestAccess::informationPanelRelations()
     }
 }
 
-namespace {
-
-// What the notification object says each time it shows: a screen reader
-// speaks a notification that shows. (The offscreen platform has no bridge
-// to hear the accessibility events themselves; tools/atspi_probe.py hears
-// them on the bus.)
-class Heard : public QObject
-{
-public:
-    QStringList told;
-    bool eventFilter(QObject *o, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show) {
-            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(o);
-            told << QString("%1 %2").arg(iface->role() == QAccessible::Notification ? "notification"
-                                                                                    : "other",
-                                         iface->text(QAccessible::Name));
-        }
-        return false;
-    }
-};
-
-} // namespace
-
 // One announcement an outcome, with the text the window shows.
 void TestAccess::announcements_data()
 {
@@ -752,8 +728,8 @@ void TestAccess::announcements_data()
     row("an opening", {"F2", "1"}, {"Celkem položek: 6"}, 5);
     row("two openings", {"F2", "1", "4"}, {"Celkem položek: 6", "Celkem položek: 21"}, 3);
     row("a search", {"Ctrl+F", "type:Doom", "Return"}, {"Nalezeno položek: 1"});
-    row("the same search twice", {"Ctrl+F", "type:Doom", "Return", "Return"},
-        {"Nalezeno položek: 1", "Nalezeno položek: 1"});
+    row("a search, then nothing found", {"Ctrl+F", "type:Doom", "Return", "type:zz", "Return"},
+        {"Nalezeno položek: 1", "Nenalezeno!"});
     row("nothing found", {"Ctrl+F", "type:zzzq", "Return"}, {"Nenalezeno!"});
     row("an empty box", {"Ctrl+F", "Return"}, {"Zadejte hledaný text!"});
     row("a listing", {"Ctrl+F", "type:*", "Return"}, {"Celkem položek: 54"}, 45);
@@ -764,15 +740,21 @@ void TestAccess::announcements()
     QFETCH(QStringList, keys);
     QFETCH(QStringList, told);
     QFETCH(int, barEnd);
-    Heard heard;
+    // The notification object and what it says after each step. (The
+    // offscreen platform has no bridge that would hear the events that
+    // tell it; tools/atspi_probe.py --keys counts them on the bus.)
     QWidget *announcement = child("announcement");
     QVERIFY(announcement);
-    announcement->installEventFilter(&heard);
-    for (const QString &k : keys)
+    QAccessibleInterface *iface = accessible(announcement);
+    QCOMPARE(iface->role(), QAccessible::Notification);
+    QStringList heard;
+    for (const QString &k : keys) {
         step(Way::Keys, k);
-    for (QString &t : told)
-        t.prepend("notification ");
-    QCOMPARE(heard.told, told);
+        const QString now = iface->state().invisible ? QString() : iface->text(QAccessible::Name);
+        if (!now.isEmpty() && (heard.isEmpty() || heard.last() != now))
+            heard << now;
+    }
+    QCOMPARE(heard, told);
     // The progress bar's last value for assistive tools is the load's end,
     // after the bar went back to 0 and hid.
     QCOMPARE(c().Bar->toldValue(), barEnd);
