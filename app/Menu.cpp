@@ -1,6 +1,7 @@
 #include "app/Menu.h"
 
 #include "app/accessibility.h"
+#include "app/focus.h"
 #include "app/keyboard.h"
 #include "controls/Grid.h"
 #include "controls/BackgroundWork.h"
@@ -233,7 +234,7 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
 
     buildControls();
     connectHandlers();
-    accessibility::describe(m_c);
+    accessibility::describe(m_c, m_state.browse);
     accessibility::holdChangesWhileBusy(m_c);
     keyboard::Handlers keys;
     keys.escape = [this] {
@@ -254,6 +255,7 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
         }
     };
     keyboard::install(m_c, std::move(keys));
+    focus::install(m_c);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -1,19 +1,24 @@
 #include "app/accessibility.h"
 
+#include "core/WindowState.h"
 #include "controls/BackgroundWork.h"
+#include "controls/Grid.h"
 #include "controls/ProgressBar.h"
 #include "controls/controls.h"
+#include "app/focus.h"
 #include "app/keyboard.h"
 #include "app/screens.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QEvent>
 #include <QRadioButton>
 #include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -28,12 +33,43 @@ struct Description
     QPointer<QObject> press; // the control whose clicked() a press emits
     QString key;             // the key that runs the same click
     QString description;
+    // The tab of the current medium is selected, the entry whose section
+    // the table shows is checked.
+    std::function<bool()> selected;
+    std::function<bool()> checked;
+    // A name made from what the window shows when asked (the count).
+    std::function<QString()> liveName;
 };
 
 QHash<const QObject *, Description> &descriptions()
 {
     static QHash<const QObject *, Description> table;
     return table;
+}
+
+Description *describedAs(const QObject *o)
+{
+    const auto it = descriptions().find(o);
+    return it == descriptions().end() ? nullptr : &it.value();
+}
+
+// The child controls of a window or panel from the top and from the left,
+// not in the order they are stacked; the focus frame and the caption that
+// goes with the count into one label are left out.
+QList<QWidget *> readingOrder(const QWidget *parent)
+{
+    QList<QWidget *> list;
+    for (QObject *o : parent->children()) {
+        if (!o->isWidgetType() || focus::isFrame(o) || o->property("zorvikMerged").toBool())
+            continue;
+        auto *w = static_cast<QWidget *>(o);
+        if (!w->isWindow())
+            list << w;
+    }
+    std::stable_sort(list.begin(), list.end(), [](const QWidget *a, const QWidget *b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    return list;
 }
 
 // Every caption and picture of the window gets this interface, whether or
@@ -59,6 +95,8 @@ public:
     {
         const Description *d = description();
         if (t == QAccessible::Name) {
+            if (d && d->liveName)
+                return d->liveName();
             if (d && !d->name.isNull())
                 return d->name;
             if (const auto *label = qobject_cast<const QLabel *>(widget())) {
@@ -73,11 +111,28 @@ public:
         return QAccessibleWidget::text(t);
     }
 
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        if (const Description *d = description()) {
+            if (d->selected) {
+                st.selectable = true;
+                st.selected = d->selected();
+            }
+            if (d->checked) {
+                st.checkable = true;
+                st.checked = d->checked();
+            }
+        }
+        return st;
+    }
+
     QStringList actionNames() const override
     {
+        QStringList names = QAccessibleWidget::actionNames();
         if (const Description *d = description(); d && d->press)
-            return {pressAction()};
-        return QAccessibleWidget::actionNames();
+            names.prepend(pressAction());
+        return names;
     }
 
     void doAction(const QString &action) override
@@ -88,7 +143,41 @@ public:
             QMetaObject::invokeMethod(d->press, "clicked");
             return;
         }
+        // A tool that moves the focus leads as the keyboard does: the
+        // focus frame shows.
+        if (action == setFocusAction() && widget()->isEnabled() && widget()->focusPolicy() != Qt::NoFocus)
+            focus::setKeyboardMode(true);
         QAccessibleWidget::doAction(action);
+    }
+
+    // A caption names the value beside it (the information panel's
+    // "Kontakt: " names the address), both ways.
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto list = QAccessibleWidget::relations(match);
+        if (match & QAccessible::Labelled) {
+            if (const auto *label = qobject_cast<const QLabel *>(widget()); label && label->buddy()) {
+                if (QAccessibleInterface *value = QAccessible::queryAccessibleInterface(label->buddy()))
+                    list.append({value, QAccessible::Labelled});
+            }
+        }
+        return list;
+    }
+
+    // A panel's own controls come in reading order.
+    int childCount() const override { return int(readingOrder(widget()).size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> list = readingOrder(widget());
+        return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list.at(index))
+                                                 : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(readingOrder(widget()).indexOf(child->object())) : -1;
     }
 
     QStringList keyBindingsForAction(const QString &action) const override
@@ -121,11 +210,13 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
-            return QString::number(bar()->Value());
+            return QString::number(value());
+        if (t == QAccessible::Name)
+            return QStringLiteral("Načítání");
         return QAccessibleWidget::text(t);
     }
 
-    QVariant currentValue() const override { return bar()->Value(); }
+    QVariant currentValue() const override { return value(); }
     void setCurrentValue(const QVariant &) override {} // shows progress, takes none
     QVariant maximumValue() const override { return bar()->Max(); }
     QVariant minimumValue() const override { return 0; }
@@ -133,6 +224,18 @@ public:
 
 private:
     ProgressBar *bar() const { return static_cast<ProgressBar *>(widget()); }
+    // At the end of a load the bar goes back to 0 and hides; a tool that
+    // asks after the last value change hears the value the load reached.
+    int value() const { return bar()->Value() > 0 ? bar()->Value() : bar()->toldValue(); }
+};
+
+// The object that carries announcements: a notification, named by the
+// outcome it tells, that shows anew for each one. It has no size and
+// draws nothing.
+class AnnouncementAccessible : public QAccessibleWidget
+{
+public:
+    explicit AnnouncementAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Notification) {}
 };
 
 // The window: a frame whose objects come in reading order, from the top
@@ -142,32 +245,18 @@ class WindowAccessible : public QAccessibleWidget
 public:
     explicit WindowAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Window) {}
 
-    int childCount() const override { return int(controls().size()); }
+    int childCount() const override { return int(readingOrder(widget()).size()); }
 
     QAccessibleInterface *child(int index) const override
     {
-        const QList<QWidget *> list = controls();
+        const QList<QWidget *> list = readingOrder(widget());
         return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list.at(index))
                                                  : nullptr;
     }
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        return child ? int(controls().indexOf(child->object())) : -1;
-    }
-
-private:
-    QList<QWidget *> controls() const
-    {
-        QList<QWidget *> list;
-        for (QObject *o : widget()->children()) {
-            if (o->isWidgetType() && !static_cast<QWidget *>(o)->isWindow())
-                list << static_cast<QWidget *>(o);
-        }
-        std::stable_sort(list.begin(), list.end(), [](const QWidget *a, const QWidget *b) {
-            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
-        });
-        return list;
+        return child ? int(readingOrder(widget()).indexOf(child->object())) : -1;
     }
 };
 
@@ -182,6 +271,8 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
         return new WindowAccessible(w);
     if (className == QLatin1String("ProgressBar"))
         return new ProgressBarAccessible(static_cast<ProgressBar *>(w));
+    if (className == QLatin1String("QWidget") && w->objectName() == QLatin1String("announcement"))
+        return new AnnouncementAccessible(w);
     return nullptr;
 }
 
@@ -204,15 +295,136 @@ void install()
     QAccessible::installFactory(factory);
 }
 
-void describe(MenuControls &c)
+namespace {
+
+const QString ResultsName = QStringLiteral("Výsledky hledání");
+
+// The entry whose section the section table shows: the menu it was opened
+// from (medium and list) and its number.
+struct Opened
+{
+    QString koren, zdroj;
+    int n = 0;
+};
+
+// What the window tells assistive tools about, kept between its steps.
+struct Told
+{
+    MenuControls *c = nullptr;
+    const BrowseState *state = nullptr;
+    Opened opened;
+    // The selected and checked states last told, by control.
+    QHash<const QObject *, bool> marked;
+    bool outcomePending = false;
+};
+
+Told &told()
+{
+    static Told t;
+    return t;
+}
+
+// The count line as one text: "Celkem položek: 51", "Nalezeno položek: 18".
+QString countText(const MenuControls &c)
+{
+    return c.lblPolozeks->text() + QLatin1Char(' ') + c.lblPolozek->text();
+}
+
+bool entryOpened(int n)
+{
+    const Told &t = told();
+    const MenuControls &c = *t.c;
+    return t.opened.n == n && c.Seznam->isVisible() && c.lbl[n]->isVisible() &&
+           t.opened.koren == t.state->Koren && t.opened.zdroj == t.state->Zdroj;
+}
+
+// Sends a state change for every tab and entry whose mark changed.
+void tellMarks()
+{
+    Told &t = told();
+    if (!t.c)
+        return;
+    QList<QWidget *> marked{t.c->lblCasopis, t.c->lblCD, t.c->lblDVD};
+    for (int i = 1; i <= 14; ++i)
+        marked << t.c->lbl[i];
+    for (QWidget *w : marked) {
+        const Description *d = describedAs(w);
+        if (!d)
+            continue;
+        const bool on = (d->selected && d->selected()) || (d->checked && d->checked());
+        if (t.marked.value(w, false) == on)
+            continue;
+        t.marked.insert(w, on);
+        QAccessible::State changed;
+        if (d->selected)
+            changed.selected = true;
+        else
+            changed.checked = true;
+        QAccessibleStateChangeEvent event(w, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+// After an opening, a search or a listing has shown its result: the table
+// is named and described, the count label renamed once, and the outcome
+// announced once.
+void tellOutcome()
+{
+    Told &t = told();
+    t.outcomePending = false;
+    MenuControls &c = *t.c;
+    const bool counted = c.lblPolozek->isVisible() && c.lblPolozeks->isVisible();
+    const QString count = counted ? countText(c) : QString();
+    if (c.Seznam->isVisible()) {
+        t.opened = {t.state->Koren, t.state->Zdroj, t.state->CisloSekce};
+        c.Seznam->setAccessibleName(c.lblCesta->text());
+        c.Seznam->setAccessibleDescription(count);
+    }
+    if (c.Hledat->isVisible())
+        c.Hledat->setAccessibleDescription(count);
+    if (counted)
+        c.lblPolozek->setAccessibleName(count);
+    tellMarks();
+    if (c.lblNenalezeno->isVisible())
+        announce(c, c.lblNenalezeno->text());
+    else if (counted)
+        announce(c, count);
+}
+
+// Tells the marks anew when a table or an entry shows or hides.
+class MarkWatcher : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            tellMarks();
+        return false;
+    }
+};
+
+} // namespace
+
+void describe(MenuControls &c, const BrowseState &state)
 {
     install();
+    Told &t = told();
+    t.c = &c;
+    t.state = &state;
 
-    addClickable(c.lblCasopis, QAccessible::PageTab);
-    addClickable(c.lblCD, QAccessible::PageTab);
-    addClickable(c.lblDVD, QAccessible::PageTab);
-    for (int i = 1; i <= 14; ++i)
+    const std::pair<Caption *, const char *> tabs[] = {
+        {c.lblCasopis, "Časopis"}, {c.lblCD, "CD"}, {c.lblDVD, "DVD"}};
+    for (const auto &[tab, koren] : tabs) {
+        addClickable(tab, QAccessible::PageTab);
+        descriptions()[tab].selected = [&state, koren = QString::fromUtf8(koren)] {
+            return state.Koren == koren;
+        };
+    }
+    for (int i = 1; i <= 14; ++i) {
         addClickable(c.lbl[i], QAccessible::PushButton);
+        descriptions()[c.lbl[i]].checked = [i] { return entryOpened(i); };
+    }
     addClickable(c.lblI, QAccessible::PushButton, QStringLiteral("Informace"));
     addClickable(c.lblH, QAccessible::PushButton, QStringLiteral("Nápověda"));
     // The search button shows over the logo when the pointer comes to it;
@@ -225,6 +437,79 @@ void describe(MenuControls &c)
     // The box takes its name from the caption beside it. The caption has no
     // mnemonic, so this adds no key.
     c.lblHledany->setBuddy(c.txtHledat);
+    // So do the information panel's values.
+    c.Label7->setBuddy(c.Label8);
+    c.Label6->setBuddy(c.Label5);
+    c.Label4->setBuddy(c.Label3);
+    c.Label1->setBuddy(c.Label2);
+
+    // The count is one label: the value reads with its caption, and the
+    // caption alone is left out. Names given here keep the labels from
+    // telling every intermediate count of a search; the count label is
+    // renamed once the outcome shows.
+    c.lblPolozeks->setProperty("zorvikMerged", true);
+    c.lblPolozeks->setAccessibleName(QStringLiteral("-"));
+    c.lblPolozek->setAccessibleName(countText(c));
+    add(c.lblPolozek, {QAccessible::StaticText, QString(), nullptr, QString(), QString()});
+    descriptions()[c.lblPolozek].liveName = [&c] { return countText(c); };
+
+    c.Hledat->setAccessibleName(ResultsName);
+
+    // The announcements' object: no size, below the window's other objects.
+    // Named before it joins the window, so that its interface is made as
+    // the notification's.
+    auto *announcement = new QWidget;
+    announcement->setObjectName(QStringLiteral("announcement"));
+    announcement->setParent(c.window);
+    announcement->setAttribute(Qt::WA_TransparentForMouseEvents);
+    announcement->setFocusPolicy(Qt::NoFocus);
+    announcement->setGeometry(0, c.window->height() - 1, 0, 0);
+    announcement->hide();
+
+    auto *marks = new MarkWatcher(c.window);
+    c.Seznam->installEventFilter(marks);
+    for (int i = 1; i <= 14; ++i)
+        c.lbl[i]->installEventFilter(marks);
+    for (Caption *tab : {c.lblCasopis, c.lblCD, c.lblDVD}) {
+        // After the click's own handler, which may wait for a work.
+        QObject::connect(tab, &Caption::clicked, c.window,
+                         [&c] { BackgroundWork::whenIdle(c.window, [] { tellMarks(); }); });
+    }
+    BackgroundWork::setFinishedHook([window = QPointer<QWidget>(c.window)] {
+        Told &t = told();
+        if (!window || t.outcomePending)
+            return;
+        t.outcomePending = true;
+        // After the step that showed the outcome, and after any work it
+        // started.
+        BackgroundWork::whenIdle(window, [] { tellOutcome(); });
+    });
+    // Enter on an empty box prompts at once, with no work.
+    QObject::connect(c.txtHledat, &QLineEdit::returnPressed, c.window, [&c] {
+        BackgroundWork::whenIdle(c.window, [&c] {
+            if (c.txtHledat->text().isEmpty() && c.lblHledany->isVisible())
+                announce(c, c.lblHledany->text());
+        });
+    });
+}
+
+void announce(MenuControls &c, const QString &text)
+{
+    auto *a = c.window->findChild<QWidget *>(QStringLiteral("announcement"), Qt::FindDirectChildrenOnly);
+    if (!a || text.isEmpty())
+        return;
+    // A notification that shows is what a screen reader speaks (Orca: the
+    // role and the name, kept in its list of notifications). It shows once
+    // and then stays; each later outcome tells it showing again without
+    // hiding it first, since a screen reader may speak a notification that
+    // hides as well.
+    a->setAccessibleName(text);
+    if (a->isHidden()) {
+        a->show();
+        return;
+    }
+    QAccessibleEvent shown(a, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 namespace {

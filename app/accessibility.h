@@ -1,20 +1,30 @@
 #pragma once
 
+class QString;
+struct BrowseState;
 struct MenuControls;
 
 // What assistive tools (screen readers, the desktop's accessibility bus)
 // see of the window: the clickable captions and pictures as named tabs,
 // buttons and a link whose press action runs their click handler, the
-// search box named by its label, the progress bar with its values. Nothing
-// of it draws.
+// current medium's tab selected and the opened entry checked, the tables
+// named by their path line and described by their count, the count as one
+// label, the search box and the information panel's values named by their
+// captions, the progress bar with its values, and one announcement of each
+// outcome. Nothing of it draws.
 namespace accessibility {
 
 // Makes the interfaces of the window's own control classes; called before
 // the window builds its controls, since an interface made earlier stays.
 void install();
 
-// Names the clickable controls and gives them their press action.
-void describe(MenuControls &c);
+// Names the clickable controls and gives them their press action; state
+// is what the menu shows, which says the current medium.
+void describe(MenuControls &c, const BrowseState &state);
+
+// Tells assistive tools text as one announcement: an object of the
+// notification role, named text, shows.
+void announce(MenuControls &c, const QString &text);
 
 // While long work runs, a change that a tool makes to the search box's
 // text, to the option buttons or to the focus (through their standard

@@ -58,6 +58,7 @@ std::deque<Held> held;
 int handingOn = 0; // held items posted to the event loop and not yet delivered
 QTimer *progressTimer = nullptr;
 std::function<void(const std::atomic<bool> &)> workerHook;
+std::function<void()> finishedHook;
 
 // How to make an input event again from its values.
 std::function<std::unique_ptr<QEvent>()> recipeOf(const QEvent *e)
@@ -275,6 +276,8 @@ void finish()
         showProgress();
         if (done.task.finished)
             done.task.finished();
+        if (finishedHook)
+            finishedHook();
     }
     std::optional<Task> next = std::move(done.next);
     QPointer<QWidget> window = done.window;
@@ -344,6 +347,11 @@ void whenIdle(QObject *context, std::function<void()> fn)
 void setWorkerHook(std::function<void(const std::atomic<bool> &stop)> hook)
 {
     workerHook = std::move(hook);
+}
+
+void setFinishedHook(std::function<void()> hook)
+{
+    finishedHook = std::move(hook);
 }
 
 void cancel()

@@ -60,6 +60,10 @@ void cancel();
 // stop flag; it may wait there to hold the work at its start.
 void setWorkerHook(std::function<void(const std::atomic<bool> &stop)> hook);
 
+// Runs on the window's thread right after each work's finished step (not
+// after a stopped one): assistive tools are told the outcome from there.
+void setFinishedHook(std::function<void()> hook);
+
 constexpr int ProgressInterval = 50;
 
 } // namespace BackgroundWork

@@ -1,5 +1,6 @@
 #include "controls/ProgressBar.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <qdrawutil.h>
 
@@ -16,6 +17,8 @@ constexpr int BlockGap = 2;
 ProgressBar::ProgressBar(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_tellLater.setSingleShot(true);
+    connect(&m_tellLater, &QTimer::timeout, this, &ProgressBar::tell);
 }
 
 void ProgressBar::setMax(int m)
@@ -33,8 +36,47 @@ void ProgressBar::setValue(int v)
     v = std::clamp(v, 0, m_max);
     if (v == m_value)
         return;
+    if (v == 0 && m_tellLater.isActive()) {
+        // The bar is reset at the end of a load: its last value is told
+        // before it goes.
+        m_tellLater.stop();
+        tell();
+    }
     m_value = v;
     valueShown();
+    if (v > 0 && isVisible()) {
+        if (!m_sinceTold.isValid() || m_sinceTold.elapsed() >= TellInterval)
+            tell();
+        else if (!m_tellLater.isActive())
+            m_tellLater.start(int(TellInterval - m_sinceTold.elapsed()));
+    }
+}
+
+void ProgressBar::tell()
+{
+    if (m_value <= 0 || m_value == m_told)
+        return;
+    m_told = m_value;
+    m_sinceTold.start();
+    QAccessibleValueChangeEvent event(this, m_told);
+    QAccessible::updateAccessibility(&event);
+}
+
+void ProgressBar::showEvent(QShowEvent *event)
+{
+    // A new load starts from nothing.
+    m_told = 0;
+    m_sinceTold.invalidate();
+    QWidget::showEvent(event);
+}
+
+void ProgressBar::hideEvent(QHideEvent *event)
+{
+    if (m_tellLater.isActive()) {
+        m_tellLater.stop();
+        tell();
+    }
+    QWidget::hideEvent(event);
 }
 
 void ProgressBar::valueShown()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 // A progress bar in a sunken frame, filled in proportion to Value / Max.
@@ -28,15 +29,28 @@ public:
     // Width in pixels of the filled part inside the frame.
     int filledWidth() const;
 
+    // The value last told to assistive tools: the progress of the load that
+    // runs or that ran last, kept when the bar is reset to 0 at its end.
+    int toldValue() const { return m_told; }
+
     static constexpr int RepaintInterval = 50;
+    // Assistive tools hear of the value at most this often while it grows,
+    // and once more of the last value a load reached.
+    static constexpr int TellInterval = 250;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void valueShown();
+    void tell();
 
     int m_max = 100;
     int m_value = 0;
     QElapsedTimer m_sinceRepaint;
+    int m_told = 0;
+    QElapsedTimer m_sinceTold;
+    QTimer m_tellLater;
 };

@@ -4,7 +4,7 @@ way a screen reader does: finds the three medium tabs, presses "časopis"
 through its action, presses the first menu entry, and waits for the section
 table to show.
 
-    tools/atspi_probe.py path/to/zorvik [--tree] [--during-work FOLDER]
+    tools/atspi_probe.py path/to/zorvik [--tree] [--during-work FOLDER | --keys]
 
 Starts its own virtual display (xvfb-run), session bus (dbus-run-session)
 and accessibility bus (at-spi-bus-launcher), and runs a copy of the program
@@ -18,6 +18,15 @@ that a listing of the magazine takes seconds) and, while that listing runs,
 toggles the "cd" option, sets the search box's text and presses the "cd"
 tab through the bus: each must wait until the listing is done, whose rows
 are then the magazine's.
+
+--keys walks the window with the keyboard alone, as a screen reader's user
+does (Tab to "cd", Enter, Tab to the first entry, Enter, then Ctrl+F, type
+"Doom", Enter), and prints what the bus tells: each focused object's role
+and name as it is reached, the selected tab, the table's name and count, and
+the announcements (a notification object that shows). It fails unless every
+Tab reaches an object, the tab "cd" is selected, the table is named by its
+path line and described by its count, and each opening and the search are
+announced once, with the count the window shows.
 """
 import os
 import shutil
@@ -38,7 +47,8 @@ def skip(why):
 
 def outer(program, args):
     """Starts the display and the session bus, and runs the inner part there."""
-    for tool in ("xvfb-run", "dbus-run-session", "dbus-send"):
+    tools = ("xvfb-run", "dbus-run-session", "dbus-send") + (("xdotool",) if "--keys" in args else ())
+    for tool in tools:
         if shutil.which(tool) is None:
             skip(tool + " is not installed")
     if not os.access(BUS_LAUNCHER, os.X_OK):
@@ -161,6 +171,8 @@ def inner(program, args):
 
         if "--during-work" in args:
             return during_work(showing_with, tabs)
+        if "--keys" in args:
+            return keys_walk(application, showing_with, tabs)
 
         press(next(t for t in tabs if t.name == "časopis"))
         fixed = {"Informace", "Nápověda", "Hledat"}
@@ -224,6 +236,132 @@ def during_work(showing_with, tabs):
     print("after the listing: %d rows, sections %s; cd checked %s, box %r" % (t.nRows, sorted(sections), *after))
     if during != (False, "*") or after != (True, "Doom") or "Recenze" not in sections:
         raise RuntimeError("the tool's changes did not wait for the listing")
+    print("atspi_probe: OK")
+    return 0
+
+
+def keys_walk(application, showing_with, tabs):
+    """The keyboard walk of a screen reader's user, heard on the bus."""
+    import pyatspi
+    from gi.repository import GLib
+
+    heard = []
+
+    def listen(event):
+        try:
+            role, name = event.source.getRoleName(), event.source.name
+        except Exception:  # an object that went away meanwhile
+            return
+        if event.type.startswith("object:state-changed:focused") and event.detail1:
+            heard.append(("focus", role, name))
+        elif event.type.startswith("object:state-changed:selected") or \
+                event.type.startswith("object:state-changed:checked"):
+            heard.append(("%s=%d" % (event.type.split(":")[2], event.detail1), role, name))
+        elif event.type.startswith("object:state-changed:showing") and event.detail1 and \
+                event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+            heard.append(("announcement", role, name))
+
+    pyatspi.Registry.registerEventListener(listen, "object:state-changed:focused",
+                                           "object:state-changed:selected", "object:state-changed:checked",
+                                           "object:state-changed:showing")
+
+    def pump(seconds):
+        deadline = time.monotonic() + seconds
+        context = GLib.MainContext.default()
+        while time.monotonic() < deadline:
+            while context.pending():
+                context.iteration(False)
+            time.sleep(0.05)
+
+    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Zorvik"],
+                            capture_output=True, text=True).stdout.split()
+    if not window:
+        raise RuntimeError("the window is not on the display")
+    subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], check=False)
+    pump(0.5)
+    print("window active:", "; ".join("%s %s %r" % h for h in heard) or "(nothing heard)")
+    heard.clear()
+
+    def key(*names):
+        for name in names:
+            subprocess.run(["xdotool", "key", "--window", window[0], name], check=True)
+            pump(0.4)
+            print("  key %-10s" % name, "; ".join("%s %s %r" % h for h in heard) or "(nothing heard)")
+            del printed[:]
+            printed.extend(heard)
+            heard.clear()
+
+    printed = []
+    transcript = []
+
+    def record():
+        transcript.extend(printed)
+
+    print("keyboard walk:")
+    key("Tab")
+    record()
+    key("Tab")
+    record()
+    if not transcript or transcript[-1][1:] != ("page tab", "cd"):
+        raise RuntimeError("two Tabs did not reach the tab cd: %r" % transcript)
+    key("Return")
+    record()
+    selected = [t.name for t in showing_with(pyatspi.ROLE_PAGE_TAB)
+                if t.getState().contains(pyatspi.STATE_SELECTED)]
+    print("selected tab:", ", ".join(selected) or "none")
+    if selected != ["cd"]:
+        raise RuntimeError("the tab cd is not selected")
+    key("Tab")  # from "cd": "dvd", then the first entry
+    record()
+    key("Tab")
+    record()
+    if transcript[-1][1] != "push button":
+        raise RuntimeError("Tab did not reach a menu entry: %r" % (transcript[-1],))
+    entry = transcript[-1][2]
+    key("Return")
+    record()
+    table = wait_for("the section table", lambda: next(
+        (t for t in showing_with(pyatspi.ROLE_TABLE) if t.queryTable().nRows > 0), None))
+    pump(0.5)
+    heard_now = list(heard)
+    heard.clear()
+    transcript.extend(heard_now)
+    print("section table after %r: name %r, description %r, %d rows" % (
+        entry, table.name, table.description, table.queryTable().nRows))
+    if not table.name.endswith(entry) or not table.description.startswith("Celkem položek: "):
+        raise RuntimeError("the table is not named by its path and count")
+    checked = [e.name for e in showing_with(pyatspi.ROLE_PUSH_BUTTON)
+               if e.getState().contains(pyatspi.STATE_CHECKED)]
+    print("checked entry:", ", ".join(checked) or "none")
+    opening = [h for h in transcript if h[0] == "announcement"]
+    if [h[2] for h in opening] != [table.description]:
+        raise RuntimeError("the opening was not announced once as %r: %r" % (table.description, opening))
+
+    key("ctrl+f")
+    record()
+    subprocess.run(["xdotool", "type", "--window", window[0], "--delay", "50", "Doom"], check=True)
+    pump(0.3)
+    heard.clear()
+    key("Return")
+    record()
+    results = wait_for("the results table", lambda: next(
+        (t for t in showing_with(pyatspi.ROLE_TABLE) if t.name == "Výsledky hledání"), None))
+    pump(1.0)
+    transcript.extend(heard)
+    print("results table: name %r, description %r, %d rows" % (
+        results.name, results.description, results.queryTable().nRows))
+    announced = [h[2] for h in transcript if h[0] == "announcement"]
+    print("announcements:", announced)
+    if announced[1:] != [results.description] or not results.description.startswith("Nalezeno položek: "):
+        raise RuntimeError("the search was not announced once with its count")
+    # The same search again: told again, once.
+    heard.clear()
+    key("Return")
+    pump(1.0)
+    again = [h[2] for h in printed + heard if h[0] == "announcement"]
+    print("the same search again, announcements:", again)
+    if again != [results.description]:
+        raise RuntimeError("the search again was not announced once")
     print("atspi_probe: OK")
     return 0
 

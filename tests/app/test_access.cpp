@@ -4,6 +4,7 @@
 #include "controls/Grid.h"
 #include "app/Menu.h"
 #include "controls/ProgressBar.h"
+#include "app/focus.h"
 #include "app/screens.h"
 #include "support/guiwindow.h"
 #include "support/testsupport.h"
@@ -94,6 +95,14 @@ private slots:
     void keys_data();
     void keys();
     void searchScreenTabOrder();
+    void tabOrder_data();
+    void tabOrder();
+    void focusFrameOnlyForKeyboard();
+    void selectedAndNamed_data();
+    void selectedAndNamed();
+    void informationPanelRelations();
+    void announcements_data();
+    void announcements();
     void picturesUnchanged_data();
     void picturesUnchanged();
 
@@ -263,9 +272,9 @@ void TestAccess::controls_data()
     row("optCasopis", QAccessible::RadioButton, "časopis", false, "", false);
     row("optCD", QAccessible::RadioButton, "cd", false, "", false);
     row("optDVD", QAccessible::RadioButton, "dvd", false, "", false);
-    row("Bar", QAccessible::ProgressBar, "", false, "", false);
+    row("Bar", QAccessible::ProgressBar, "Načítání", false, "", false);
     row("Seznam", QAccessible::Table, "", false, "", false);
-    row("Hledat", QAccessible::Table, "", false, "", false);
+    row("Hledat", QAccessible::Table, "Výsledky hledání", false, "", false);
     row("lblNenalezeno", QAccessible::StaticText, "Nenalezeno!", false, "", false);
     row("Label5", QAccessible::StaticText, "redakce@zorvik.cz", false, "", false);
     // Pictures without a click handler are no buttons.
@@ -491,11 +500,11 @@ void TestAccess::searchScreenTabOrder()
     key("Right");
     QCOMPARE(QApplication::focusWidget(), c().optCD);
     QVERIFY(c().optCD->isChecked());
-    key("Tab");
-    QCOMPARE(QApplication::focusWidget(), c().txtHledat);
     key("Backtab");
-    QCOMPARE(QApplication::focusWidget(), c().optCD);
+    QCOMPARE(QApplication::focusWidget(), c().txtHledat);
     key("Tab");
+    QCOMPARE(QApplication::focusWidget(), c().optCD);
+    key("Backtab");
     QTest::keyClicks(c().txtHledat, "Doom");
     key("Return"); // Enter in the box searches the chosen medium
     QCOMPARE(screen(), QString("results"));
@@ -538,6 +547,222 @@ void TestAccess::picturesUnchanged()
     QTest::mouseMove(m_w->menu().windowHandle(), bareSurface);
     const QImage byKeys = m_w->menu().grab().toImage();
     QCOMPARE(byKeys, byMouse);
+}
+
+// Tab and Shift+Tab go through the shown controls in reading order; Enter
+// and Space on a tab, an entry or a button do what its click does. The
+// focus is framed, and the focused object is the one assistive tools hear
+// of as focused.
+void TestAccess::tabOrder_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QString>("screen");
+
+    auto row = [](const char *name, QStringList keys, const char *focused, const char *screen) {
+        QTest::newRow(name) << keys << QString(focused) << QString(screen);
+    };
+    const QStringList toEntry1{"F2", "Tab", "Tab", "Tab", "Tab"};
+    row("start: the first tab", {"Tab"}, "lblCasopis", "start");
+    row("start: three tabs", {"Tab", "Tab", "Tab"}, "lblDVD", "start");
+    row("start: I after the tabs", {"Tab", "Tab", "Tab", "Tab"}, "lblI", "start");
+    row("start: back to the search button", {"Backtab"}, "imgZK", "start");
+    row("start: round to the first tab", {"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"}, "lblCasopis",
+        "start");
+    row("menu: the first entry after the tabs", toEntry1, "lbl(1)", "menu");
+    row("menu: the last entry before I", {"F2", "Backtab", "Backtab", "Backtab", "Backtab"}, "lbl(7)",
+        "menu");
+    row("Enter on a tab", {"Tab", "Tab", "Return"}, "lblCD", "menu");
+    row("Space on a tab", {"Tab", "Space"}, "lblCasopis", "menu");
+    row("Enter on an entry", toEntry1 + QStringList{"Return"}, "lbl(1)", "section");
+    row("Space on an entry", toEntry1 + QStringList{"Tab", "Space"}, "lbl(2)", "section");
+    row("Enter on I", {"Tab", "Tab", "Tab", "Tab", "Return"}, "lblI", "information");
+    row("Space on N", {"Tab", "Tab", "Tab", "Tab", "Tab", "Space"}, "lblH", "help");
+    row("Enter on the search button", {"Backtab", "Return"}, "txtHledat", "search");
+    row("the option buttons after the box", {"Ctrl+F", "Tab"}, "optCasopis", "search");
+    row("arrows choose the option", {"Ctrl+F", "Tab", "Right", "Right"}, "optDVD", "search");
+    row("the section table last", {"F2", "1", "Backtab"}, "Seznam", "section");
+    row("the results table after the options", {"Ctrl+F", "type:Doom", "Return", "Tab", "Tab"}, "Hledat",
+        "results");
+    row("the web address on the information panel", {"Alt+I", "Backtab"}, "Label8", "information");
+}
+
+void TestAccess::tabOrder()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, focused);
+    QFETCH(QString, screen);
+    for (const QString &k : keys)
+        step(Way::Keys, k);
+    QCOMPARE(this->screen(), screen);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QCOMPARE(focus->objectName(), focused);
+    QCOMPARE(focus::framed(), focus);
+    QAccessibleInterface *iface = accessible(focus);
+    QVERIFY(iface->state().focusable);
+    QVERIFY(iface->state().focused);
+}
+
+// The frame shows while the keyboard leads, and only where the focus is;
+// a mouse press takes it away and a click focuses no caption.
+void TestAccess::focusFrameOnlyForKeyboard()
+{
+    const QImage before = m_w->menu().grab().toImage();
+    key("Tab");
+    const QImage framed = m_w->menu().grab().toImage();
+    QVERIFY(framed != before);
+    const QRect around =
+        QRect(c().lblCasopis->geometry()).adjusted(-1, -1, 1, 1); // the frame lies around the caption
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            if (framed.pixel(x, y) != before.pixel(x, y))
+                QVERIFY2(around.contains(x, y), qPrintable(QString("%1,%2").arg(x).arg(y)));
+        }
+    }
+    m_w->click(bareSurface);
+    QCOMPARE(focus::framed(), nullptr);
+    QCOMPARE(m_w->menu().grab().toImage(), before);
+
+    // A click on a tab or an entry gives it no focus.
+    mouseClick("lblCD");
+    mouseClick("lbl(1)");
+    QVERIFY(QApplication::focusWidget() != c().lblCD && QApplication::focusWidget() != c().lbl[1]);
+    QCOMPARE(focus::framed(), nullptr);
+}
+
+// The current medium's tab is selected, the opened entry checked while its
+// table shows; the section table is named by its path line and the results
+// table by its own name, each described by its count; the count is one label.
+void TestAccess::selectedAndNamed_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("selectedTab");
+    QTest::addColumn<int>("checkedEntry");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+
+    auto row = [](const char *n, QStringList keys, const char *tab, int entry, const char *table = "",
+                  const char *name = "", const char *description = "") {
+        QTest::newRow(n) << keys << QString(tab) << entry << QString(table) << QString::fromUtf8(name)
+                         << QString::fromUtf8(description);
+    };
+    row("start", {}, "", 0);
+    row("časopis", {"F2"}, "lblCasopis", 0);
+    row("časopis, Recenze", {"F2", "1"}, "lblCasopis", 1, "Seznam", "Časopis > Recenze", "Celkem položek: 6");
+    row("časopis, Recenze, then cd", {"F2", "1", "F3"}, "lblCD", 0, "Seznam", "Časopis > Recenze",
+        "Celkem položek: 6");
+    row("cd, then back to časopis", {"F2", "1", "F3", "F2"}, "lblCasopis", 1, "Seznam", "Časopis > Recenze",
+        "Celkem položek: 6");
+    row("a panel hides the table", {"F2", "1", "Alt+I"}, "lblCasopis", 0);
+    row("search", {"Ctrl+F", "type:Doom", "Return"}, "", 0, "Hledat", "Výsledky hledání",
+        "Nalezeno položek: 1");
+}
+
+void TestAccess::selectedAndNamed()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, selectedTab);
+    QFETCH(int, checkedEntry);
+    QFETCH(QString, table);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    for (const QString &k : keys)
+        step(Way::Keys, k);
+    for (const char *tab : {"lblCasopis", "lblCD", "lblDVD"}) {
+        QAccessibleInterface *iface = accessible(child(tab));
+        QVERIFY(iface->state().focusable);
+        QVERIFY(iface->state().selectable);
+        QCOMPARE(bool(iface->state().selected), selectedTab == tab);
+    }
+    for (int i = 1; i <= 14; ++i) {
+        QAccessibleInterface *iface = accessible(c().lbl[i]);
+        QVERIFY(iface->state().focusable);
+        QCOMPARE(bool(iface->state().checked), i == checkedEntry);
+    }
+    if (table.isEmpty())
+        return;
+    QAccessibleInterface *iface = accessible(child(table));
+    QVERIFY(!iface->state().invisible);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(iface->text(QAccessible::Description), description);
+    // The count: one label, its caption no object of its own.
+    QCOMPARE(accessible(c().lblPolozek)->text(QAccessible::Name), description);
+    QAccessibleInterface *window = accessible(&m_w->menu());
+    QCOMPARE(window->indexOfChild(accessible(c().lblPolozeks)), -1);
+}
+
+// The information panel's values come after their captions and are named
+// by them.
+void TestAccess::informationPanelRelations()
+{
+    key("Alt+I");
+    QAccessibleInterface *panel = accessible(c().picInformace);
+    QStringList order;
+    for (int i = 0; i < panel->childCount(); ++i)
+        order << panel->child(i)->object()->objectName();
+    QCOMPARE(order.join(','),
+             QString("Image1,Label88,Label1,Label2,Label4,Label3,Label6,Label5,Label7,Label8"));
+    const QList<std::pair<const char *, const char *>> pairs{
+        {"Label1", "Label2"}, {"Label4", "Label3"}, {"Label6", "Label5"}, {"Label7", "Label8"}};
+    for (const auto &[caption, value] : pairs) {
+        const auto labelledBy = accessible(child(value))->relations(QAccessible::Label);
+        QCOMPARE(labelledBy.size(), 1);
+        QCOMPARE(labelledBy.first().first->object(), child(caption));
+        const auto labels = accessible(child(caption))->relations(QAccessible::Labelled);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->object(), child(value));
+    }
+}
+
+// One announcement an outcome, with the text the window shows.
+void TestAccess::announcements_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<int>("barEnd"); // the last value the bar tells, 0: none
+
+    auto row = [](const char *name, QStringList keys, QStringList told, int barEnd = 0) {
+        QTest::newRow(name) << keys << told << barEnd;
+    };
+    row("a tab", {"F2"}, {});
+    // The bar runs to the count the index had stored (5 and 3 here).
+    row("an opening", {"F2", "1"}, {"Celkem položek: 6"}, 5);
+    row("two openings", {"F2", "1", "4"}, {"Celkem položek: 6", "Celkem položek: 21"}, 3);
+    row("a search", {"Ctrl+F", "type:Doom", "Return"}, {"Nalezeno položek: 1"});
+    row("a search, then nothing found", {"Ctrl+F", "type:Doom", "Return", "type:zz", "Return"},
+        {"Nalezeno položek: 1", "Nenalezeno!"});
+    row("nothing found", {"Ctrl+F", "type:zzzq", "Return"}, {"Nenalezeno!"});
+    row("an empty box", {"Ctrl+F", "Return"}, {"Zadejte hledaný text!"});
+    row("a listing", {"Ctrl+F", "type:*", "Return"}, {"Celkem položek: 54"}, 45);
+}
+
+void TestAccess::announcements()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, told);
+    QFETCH(int, barEnd);
+    // The notification object and what it says after each step. (The
+    // offscreen platform has no bridge that would hear the events that
+    // tell it; tools/atspi_probe.py --keys counts them on the bus.)
+    QWidget *announcement = child("announcement");
+    QVERIFY(announcement);
+    QAccessibleInterface *iface = accessible(announcement);
+    QCOMPARE(iface->role(), QAccessible::Notification);
+    QStringList heard;
+    for (const QString &k : keys) {
+        step(Way::Keys, k);
+        const QString now = iface->state().invisible ? QString() : iface->text(QAccessible::Name);
+        if (!now.isEmpty() && (heard.isEmpty() || heard.last() != now))
+            heard << now;
+    }
+    QCOMPARE(heard, told);
+    // The progress bar's last value for assistive tools is the load's end,
+    // after the bar went back to 0 and hid.
+    QCOMPARE(c().Bar->toldValue(), barEnd);
+    if (barEnd)
+        QCOMPARE(accessible(c().Bar)->valueInterface()->currentValue().toInt(), barEnd);
 }
 
 QTEST_MAIN(TestAccess)
