@@ -244,7 +244,7 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
             focus->clearFocus();
     };
     // A tab or menu entry chosen by a key lights up as under the pointer.
-    keys.chosen = [this](QWidget *control) {
+    const auto chosen = [this](QWidget *control) {
         for (Medium m : Media) {
             if (control == m_c.tab(m).caption)
                 apply(screens::chooseTabByKey(m_state, m));
@@ -254,8 +254,9 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
                 apply(screens::chooseEntryByKey(m_state, i));
         }
     };
+    keys.chosen = chosen;
     keyboard::install(m_c, std::move(keys));
-    focus::install(m_c);
+    focus::install(m_c, chosen);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -78,6 +78,7 @@ struct Window
     // caption or picture stop runs.
     QList<QPointer<QWidget>> stops;
     QHash<const QObject *, QPointer<QObject>> press;
+    std::function<void(QWidget *)> chosen;
 };
 
 Window &shared()
@@ -151,8 +152,11 @@ private:
                 return false;
             // The signal a click gives, so that the very handler of the
             // click runs; a held key clicks once.
-            if (!key->isAutoRepeat())
+            if (!key->isAutoRepeat()) {
+                if (shared().chosen && watched->isWidgetType())
+                    shared().chosen(static_cast<QWidget *>(watched));
                 QMetaObject::invokeMethod(it.value(), "clicked");
+            }
             return true;
         }
         default:
@@ -191,10 +195,11 @@ bool isFrame(const QObject *o)
     return o && o == shared().frame;
 }
 
-void install(MenuControls &c)
+void install(MenuControls &c, std::function<void(QWidget *control)> chosen)
 {
     Window &w = shared();
     w.window = c.window;
+    w.chosen = std::move(chosen);
     keyboard = false;
     w.stops.clear();
     w.press.clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QObject;
 class QWidget;
 struct MenuControls;
@@ -15,7 +17,9 @@ struct MenuControls;
 namespace focus {
 
 // Sets the order and the focus policies, and watches the window's input.
-void install(MenuControls &c);
+// chosen hears of a control whose click Enter or Space runs, just before
+// the click.
+void install(MenuControls &c, std::function<void(QWidget *control)> chosen);
 
 // True from a Tab, Shift+Tab or arrow key (or a focus an assistive tool
 // gives) until the next mouse press in the window.

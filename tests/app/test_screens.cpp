@@ -312,6 +312,12 @@ void TestScreens::hover_data()
         << QStringList{"key:3", "lblI"} << QStringList{"imgI2"} << QStringList{};
     QTest::newRow("pointer to a tab after a key")
         << QStringList{"key:F4", "lblCasopis"} << QStringList{"imgCasopis2"} << QStringList{"lblCasopis"};
+    // Enter or Space on a tab or entry that has the focus chooses it too.
+    QTest::newRow("Enter on a focused tab")
+        << QStringList{"key:Tab", "key:Tab", "key:Return"} << QStringList{"imgCD2"} << QStringList{"lblCD"};
+    QTest::newRow("Space on a focused entry")
+        << QStringList{"key:Tab", "key:Tab", "key:Tab", "key:Tab", "key:Space"} << QStringList{"img2(1)"}
+        << QStringList{"lbl(1)"};
     // A key that chooses nothing shown lights nothing.
     QTest::newRow("key of a hidden entry")
         << QStringList{"lbl(2)", "key:9"} << QStringList{"img2(2)"} << QStringList{"lbl(2)"};
