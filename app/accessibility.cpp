@@ -344,7 +344,9 @@ void tellMarks()
     Told &t = told();
     if (!t.c)
         return;
-    QList<QWidget *> marked{t.c->lblCasopis, t.c->lblCD, t.c->lblDVD};
+    QList<QWidget *> marked;
+    for (Medium m : Media)
+        marked << t.c->tab(m).caption;
     for (int i = 1; i <= 14; ++i)
         marked << t.c->lbl[i];
     for (QWidget *w : marked) {
@@ -413,11 +415,10 @@ void describe(MenuControls &c, const BrowseState &state)
     t.c = &c;
     t.state = &state;
 
-    const std::pair<Caption *, const char *> tabs[] = {
-        {c.lblCasopis, "Časopis"}, {c.lblCD, "CD"}, {c.lblDVD, "DVD"}};
-    for (const auto &[tab, koren] : tabs) {
+    for (Medium m : Media) {
+        Caption *tab = c.tab(m).caption;
         addClickable(tab, QAccessible::PageTab);
-        descriptions()[tab].selected = [&state, koren = QString::fromUtf8(koren)] {
+        descriptions()[tab].selected = [&state, koren = Index::mediumName(m)] {
             return state.Koren == koren;
         };
     }
@@ -470,9 +471,9 @@ void describe(MenuControls &c, const BrowseState &state)
     c.Seznam->installEventFilter(marks);
     for (int i = 1; i <= 14; ++i)
         c.lbl[i]->installEventFilter(marks);
-    for (Caption *tab : {c.lblCasopis, c.lblCD, c.lblDVD}) {
+    for (Medium m : Media) {
         // After the click's own handler, which may wait for a work.
-        QObject::connect(tab, &Caption::clicked, c.window,
+        QObject::connect(c.tab(m).caption, &Caption::clicked, c.window,
                          [&c] { BackgroundWork::whenIdle(c.window, [] { tellMarks(); }); });
     }
     BackgroundWork::setFinishedHook([window = QPointer<QWidget>(c.window)] {
@@ -534,7 +535,8 @@ void holdChangesWhileBusy(MenuControls &c)
         fn();
         held->undoing = false;
     };
-    for (QRadioButton *option : {c.optCasopis, c.optCD, c.optDVD}) {
+    for (Medium m : Media) {
+        QRadioButton *option = c.tab(m).option;
         if (option->isChecked())
             held->checked = option;
         QObject::connect(option, &QAbstractButton::toggled, window, [=](bool on) {

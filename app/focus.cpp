@@ -204,11 +204,15 @@ void install(MenuControls &c, std::function<void(QWidget *control)> chosen)
     w.stops.clear();
     w.press.clear();
 
-    QList<QWidget *> order{c.lblCasopis, c.lblCD, c.lblDVD};
+    QList<QWidget *> order;
+    for (Medium m : Media)
+        order << c.tab(m).caption;
     for (int i = 1; i <= 14; ++i)
         order << c.lbl[i];
-    order << c.lblI << c.lblH << c.imgZK << c.txtHledat << c.optCasopis << c.optCD << c.optDVD << c.Seznam
-          << c.Hledat << c.Label8;
+    order << c.lblI << c.lblH << c.imgZK << c.txtHledat;
+    for (Medium m : Media)
+        order << c.tab(m).option;
+    order << c.Seznam << c.Hledat << c.Label8;
     for (QWidget *stop : order) {
         w.stops << stop;
         // A caption or picture takes the focus from the keyboard only: a
