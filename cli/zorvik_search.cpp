@@ -55,15 +55,13 @@ struct Parsed
 bool mediumOf(const QString &name, Medium *medium)
 {
     const QString n = name.toLower();
-    if (n == QLatin1String("casopis") || n == QString::fromUtf8("časopis"))
-        *medium = Medium::Casopis;
-    else if (n == QLatin1String("cd"))
-        *medium = Medium::CD;
-    else if (n == QLatin1String("dvd"))
-        *medium = Medium::DVD;
-    else
-        return false;
-    return true;
+    for (Medium m : Media) {
+        if (n == Index::mediumSection(m).toLower() || n == Index::mediumName(m).toLower()) {
+            *medium = m;
+            return true;
+        }
+    }
+    return false;
 }
 
 void addOptions(QCommandLineParser &parser)
