@@ -9,11 +9,14 @@
 
 namespace {
 
-// Storage blocks: the first few small, so that a small table stays small;
-// then large ones, which get huge pages and go back to the system when freed.
+// Storage blocks: the first small, so that a small table stays small; each
+// further one as large as those before it together, up to the large size.
+// From 2 MiB on they get huge pages and go back to the system when freed. A
+// table announced to hold many rows (reserveRows) takes large blocks at
+// once: a small block's fresh 4 KiB pages cost a fault each.
 constexpr quint32 ChunkSize = 1 << 20;
-constexpr int SmallChunks = 8;
 constexpr quint32 LargeChunkSize = 16 << 20;
+constexpr size_t LargeTableRows = 1 << 16;
 
 // Where field col of line begins and ends; false when the line has fewer
 // fields. An empty line has one empty field.
@@ -106,8 +109,14 @@ void RowStore::store(QByteArrayView bytes, Row &row)
         return;
     }
     if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < row.length) {
+        quint64 held = 0;
+        for (const Chunk &chunk : m_chunks)
+            held += chunk.capacity;
+        const quint32 size = m_rows.capacity() >= LargeTableRows
+                                 ? LargeChunkSize
+                                 : quint32(std::clamp<quint64>(held, ChunkSize, LargeChunkSize));
         Chunk chunk;
-        chunk.capacity = std::max(m_chunks.size() < SmallChunks ? ChunkSize : LargeChunkSize, row.length);
+        chunk.capacity = std::max(size, row.length);
         chunk.data = std::unique_ptr<char[], ChunkFree>(
             static_cast<char *>(largeblocks::allocate(chunk.capacity)), ChunkFree{chunk.capacity});
         m_chunks.push_back(std::move(chunk));
@@ -200,7 +209,8 @@ void RowStore::setRows(int n)
         return;
     }
     if (n == 1) {
-        const bool large = m_chunks.size() > SmallChunks;
+        const bool large = std::any_of(m_chunks.begin(), m_chunks.end(),
+                                       [](const Chunk &chunk) { return chunk.capacity >= LargeChunkSize; });
         m_rows.resize(1);
         m_rows.shrink_to_fit();
         m_chunks.clear();
@@ -405,22 +415,35 @@ void RowStore::setCellBits(int row, int col, quint8 bits)
 
 void RowStore::reorder(const std::vector<quint32> &order)
 {
-    if (order.size() + 1 != m_rows.size())
-        return;
+    reorder(order.data(), order.size());
+}
+
+bool RowStore::reorder(const quint32 *order, size_t count, const std::atomic<bool> *stop)
+{
+    if (count + 1 != m_rows.size())
+        return true;
     // In place, one cycle of the permutation at a time: data row i takes
     // the row order[i] names, which takes the row its own entry names, and
-    // so on back to i.
+    // so on back to i. A stop is heard between cycles, so that no row is
+    // lost or doubled.
     Row *data = m_rows.data() + 1;
-    std::vector<bool> placed(order.size());
-    for (size_t start = 0; start < order.size(); ++start) {
+    std::vector<bool> placed(count);
+    size_t moved = 0;
+    for (size_t start = 0; start < count; ++start) {
         if (placed[start])
             continue;
+        if (moved >= 0x10000) {
+            moved = 0;
+            if (stop && stop->load(std::memory_order_relaxed))
+                return false;
+        }
         const Row first = data[start];
         size_t i = start;
         for (;;) {
             placed[i] = true;
+            ++moved;
             const size_t from = order[i];
-            if (from == start || from >= order.size() || placed[from]) {
+            if (from == start || from >= count || placed[from]) {
                 data[i] = first;
                 break;
             }
@@ -428,6 +451,7 @@ void RowStore::reorder(const std::vector<quint32> &order)
             i = from;
         }
     }
+    return true;
 }
 
 RowStore::Reordered RowStore::reordered(const std::vector<quint32> &order,
@@ -490,6 +514,12 @@ void RowStore::appendRows(RowStore &other)
     if (other.m_cols > m_cols)
         other.setCols(m_cols);
     const auto chunkBase = quint32(m_chunks.size());
+    // The rows that come in are complete: the room left in their last block
+    // goes back to the system, where a huge page would keep it.
+    if (!other.m_chunks.empty()) {
+        const Chunk &last = other.m_chunks.back();
+        largeblocks::releaseTail(last.data.get(), last.capacity, last.used);
+    }
     for (Chunk &chunk : other.m_chunks)
         m_chunks.push_back(std::move(chunk));
     m_liveBytes += other.m_liveBytes;
