@@ -362,14 +362,17 @@ bool sortRows(RowStore &store, int col, const std::atomic<bool> *stop)
     if (!sortedItems(store, col, false, stop, items))
         return !stopped();
     // The order is written over the items it is read from (4 bytes of each
-    // 16, behind the reading), so that it takes no memory of its own, and
-    // the rows follow it in place.
+    // 16, behind the reading), so that it takes no memory of its own.
     auto *bytes = reinterpret_cast<unsigned char *>(items.data());
     for (size_t i = 0; i < items.size(); ++i) {
         const quint32 row = items[i].row;
         std::memcpy(bytes + i * sizeof row, &row, sizeof row);
     }
-    return store.reorder(reinterpret_cast<const quint32 *>(bytes), items.size(), stop);
+    RowStore::Reordered rows = store.reordered(reinterpret_cast<const quint32 *>(bytes), items.size(), stop);
+    if (stopped())
+        return false;
+    store.take(std::move(rows));
+    return true;
 }
 
 } // namespace rowsort

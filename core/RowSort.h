@@ -19,10 +19,9 @@ namespace rowsort {
 std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending = false,
                                  const std::atomic<bool> *stop = nullptr);
 
-// Puts the data rows of store in the order of sortedOrder(store, col), in
-// place: for a store that nobody reads meanwhile (a work's own, before the
-// window takes it), and it needs no second table of rows. False when stop
-// turned true meanwhile; the rows are then all there, in no useful order.
+// Puts the data rows of store in the order of sortedOrder(store, col):
+// the order worked out, then the rows made anew in it and put in place at
+// once. False, with the rows as they were, when stop turned true meanwhile.
 bool sortRows(RowStore &store, int col, const std::atomic<bool> *stop = nullptr);
 
 } // namespace rowsort

@@ -415,35 +415,22 @@ void RowStore::setCellBits(int row, int col, quint8 bits)
 
 void RowStore::reorder(const std::vector<quint32> &order)
 {
-    reorder(order.data(), order.size());
-}
-
-bool RowStore::reorder(const quint32 *order, size_t count, const std::atomic<bool> *stop)
-{
-    if (count + 1 != m_rows.size())
-        return true;
+    if (order.size() + 1 != m_rows.size())
+        return;
     // In place, one cycle of the permutation at a time: data row i takes
     // the row order[i] names, which takes the row its own entry names, and
-    // so on back to i. A stop is heard between cycles, so that no row is
-    // lost or doubled.
+    // so on back to i.
     Row *data = m_rows.data() + 1;
-    std::vector<bool> placed(count);
-    size_t moved = 0;
-    for (size_t start = 0; start < count; ++start) {
+    std::vector<bool> placed(order.size());
+    for (size_t start = 0; start < order.size(); ++start) {
         if (placed[start])
             continue;
-        if (moved >= 0x10000) {
-            moved = 0;
-            if (stop && stop->load(std::memory_order_relaxed))
-                return false;
-        }
         const Row first = data[start];
         size_t i = start;
         for (;;) {
             placed[i] = true;
-            ++moved;
             const size_t from = order[i];
-            if (from == start || from >= count || placed[from]) {
+            if (from == start || from >= order.size() || placed[from]) {
                 data[i] = first;
                 break;
             }
@@ -451,18 +438,23 @@ bool RowStore::reorder(const quint32 *order, size_t count, const std::atomic<boo
             i = from;
         }
     }
-    return true;
 }
 
 RowStore::Reordered RowStore::reordered(const std::vector<quint32> &order,
                                         const std::atomic<bool> *stop) const
 {
+    return reordered(order.data(), order.size(), stop);
+}
+
+RowStore::Reordered RowStore::reordered(const quint32 *order, size_t count,
+                                        const std::atomic<bool> *stop) const
+{
     Reordered result;
-    if (order.size() + 1 != m_rows.size())
+    if (count + 1 != m_rows.size())
         return result;
     result.rows.reserve(m_rows.size());
     result.rows.push_back(m_rows[0]);
-    for (size_t i = 0; i < order.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         if ((i & 0xFFFF) == 0 && stop && stop->load(std::memory_order_relaxed))
             return Reordered();
         result.rows.push_back(m_rows[size_t(order[i]) + 1]);

@@ -92,11 +92,6 @@ public:
     // the first row after the header) that becomes data row i. An order of
     // another length leaves the rows as they are.
     void reorder(const std::vector<quint32> &order);
-    // The same in place for an order of count entries, which takes no
-    // memory but a bit a row; stop is read now and then. False when it
-    // turned true meanwhile: the rows are then all there, in no useful
-    // order.
-    bool reorder(const quint32 *order, size_t count, const std::atomic<bool> *stop = nullptr);
 
 private:
     struct Row
@@ -122,6 +117,7 @@ public:
     // Nothing (an empty result, which take() ignores) when stop, read now and
     // then, turned true meanwhile.
     Reordered reordered(const std::vector<quint32> &order, const std::atomic<bool> *stop = nullptr) const;
+    Reordered reordered(const quint32 *order, size_t count, const std::atomic<bool> *stop = nullptr) const;
     // Takes rows made by reordered() of this store, unchanged since.
     void take(Reordered &&rows);
 

@@ -287,8 +287,8 @@ void TestRowStore::sortOfManyRows()
                                  .arg(expected[i])
                                  .arg(cells[expected[i]])));
 
-    // The sort in place that the listing, the search and the opening use
-    // leaves the rows in the same order.
+    // The sort of the rows themselves, which the listing, the search and
+    // the opening use, leaves them in the same order.
     if (!descending) {
         RowStore inPlace;
         for (const QString &cell : cells)
