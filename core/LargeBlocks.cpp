@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #if defined(__linux__)
 #include <malloc.h>
@@ -21,7 +24,78 @@ std::size_t mappedSize(std::size_t bytes)
     return (bytes + HugePage - 1) & ~(HugePage - 1);
 }
 
+// The blocks kept by the reuse scopes, by their mapped size.
+struct Kept
+{
+    std::mutex lock;
+    int scopes = 0;
+    std::vector<std::pair<char *, std::size_t>> blocks;
+};
+
+Kept &kept()
+{
+    static Kept k;
+    return k;
+}
+
+// A kept block for size mapped bytes, cut to that size; null when none
+// is large enough.
+void *takeKept(std::size_t size)
+{
+    Kept &k = kept();
+    const std::lock_guard<std::mutex> guard(k.lock);
+    if (k.scopes == 0)
+        return nullptr;
+    auto best = k.blocks.end();
+    for (auto it = k.blocks.begin(); it != k.blocks.end(); ++it) {
+        if (it->second >= size && (best == k.blocks.end() || it->second < best->second))
+            best = it;
+    }
+    if (best == k.blocks.end())
+        return nullptr;
+    char *block = best->first;
+    if (best->second > size)
+        munmap(block + size, best->second - size);
+    k.blocks.erase(best);
+    return block;
+}
+
+// True when a scope keeps the block.
+bool keep(void *block, std::size_t size)
+{
+    Kept &k = kept();
+    const std::lock_guard<std::mutex> guard(k.lock);
+    if (k.scopes == 0)
+        return false;
+    k.blocks.emplace_back(static_cast<char *>(block), size);
+    return true;
+}
+
 } // namespace
+
+ReuseScope::ReuseScope()
+{
+    Kept &k = kept();
+    const std::lock_guard<std::mutex> guard(k.lock);
+    ++k.scopes;
+}
+
+ReuseScope::~ReuseScope()
+{
+    Kept &k = kept();
+    std::vector<std::pair<char *, std::size_t>> blocks;
+    {
+        const std::lock_guard<std::mutex> guard(k.lock);
+        if (--k.scopes == 0)
+            blocks.swap(k.blocks);
+    }
+    for (const auto &[block, size] : blocks)
+        munmap(block, size);
+}
+
+#else
+ReuseScope::ReuseScope() = default;
+ReuseScope::~ReuseScope() = default;
 #endif
 
 void *allocate(std::size_t bytes)
@@ -29,6 +103,8 @@ void *allocate(std::size_t bytes)
 #if defined(__linux__)
     if (bytes >= MapThreshold) {
         const std::size_t size = mappedSize(bytes);
+        if (void *block = takeKept(size))
+            return block;
         // One huge page more than needed, then the ends around the aligned
         // block are given back.
         void *mapped =
@@ -60,7 +136,8 @@ void release(void *block, std::size_t bytes)
         return;
 #if defined(__linux__)
     if (bytes >= MapThreshold) {
-        munmap(block, mappedSize(bytes));
+        if (!keep(block, mappedSize(bytes)))
+            munmap(block, mappedSize(bytes));
         return;
     }
 #endif

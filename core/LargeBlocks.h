@@ -33,6 +33,22 @@ void releaseTail(void *block, std::size_t bytes, std::size_t used);
 // table was dropped.
 void trimHeap();
 
+// While a scope lives, the mapped blocks that are freed (on any thread) are
+// kept, and a later block of at most the size of one of them takes it, its
+// room beyond the new size given back, in place of fresh memory: a work
+// that frees one large array and then fills another (the sort's items, then
+// the rows in their new order) faults its pages in once. A kept block stays
+// resident until it is taken; those still kept go back to the system when
+// the last scope ends.
+class ReuseScope
+{
+public:
+    ReuseScope();
+    ~ReuseScope();
+    ReuseScope(const ReuseScope &) = delete;
+    ReuseScope &operator=(const ReuseScope &) = delete;
+};
+
 // An allocator over allocate()/release(), for std::vector.
 template <typename T> struct Allocator
 {

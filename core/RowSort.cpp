@@ -8,7 +8,6 @@
 #include <QByteArray>
 
 #include <algorithm>
-#include <cstring>
 
 namespace rowsort {
 namespace {
@@ -359,16 +358,18 @@ bool sortRows(RowStore &store, int col, const std::atomic<bool> *stop)
 {
     const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     Items items;
+    items.reserve(size_t(std::max(store.rows(), 1)));
     if (!sortedItems(store, col, false, stop, items))
         return !stopped();
-    // The order is written over the items it is read from (4 bytes of each
-    // 16, behind the reading), so that it takes no memory of its own.
-    auto *bytes = reinterpret_cast<unsigned char *>(items.data());
-    for (size_t i = 0; i < items.size(); ++i) {
-        const quint32 row = items[i].row;
-        std::memcpy(bytes + i * sizeof row, &row, sizeof row);
-    }
-    RowStore::Reordered rows = store.reordered(reinterpret_cast<const quint32 *>(bytes), items.size(), stop);
+    // The rows in their new order take the items' memory, in place of fresh
+    // memory: a row record is as large as an item, and the items have room
+    // for one more, the header row.
+    const largeblocks::ReuseScope reuse;
+    std::vector<quint32, UnfilledAllocator<quint32>> order(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        order[i] = items[i].row;
+    items = Items();
+    RowStore::Reordered rows = store.reordered(order.data(), order.size(), stop);
     if (stopped())
         return false;
     store.take(std::move(rows));

@@ -240,9 +240,10 @@ void TestRowStore::sortOfManyRows_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("descending");
     // Below and above the size from which the sort runs on two threads: the
-    // order is the same either way.
+    // order is the same either way. With 200000 rows the sort's arrays are
+    // mapped blocks, and the rows in their new order take the items' memory.
     QTest::newRow("one thread") << 3000 << false;
-    QTest::newRow("two threads") << 120000 << false;
+    QTest::newRow("two threads, mapped arrays") << 200000 << false;
     QTest::newRow("two threads, descending") << 120000 << true;
 }
 
