@@ -18,7 +18,7 @@ namespace largeblocks {
 constexpr std::size_t HugePage = std::size_t(2) << 20;
 // Sizes from this one on are mapped on their own, rounded up to whole huge
 // pages (at most half of the memory is then room that is never used).
-constexpr std::size_t MapThreshold = HugePage;
+constexpr std::size_t MapThreshold = HugePage / 2;
 
 void *allocate(std::size_t bytes);
 void release(void *block, std::size_t bytes);

@@ -9,14 +9,17 @@
 
 namespace {
 
-// Storage blocks: the first small, so that a small table stays small; each
-// further one as large as those before it together, up to the large size.
-// From 2 MiB on they get huge pages and go back to the system when freed. A
-// table announced to hold many rows (reserveRows) takes large blocks at
-// once: a small block's fresh 4 KiB pages cost a fault each.
-constexpr quint32 ChunkSize = 1 << 20;
+// Storage blocks: the first two small, so that a small table stays small;
+// each further one as large as those before it together, in whole huge
+// pages, up to the large size. Those get huge pages and go back to the
+// system when freed. A table announced to hold many rows (reserveRows)
+// takes large blocks at once: a small block's fresh 4 KiB pages cost a
+// fault each.
+constexpr quint32 SmallChunkSize = 512 << 10;
 constexpr quint32 LargeChunkSize = 16 << 20;
 constexpr size_t LargeTableRows = 1 << 16;
+// Unused bytes in the blocks from which they are compacted away.
+constexpr qint64 CompactFrom = qint64(8) << 20;
 
 // Where field col of line begins and ends; false when the line has fewer
 // fields. An empty line has one empty field.
@@ -112,9 +115,12 @@ void RowStore::store(QByteArrayView bytes, Row &row)
         quint64 held = 0;
         for (const Chunk &chunk : m_chunks)
             held += chunk.capacity;
-        const quint32 size = m_rows.capacity() >= LargeTableRows
-                                 ? LargeChunkSize
-                                 : quint32(std::clamp<quint64>(held, ChunkSize, LargeChunkSize));
+        constexpr quint64 Page = largeblocks::HugePage;
+        const quint32 size =
+            m_rows.capacity() >= LargeTableRows ? LargeChunkSize
+            : held < 2 * SmallChunkSize
+                ? SmallChunkSize
+                : quint32((std::clamp<quint64>(held, Page, LargeChunkSize) + Page - 1) / Page * Page);
         Chunk chunk;
         chunk.capacity = std::max(size, row.length);
         chunk.data = std::unique_ptr<char[], ChunkFree>(
@@ -154,7 +160,7 @@ void RowStore::replaceBytes(Row &row, QByteArrayView bytes)
 
 void RowStore::compactIfWasteful()
 {
-    if (m_deadBytes < qint64(8) * ChunkSize || m_deadBytes < m_liveBytes)
+    if (m_deadBytes < CompactFrom || m_deadBytes < m_liveBytes)
         return;
     std::vector<Chunk> old;
     old.swap(m_chunks);
