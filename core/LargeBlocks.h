@@ -6,12 +6,12 @@
 // Memory for the large arrays of a table of many rows: the row store's
 // blocks, its row records and the sort's items. A large block is mapped
 // from the system on its own, in whole huge pages starting at one, advised
-// to use them (a fresh 4 KiB page costs a fault each, about 14 us on a
+// to use them (a fresh 4 KiB page costs a fault each, 14 to 30 us on a
 // virtual machine, which for a table of a million rows adds up to a large
 // part of its listing; a huge page costs one fault for 2 MiB), and unmapped
 // when freed, so that its memory goes back to the system at once. Small
-// sizes come from malloc. Bytes are not zero-filled beyond what the system
-// does.
+// sizes come from malloc. Bytes are never zero-filled here: a block may
+// hold what another held before it (see ReuseScope).
 namespace largeblocks {
 
 // The huge page of x86-64 and of most 64-bit ARM systems.
