@@ -4,10 +4,59 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace {
+
+// A block of memory for reading. The read block itself is mapped in whole
+// huge pages, starting at one, where the system has them: its 4 MiB of
+// fresh 4 KiB pages would cost 1024 faults at its first read (about 14 ms
+// on a virtual machine), a search's or a listing's first file on each
+// thread. Other sizes come from the heap.
+struct BlockFree
+{
+    size_t size = 0;
+    bool mapped = false;
+    void operator()(char *block) const
+    {
+#if defined(__linux__)
+        if (mapped) {
+            munmap(block, size);
+            return;
+        }
+#endif
+        delete[] block;
+    }
+};
+using Block = std::unique_ptr<char[], BlockFree>;
+
+Block newBlock(size_t size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr size_t HugePage = size_t(2) << 20;
+    if (size % HugePage == 0) {
+        void *area =
+            mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (area != MAP_FAILED) {
+            const auto start = reinterpret_cast<std::uintptr_t>(area);
+            const std::uintptr_t aligned = (start + HugePage - 1) & ~std::uintptr_t(HugePage - 1);
+            if (aligned > start)
+                munmap(area, aligned - start);
+            if (const size_t after = start + size + HugePage - (aligned + size))
+                munmap(reinterpret_cast<void *>(aligned + size), after);
+            madvise(reinterpret_cast<void *>(aligned), size, MADV_HUGEPAGE);
+            return Block(reinterpret_cast<char *>(aligned), BlockFree{size, true});
+        }
+    }
+#endif
+    return Block(new char[size], BlockFree{size, false});
+}
 
 // The read block of one read. Its memory is kept for the next read on the
 // same thread, so that a search through many files does not allocate and
@@ -20,7 +69,7 @@ public:
     ReadBuffer() : m_data(std::move(spare()))
     {
         if (!m_data)
-            m_data.reset(new char[size_t(RecordFile::BlockSize)]);
+            m_data = newBlock(size_t(RecordFile::BlockSize));
     }
     ~ReadBuffer()
     {
@@ -36,20 +85,20 @@ public:
     // Keeps the bytes held.
     void resize(size_t size)
     {
-        std::unique_ptr<char[]> grown(new char[size]);
+        Block grown = newBlock(size);
         std::memcpy(grown.get(), m_data.get(), std::min(size, m_size));
         m_data = std::move(grown);
         m_size = size;
     }
 
 private:
-    static std::unique_ptr<char[]> &spare()
+    static Block &spare()
     {
-        thread_local std::unique_ptr<char[]> block;
+        thread_local Block block;
         return block;
     }
 
-    std::unique_ptr<char[]> m_data;
+    Block m_data;
     size_t m_size = size_t(RecordFile::BlockSize);
 };
 

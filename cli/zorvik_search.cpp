@@ -224,7 +224,7 @@ int main(int argc, char *argv[])
         else
             searchcore::searchDisc(options.medium, needle, rows, quiet);
     }
-    rows.reorder(rowsort::sortedOrder(rows, 0));
+    rowsort::sortRows(rows, 0);
     printRows(rows);
     return rows.rows() > 1 ? Found : NothingFound;
 }

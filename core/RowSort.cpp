@@ -265,14 +265,13 @@ bool buildKeys(const RowStore &store, int col, KeyPart &part, quint32 end, Item 
 // than it saves.
 constexpr int TwoThreadsFrom = 1 << 15;
 
-} // namespace
-
-std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending,
-                                 const std::atomic<bool> *stop)
+// The items of the data rows of store in the order sortedOrder() tells;
+// false, with nothing to sort or when stop turned true.
+bool sortedItems(const RowStore &store, int col, bool descending, const std::atomic<bool> *stop, Items &items)
 {
     const int n = store.rows() - 1;
     if (col < 0 || col >= store.cols() || n < 2)
-        return {};
+        return false;
     const bool both = n >= 256 && twothreads::worthTwo(n, TwoThreadsFrom);
     if (both) {
         // The collator sets itself up at its first use; that first use is
@@ -283,7 +282,7 @@ std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending
     // One first-level key a row, built once; its first chunk sits in the
     // item itself, the rest in a buffer of its thread's part. The items are
     // written as they are made, never zero-filled first.
-    Items items(static_cast<size_t>(n));
+    items.resize(static_cast<size_t>(n));
     KeyRests keys;
     keys.parts.resize(both ? 2 : 1);
     keys.parts.back().first = both ? quint32(n / 2) : 0;
@@ -297,11 +296,11 @@ std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending
         },
         [](int) { return true; });
     if (!built[0] || !built[1])
-        return {};
+        return false;
 
     if (!both) {
         if (!sortItems(store, items.data(), 0, items.size(), false, keys, col, descending, stop))
-            return {};
+            return false;
     } else {
         // One pass splits the items around a pivot chunk near their median
         // into the smaller, the equal and the greater ones; the two threads
@@ -336,10 +335,19 @@ std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending
             },
             [](int) { return true; });
         if (!sorted[0] || !sorted[1])
-            return {};
+            return false;
     }
-    keys = KeyRests();
+    return true;
+}
 
+} // namespace
+
+std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending,
+                                 const std::atomic<bool> *stop)
+{
+    Items items;
+    if (!sortedItems(store, col, descending, stop, items))
+        return {};
     std::vector<quint32> order(items.size());
     for (size_t i = 0; i < items.size(); ++i)
         order[i] = items[i].row;
@@ -349,12 +357,19 @@ std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending
 bool sortRows(RowStore &store, int col, const std::atomic<bool> *stop)
 {
     const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
-    const std::vector<quint32> order = sortedOrder(store, col, false, stop);
-    if (stopped())
-        return false;
-    if (order.empty())
-        return true;
-    RowStore::Reordered rows = store.reordered(order, stop);
+    Items items;
+    items.reserve(size_t(std::max(store.rows(), 1)));
+    if (!sortedItems(store, col, false, stop, items))
+        return !stopped();
+    // The rows in their new order take the items' memory, in place of fresh
+    // memory: a row record is as large as an item, and the items have room
+    // for one more, the header row.
+    const largeblocks::ReuseScope reuse;
+    std::vector<quint32, UnfilledAllocator<quint32>> order(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        order[i] = items[i].row;
+    items = Items();
+    RowStore::Reordered rows = store.reordered(order.data(), order.size(), stop);
     if (stopped())
         return false;
     store.take(std::move(rows));

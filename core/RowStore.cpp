@@ -9,11 +9,17 @@
 
 namespace {
 
-// Storage blocks: the first few small, so that a small table stays small;
-// then large ones, which get huge pages and go back to the system when freed.
-constexpr quint32 ChunkSize = 1 << 20;
-constexpr int SmallChunks = 8;
+// Storage blocks: the first two small, so that a small table stays small;
+// each further one as large as those before it together, in whole huge
+// pages, up to the large size. Those get huge pages and go back to the
+// system when freed. A table announced to hold many rows (reserveRows)
+// takes large blocks at once: a small block's fresh 4 KiB pages cost a
+// fault each.
+constexpr quint32 SmallChunkSize = 512 << 10;
 constexpr quint32 LargeChunkSize = 16 << 20;
+constexpr size_t LargeTableRows = 1 << 16;
+// Unused bytes in the blocks from which they are compacted away.
+constexpr qint64 CompactFrom = qint64(8) << 20;
 
 // Where field col of line begins and ends; false when the line has fewer
 // fields. An empty line has one empty field.
@@ -106,8 +112,17 @@ void RowStore::store(QByteArrayView bytes, Row &row)
         return;
     }
     if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < row.length) {
+        quint64 held = 0;
+        for (const Chunk &chunk : m_chunks)
+            held += chunk.capacity;
+        constexpr quint64 Page = largeblocks::HugePage;
+        const quint32 size =
+            m_rows.capacity() >= LargeTableRows ? LargeChunkSize
+            : held < 2 * SmallChunkSize
+                ? SmallChunkSize
+                : quint32((std::clamp<quint64>(held, Page, LargeChunkSize) + Page - 1) / Page * Page);
         Chunk chunk;
-        chunk.capacity = std::max(m_chunks.size() < SmallChunks ? ChunkSize : LargeChunkSize, row.length);
+        chunk.capacity = std::max(size, row.length);
         chunk.data = std::unique_ptr<char[], ChunkFree>(
             static_cast<char *>(largeblocks::allocate(chunk.capacity)), ChunkFree{chunk.capacity});
         m_chunks.push_back(std::move(chunk));
@@ -145,7 +160,7 @@ void RowStore::replaceBytes(Row &row, QByteArrayView bytes)
 
 void RowStore::compactIfWasteful()
 {
-    if (m_deadBytes < qint64(8) * ChunkSize || m_deadBytes < m_liveBytes)
+    if (m_deadBytes < CompactFrom || m_deadBytes < m_liveBytes)
         return;
     std::vector<Chunk> old;
     old.swap(m_chunks);
@@ -200,7 +215,8 @@ void RowStore::setRows(int n)
         return;
     }
     if (n == 1) {
-        const bool large = m_chunks.size() > SmallChunks;
+        const bool large = std::any_of(m_chunks.begin(), m_chunks.end(),
+                                       [](const Chunk &chunk) { return chunk.capacity >= LargeChunkSize; });
         m_rows.resize(1);
         m_rows.shrink_to_fit();
         m_chunks.clear();
@@ -433,12 +449,18 @@ void RowStore::reorder(const std::vector<quint32> &order)
 RowStore::Reordered RowStore::reordered(const std::vector<quint32> &order,
                                         const std::atomic<bool> *stop) const
 {
+    return reordered(order.data(), order.size(), stop);
+}
+
+RowStore::Reordered RowStore::reordered(const quint32 *order, size_t count,
+                                        const std::atomic<bool> *stop) const
+{
     Reordered result;
-    if (order.size() + 1 != m_rows.size())
+    if (count + 1 != m_rows.size())
         return result;
     result.rows.reserve(m_rows.size());
     result.rows.push_back(m_rows[0]);
-    for (size_t i = 0; i < order.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         if ((i & 0xFFFF) == 0 && stop && stop->load(std::memory_order_relaxed))
             return Reordered();
         result.rows.push_back(m_rows[size_t(order[i]) + 1]);
@@ -490,6 +512,12 @@ void RowStore::appendRows(RowStore &other)
     if (other.m_cols > m_cols)
         other.setCols(m_cols);
     const auto chunkBase = quint32(m_chunks.size());
+    // The rows that come in are complete: the room left in their last block
+    // goes back to the system, where a huge page would keep it.
+    if (!other.m_chunks.empty()) {
+        const Chunk &last = other.m_chunks.back();
+        largeblocks::releaseTail(last.data.get(), last.capacity, last.used);
+    }
     for (Chunk &chunk : other.m_chunks)
         m_chunks.push_back(std::move(chunk));
     m_liveBytes += other.m_liveBytes;

@@ -117,6 +117,7 @@ public:
     // Nothing (an empty result, which take() ignores) when stop, read now and
     // then, turned true meanwhile.
     Reordered reordered(const std::vector<quint32> &order, const std::atomic<bool> *stop = nullptr) const;
+    Reordered reordered(const quint32 *order, size_t count, const std::atomic<bool> *stop = nullptr) const;
     // Takes rows made by reordered() of this store, unchanged since.
     void take(Reordered &&rows);
 

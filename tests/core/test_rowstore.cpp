@@ -69,6 +69,7 @@ private slots:
     void listingOfLongLinesStaysBounded();
     void sortOfManyRows_data();
     void sortOfManyRows();
+    void appendedRowsKeepTheirCells_data();
     void appendedRowsKeepTheirCells();
 };
 
@@ -239,9 +240,10 @@ void TestRowStore::sortOfManyRows_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("descending");
     // Below and above the size from which the sort runs on two threads: the
-    // order is the same either way.
+    // order is the same either way. With 200000 rows the sort's arrays are
+    // mapped blocks, and the rows in their new order take the items' memory.
     QTest::newRow("one thread") << 3000 << false;
-    QTest::newRow("two threads") << 120000 << false;
+    QTest::newRow("two threads, mapped arrays") << 200000 << false;
     QTest::newRow("two threads, descending") << 120000 << true;
 }
 
@@ -285,10 +287,37 @@ void TestRowStore::sortOfManyRows()
                                  .arg(cells[order[i]])
                                  .arg(expected[i])
                                  .arg(cells[expected[i]])));
+
+    // The sort of the rows themselves, which the listing, the search and
+    // the opening use, leaves them in the same order.
+    if (!descending) {
+        RowStore inPlace;
+        for (const QString &cell : cells)
+            inPlace.appendLine(cell);
+        QVERIFY(rowsort::sortRows(inPlace, 0));
+        QCOMPARE(inPlace.rows(), rows + 1);
+        for (int i = 0; i < rows; ++i)
+            if (inPlace.text(i + 1, 0) != cells[expected[size_t(i)]])
+                QFAIL(qPrintable(QStringLiteral("place %1: \"%2\", expected \"%3\"")
+                                     .arg(i)
+                                     .arg(inPlace.text(i + 1, 0))
+                                     .arg(cells[expected[size_t(i)]])));
+    }
+}
+
+void TestRowStore::appendedRowsKeepTheirCells_data()
+{
+    QTest::addColumn<bool>("announced");
+    // A store announced to hold many rows takes large blocks at once, and
+    // the room left in the last one goes back to the system as its rows are
+    // moved: rows written into that room afterwards keep their cells.
+    QTest::newRow("small blocks") << false;
+    QTest::newRow("large blocks, their room given back") << true;
 }
 
 void TestRowStore::appendedRowsKeepTheirCells()
 {
+    QFETCH(bool, announced);
     // Rows moved from another store keep their cells, wide rows among them,
     // and their bits; the other store keeps its header alone.
     RowStore store;
@@ -298,6 +327,8 @@ void TestRowStore::appendedRowsKeepTheirCells()
     RowStore other;
     other.setCols(5);
     other.setText(0, 0, "jiný");
+    if (announced)
+        other.reserveRows(1 << 16);
     other.appendLine(QStringLiteral("b\t3\t4\ty\tnavíc"));
     other.appendLine(QStringLiteral("日本\t5"));
     other.setCellBits(1, 2, 3);
@@ -325,6 +356,12 @@ void TestRowStore::appendedRowsKeepTheirCells()
     QCOMPARE(store.text(3, 0), QStringLiteral("přepsáno"));
     QCOMPARE(store.text(5003, 1), QStringLiteral("4999"));
     QCOMPARE(other.text(1, 0), QStringLiteral("c"));
+    for (int i = 0; i < 20000; ++i)
+        store.appendLine(QStringLiteral("další %1\t%1").arg(i));
+    QCOMPARE(store.rows(), 25005);
+    QCOMPARE(store.text(5005, 0), QStringLiteral("další 0"));
+    QCOMPARE(store.text(25004, 1), QStringLiteral("19999"));
+    QCOMPARE(store.text(5003, 0), QStringLiteral("řádek 4999"));
 }
 
 QTEST_GUILESS_MAIN(TestRowStore)
