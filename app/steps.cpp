@@ -68,8 +68,9 @@ void list(Menu &menu, const search::Entry &entry, const Before &before)
         const qint64 count = listing->rows.rows() - 1;
         layOut(c.Hledat, search::listedTable(*listing, medium, count));
         c.Hledat->swapDataRows(listing->rows);
-        c.Bar->setValue(0);
         menu.apply(search::listed(menu.state(), count));
+        // Emptied once hidden: an empty bar never shows before the table.
+        c.Bar->setValue(0);
         if (!listing->began)
             search(menu, entry, before);
     };
@@ -135,8 +136,9 @@ void openEntry(Menu &menu, int n)
         c.Bar->repaint();
         c.Seznam->swapDataRows(rows);
         layOut(c.Seznam, browse::openedTable(count));
-        c.Bar->setValue(0);
         menu.apply(browse::opened(menu.state(), count));
+        // Emptied once hidden: an empty bar never shows before the table.
+        c.Bar->setValue(0);
     };
     task.cancelled = cancelTo(menu, before);
     BackgroundWork::start(&menu, std::move(task));
