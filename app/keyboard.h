@@ -9,8 +9,9 @@ class QWidget;
 struct MenuControls;
 
 // Keys that reach every function of the window without a mouse. They need
-// no focus and draw nothing: each one runs the click handler of the control
-// a person would click, exactly as the click does.
+// no focus: each one runs the click handler of the control a person would
+// click, exactly as the click does. A tab or menu entry so chosen lights up
+// as under the pointer (see Handlers::chosen).
 //
 //   F2, F3, F4          the tabs "časopis", "cd", "dvd"
 //   1 .. 9, 0           menu entries 1 to 10 (also the numeric keypad and,
