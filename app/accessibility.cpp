@@ -72,6 +72,20 @@ QList<QWidget *> readingOrder(const QWidget *parent)
     return list;
 }
 
+// The object at index of a container's objects in reading order, and the
+// index of one of them.
+QAccessibleInterface *childInReadingOrder(const QWidget *container, int index)
+{
+    const QList<QWidget *> list = readingOrder(container);
+    return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list.at(index))
+                                             : nullptr;
+}
+
+int indexInReadingOrder(const QWidget *container, const QAccessibleInterface *child)
+{
+    return child ? int(readingOrder(container).indexOf(child->object())) : -1;
+}
+
 // Every caption and picture of the window gets this interface, whether or
 // not it has a description yet: an interface made before describe() ran
 // (a caption's text set while the window is built) picks the description
@@ -168,16 +182,10 @@ public:
     // A panel's own controls come in reading order.
     int childCount() const override { return int(readingOrder(widget()).size()); }
 
-    QAccessibleInterface *child(int index) const override
-    {
-        const QList<QWidget *> list = readingOrder(widget());
-        return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list.at(index))
-                                                 : nullptr;
-    }
-
+    QAccessibleInterface *child(int index) const override { return childInReadingOrder(widget(), index); }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        return child ? int(readingOrder(widget()).indexOf(child->object())) : -1;
+        return indexInReadingOrder(widget(), child);
     }
 
     QStringList keyBindingsForAction(const QString &action) const override
@@ -247,16 +255,10 @@ public:
 
     int childCount() const override { return int(readingOrder(widget()).size()); }
 
-    QAccessibleInterface *child(int index) const override
-    {
-        const QList<QWidget *> list = readingOrder(widget());
-        return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list.at(index))
-                                                 : nullptr;
-    }
-
+    QAccessibleInterface *child(int index) const override { return childInReadingOrder(widget(), index); }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        return child ? int(readingOrder(widget()).indexOf(child->object())) : -1;
+        return indexInReadingOrder(widget(), child);
     }
 };
 
