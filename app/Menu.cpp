@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -283,9 +284,15 @@ void Menu::buildControls()
         place(label, s);
         return label;
     };
+    // The menu's 28 entry pictures are two pictures, the panels share one:
+    // each is decoded once and its pixmap shared.
+    QHash<QByteArray, QPixmap> decoded;
     auto makePicture = [&](QWidget *parent, const ControlSpec &s) {
         auto *pic = new Picture(parent);
-        pic->setPicture(picture(s.caption));
+        auto found = decoded.constFind(QByteArray(s.caption));
+        if (found == decoded.constEnd())
+            found = decoded.insert(QByteArray(s.caption), picture(s.caption));
+        pic->setPicture(*found);
         if (s.kind == Kind::Panel)
             pic->setBackColor(s.color);
         place(pic, s);
