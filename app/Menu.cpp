@@ -25,6 +25,7 @@
 #include <QScreen>
 
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -284,15 +285,19 @@ void Menu::buildControls()
         place(label, s);
         return label;
     };
-    // The menu's 28 entry pictures are two pictures, the panels share one:
+    // Each picture is decoded when a control showing it is first drawn, so
+    // the hidden menu and panels cost nothing before the first frame. The
+    // menu's 28 entry pictures are two pictures and the panels share one:
     // each is decoded once and its pixmap shared.
-    QHash<QByteArray, QPixmap> decoded;
+    auto decoded = std::make_shared<QHash<QByteArray, QPixmap>>();
     auto makePicture = [&](QWidget *parent, const ControlSpec &s) {
         auto *pic = new Picture(parent);
-        auto found = decoded.constFind(QByteArray(s.caption));
-        if (found == decoded.constEnd())
-            found = decoded.insert(QByteArray(s.caption), picture(s.caption));
-        pic->setPicture(*found);
+        pic->setPictureSource([decoded, name = QByteArray(s.caption)] {
+            auto found = decoded->constFind(name);
+            if (found == decoded->constEnd())
+                found = decoded->insert(name, picture(name.constData()));
+            return *found;
+        });
         if (s.kind == Kind::Panel)
             pic->setBackColor(s.color);
         place(pic, s);
