@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -24,6 +25,7 @@
 #include <QScreen>
 
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -283,9 +285,19 @@ void Menu::buildControls()
         place(label, s);
         return label;
     };
+    // Each picture is decoded when a control showing it is first drawn, so
+    // the hidden menu and panels cost nothing before the first frame. The
+    // menu's 28 entry pictures are two pictures and the panels share one:
+    // each is decoded once and its pixmap shared.
+    auto decoded = std::make_shared<QHash<QByteArray, QPixmap>>();
     auto makePicture = [&](QWidget *parent, const ControlSpec &s) {
         auto *pic = new Picture(parent);
-        pic->setPicture(picture(s.caption));
+        pic->setPictureSource([decoded, name = QByteArray(s.caption)] {
+            auto found = decoded->constFind(name);
+            if (found == decoded->constEnd())
+                found = decoded->insert(name, picture(name.constData()));
+            return *found;
+        });
         if (s.kind == Kind::Panel)
             pic->setBackColor(s.color);
         place(pic, s);

@@ -11,14 +11,19 @@
 
 #include <functional>
 
-// Runs the event loop until done() reads true, at least one pass.
+// Runs the event loop until done() reads true, at least one pass. It asks
+// every millisecond and sleeps in between: asking at every pass of the loop
+// kept the window's thread busy and took a core from the work's threads.
 inline void runEventsUntil(const std::function<bool()> &done = [] { return true; })
 {
     QEventLoop loop;
     QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (done())
             loop.quit();
+        else
+            poll.setInterval(1);
     });
     poll.start(0);
     loop.exec();

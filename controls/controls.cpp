@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <utility>
+
 namespace VbColor {
 QColor toQColor(quint32 value)
 {
@@ -76,8 +78,23 @@ Picture::Picture(QWidget *parent) : QWidget(parent)
 
 void Picture::setPicture(const QPixmap &pixmap)
 {
+    m_source = nullptr;
     m_pixmap = pixmap;
     update();
+}
+
+void Picture::setPictureSource(std::function<QPixmap()> source)
+{
+    m_source = std::move(source);
+    m_pixmap = QPixmap();
+    update();
+}
+
+const QPixmap &Picture::picture() const
+{
+    if (m_source)
+        m_pixmap = std::exchange(m_source, nullptr)();
+    return m_pixmap;
 }
 
 void Picture::setBackColor(quint32 value)
@@ -91,8 +108,8 @@ void Picture::paintEvent(QPaintEvent *)
     QPainter painter(this);
     if (m_back.isValid())
         painter.fillRect(rect(), m_back);
-    if (!m_pixmap.isNull())
-        painter.drawPixmap(0, 0, m_pixmap); // natural size, cut at the control's edges
+    if (const QPixmap &pixmap = picture(); !pixmap.isNull())
+        painter.drawPixmap(0, 0, pixmap); // natural size, cut at the control's edges
 }
 
 void Picture::mousePressEvent(QMouseEvent *event)

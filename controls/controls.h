@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class Grid;
 class ProgressBar;
@@ -73,7 +74,10 @@ class Picture : public QWidget
 public:
     explicit Picture(QWidget *parent = nullptr);
     void setPicture(const QPixmap &pixmap);
-    const QPixmap &picture() const { return m_pixmap; }
+    // The picture is made by source when it is first drawn or asked for,
+    // so that a control hidden until later decodes its picture then.
+    void setPictureSource(std::function<QPixmap()> source);
+    const QPixmap &picture() const;
     void setBackColor(quint32 value);
 
 signals:
@@ -88,7 +92,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    QPixmap m_pixmap;
+    mutable QPixmap m_pixmap;
+    mutable std::function<QPixmap()> m_source;
     QColor m_back;
     bool m_pressed = false;
 };
