@@ -31,27 +31,27 @@ TableSpec Zarovnani(int columns, const QString &L, qint64 n)
     const Layout &layout = layoutFor(columns);
     // A narrower table only gets the columns it has.
     const int used = std::min(layout.columns, columns);
-    TableSpec spec;
+    TableSpec table;
     // Columns past the laid-out ones start afresh, with no header text and
     // the grid's default width, not with what an earlier section left there.
-    spec.cols = columns;
-    spec.freshColumns = true;
+    table.cols = columns;
+    table.freshColumns = true;
     for (int col = 0; col < used; ++col) {
-        spec.widths.push_back(layout.widths[col]);
-        spec.headers.push_back(Index::value(L, Index::headerKey(n, col)));
+        table.widths.push_back(layout.widths[col]);
+        table.headers.push_back(Index::value(L, Index::headerKey(n, col)));
     }
     for (int i = 0; i < layout.columns; ++i) {
         if (layout.formatOrder[i] < used)
-            spec.boldHeaders.push_back(layout.formatOrder[i]);
+            table.boldHeaders.push_back(layout.formatOrder[i]);
     }
-    return spec;
+    return table;
 }
 
 TableSpec Zarovnani1()
 {
-    TableSpec spec;
-    spec.columnAlignment = std::vector<int>{};
-    return spec;
+    TableSpec table;
+    table.columnAlignment = std::vector<int>{};
+    return table;
 }
 
 } // namespace browse

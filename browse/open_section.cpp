@@ -110,9 +110,9 @@ WindowState opened(WindowState s, qint64 count)
 
 TableSpec openedTable(qint64 count)
 {
-    TableSpec spec = Zarovnani1();
-    spec.sizedFor = count;
-    return spec;
+    TableSpec table = Zarovnani1();
+    table.sizedFor = count;
+    return table;
 }
 
 } // namespace browse

@@ -77,46 +77,46 @@ void showState(MenuControls &c, const WindowState &s)
     setColor(c.Label8, l.webLink);
 }
 
-void layOut(Grid *grid, const TableSpec &spec)
+void layOut(Grid *grid, const TableSpec &table)
 {
-    if (spec.tag)
-        grid->setTag(*spec.tag);
-    if (spec.cols) {
-        if (spec.freshColumns && *spec.cols > 3)
+    if (table.tag)
+        grid->setTag(*table.tag);
+    if (table.cols) {
+        if (table.freshColumns && *table.cols > 3)
             grid->setCols(2);
-        grid->setCols(*spec.cols);
+        grid->setCols(*table.cols);
     }
     const int cols = grid->Cols();
-    for (int col = 0; col < int(spec.widths.size()) && col < cols; ++col)
-        grid->setColWidth(col, spec.widths[size_t(col)]);
-    for (int col = 0; col < int(spec.headers.size()) && col < cols; ++col)
-        grid->setTextMatrix(0, col, spec.headers[size_t(col)]);
-    const bool formatsHeader = !spec.boldHeaders.empty() || !spec.headerAlignment.empty();
+    for (int col = 0; col < int(table.widths.size()) && col < cols; ++col)
+        grid->setColWidth(col, table.widths[size_t(col)]);
+    for (int col = 0; col < int(table.headers.size()) && col < cols; ++col)
+        grid->setTextMatrix(0, col, table.headers[size_t(col)]);
+    const bool formatsHeader = !table.boldHeaders.empty() || !table.headerAlignment.empty();
     if (formatsHeader)
         grid->setRow(0);
-    for (int col : spec.boldHeaders) {
+    for (int col : table.boldHeaders) {
         if (col < cols) {
             grid->setCol(col);
             grid->setCellFontBold(true);
         }
     }
-    for (int col = 0; col < int(spec.headerAlignment.size()) && col < cols; ++col) {
+    for (int col = 0; col < int(table.headerAlignment.size()) && col < cols; ++col) {
         grid->setCol(col);
-        grid->setCellAlignment(spec.headerAlignment[size_t(col)]);
+        grid->setCellAlignment(table.headerAlignment[size_t(col)]);
     }
-    if (spec.columnAlignment) {
-        std::vector<int> alignment = *spec.columnAlignment;
+    if (table.columnAlignment) {
+        std::vector<int> alignment = *table.columnAlignment;
         if (int(alignment.size()) > cols)
             alignment.resize(size_t(cols));
         grid->setColumnAlignment(alignment);
     }
-    if (formatsHeader || spec.columnAlignment)
+    if (formatsHeader || table.columnAlignment)
         grid->setCol(0);
-    if (spec.sizedFor) {
+    if (table.sizedFor) {
         // Worked out in 64 bits: ten million rows would overflow an int.
         constexpr int RowHeight = 245;
         constexpr int MaxHeight = 5535;
-        const qint64 height = (*spec.sizedFor + 1) * RowHeight;
+        const qint64 height = (*table.sizedFor + 1) * RowHeight;
         if (height > MaxHeight) {
             grid->setHeight(MaxHeight);
             grid->setScrollBars(2);

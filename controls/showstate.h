@@ -12,6 +12,6 @@ class Grid;
 // on as the window always has.
 void showState(MenuControls &c, const WindowState &state);
 
-// Lays out grid as spec says. The current cell ends at row 0 when a
+// Lays out grid as the layout table says. The current cell ends at row 0 when a
 // header cell was formatted, and at column 0 when anything was laid out.
-void layOut(Grid *grid, const TableSpec &spec);
+void layOut(Grid *grid, const TableSpec &table);

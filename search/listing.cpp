@@ -67,14 +67,14 @@ WindowState listed(WindowState s, qint64 count)
 
 TableSpec listedTable(const Listing &listing, Medium medium, qint64 count)
 {
-    TableSpec spec;
+    TableSpec table;
     // Every record writes the same columns, widths and headers; a listing
     // that adds no row leaves them as they were.
     if (listing.anyRow) {
-        spec.cols = searchcore::ResultColumns;
+        table.cols = searchcore::ResultColumns;
         for (int col = 0; col < searchcore::ResultColumns; ++col) {
-            spec.widths.push_back(searchcore::NormalWidths[size_t(col)]);
-            spec.headers.push_back(searchcore::resultHeader(col, medium, true));
+            table.widths.push_back(searchcore::NormalWidths[size_t(col)]);
+            table.headers.push_back(searchcore::resultHeader(col, medium, true));
         }
     }
     // The header row's alignment, then the data rows' by column. A table
@@ -83,10 +83,10 @@ TableSpec listedTable(const Listing &listing, Medium medium, qint64 count)
     std::vector<int> alignment;
     for (const searchcore::ResultColumn &column : searchcore::ResultTable)
         alignment.push_back(column.centred ? 4 : 1);
-    spec.headerAlignment = alignment;
-    spec.columnAlignment = alignment;
-    spec.sizedFor = count;
-    return spec;
+    table.headerAlignment = alignment;
+    table.columnAlignment = alignment;
+    table.sizedFor = count;
+    return table;
 }
 
 } // namespace search

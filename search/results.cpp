@@ -54,24 +54,24 @@ WindowState searched(WindowState s, const Found &found)
 
 TableSpec searchedTable(const Found &found, Medium medium, qint64 count)
 {
-    TableSpec spec;
+    TableSpec table;
     if (found.resume)
-        spec.tag = QString::number(*found.resume);
+        table.tag = QString::number(*found.resume);
     if (found.hits > 0) {
-        spec.cols = searchcore::ResultColumns;
+        table.cols = searchcore::ResultColumns;
         for (int col = 0; col < searchcore::ResultColumns; ++col) {
-            spec.widths.push_back(found.widths[size_t(col)]);
-            spec.headers.push_back(searchcore::resultHeader(col, medium, false));
+            table.widths.push_back(found.widths[size_t(col)]);
+            table.headers.push_back(searchcore::resultHeader(col, medium, false));
             if (searchcore::ResultTable[col].boldInSearch)
-                spec.boldHeaders.push_back(col);
+                table.boldHeaders.push_back(col);
         }
     }
     std::vector<int> alignment;
     for (const searchcore::ResultColumn &column : searchcore::ResultTable)
         alignment.push_back(column.centred && found.ending == searchcore::Ending::Normal ? 4 : 1);
-    spec.columnAlignment = alignment;
-    spec.sizedFor = count;
-    return spec;
+    table.columnAlignment = alignment;
+    table.sizedFor = count;
+    return table;
 }
 
 } // namespace search
