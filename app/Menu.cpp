@@ -456,9 +456,9 @@ void Menu::bindControls()
     ZK_BIND(Image1);
     ZK_BIND(Label88);
 #undef ZK_BIND
-    m_c.tabs = {{{m_c.lblCasopis, m_c.imgCasopis2, m_c.imgCasopis1, m_c.optCasopis},
-                 {m_c.lblCD, m_c.imgCD2, m_c.imgCD1, m_c.optCD},
-                 {m_c.lblDVD, m_c.imgDVD2, m_c.imgDVD1, m_c.optDVD}}};
+    m_c.tabs = {{{m_c.lblCasopis, m_c.imgCasopis2, m_c.optCasopis},
+                 {m_c.lblCD, m_c.imgCD2, m_c.optCD},
+                 {m_c.lblDVD, m_c.imgDVD2, m_c.optDVD}}};
 }
 
 void Menu::connectHandlers()

@@ -153,13 +153,12 @@ struct MenuControls
     Picture *Image1 = nullptr;
     Caption *Label88 = nullptr;
 
-    // Each medium's controls: its tab's caption, highlight picture and
-    // button picture, and its option button on the search screen.
+    // Each medium's controls: its tab's caption and highlight picture, and
+    // its option button on the search screen.
     struct Tab
     {
         Caption *caption = nullptr;
         Picture *light = nullptr;
-        Picture *button = nullptr;
         QRadioButton *option = nullptr;
     };
     std::array<Tab, Media.size()> tabs{};
