@@ -467,6 +467,10 @@ RowWriter::RowWriter(RowTarget &rows, const QString &name) : m_rows(rows), m_nam
     bool ok = false;
     m_nameBytes = cp1250::encode(name, &ok);
     m_nameAsBytes = ok && !m_nameBytes.contains('\t');
+    // A row store holds the name once, as a cell its rows share.
+    m_store = dynamic_cast<RowStore *>(&rows);
+    if (m_store && m_nameAsBytes && !m_nameBytes.isEmpty())
+        m_shared = m_store->sharedCell(m_nameBytes);
 }
 
 void RowWriter::add(QByteArrayView line)
@@ -483,6 +487,18 @@ void RowWriter::add(QByteArrayView line)
     const auto tabs = int(std::count(line.data(), line.data() + length, '\t'));
     if (m_nameBytes.isEmpty()) {
         m_rows.appendLine(line.first(length));
+        return;
+    }
+    if (m_shared >= 0) {
+        if (tabs + 1 == NameColumn) {
+            m_store->appendLine(line.first(length), m_shared);
+            return;
+        }
+        m_buffer.resize(0);
+        m_buffer.append(line.data(), length);
+        for (int k = tabs + 1; k < NameColumn; ++k)
+            m_buffer.append('\t');
+        m_store->appendLine(QByteArrayView(m_buffer), m_shared);
         return;
     }
     m_buffer.resize(0);

@@ -149,6 +149,8 @@ public:
 
 private:
     RowTarget &m_rows;
+    RowStore *m_store = nullptr;
+    int m_shared = -1;
     QString m_name;
     QByteArray m_nameBytes;
     bool m_nameAsBytes = false;

@@ -49,6 +49,33 @@ int fieldCount(QByteArrayView line)
     return 1 + int(std::count(line.begin(), line.end(), '\t'));
 }
 
+// The length before a row's bytes: 7 bits a byte, low first, the top bit
+// set on all but the last.
+int writeLength(quint64 value, char *out)
+{
+    int n = 0;
+    while (value >= 0x80) {
+        out[n++] = char(quint8(value) | 0x80);
+        value >>= 7;
+    }
+    out[n++] = char(value);
+    return n;
+}
+
+quint64 readLength(const char *in, int *size)
+{
+    quint64 value = 0;
+    int n = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = quint8(in[n++]);
+        value |= quint64(byte & 0x7F) << shift;
+        if (!(byte & 0x80))
+            break;
+    }
+    *size = n;
+    return value;
+}
+
 } // namespace
 
 namespace fields {
@@ -84,77 +111,178 @@ QByteArrayView field(QByteArrayView line, int col)
 
 RowStore::RowStore()
 {
-    m_wide.push_back(QStringList());
-    Row header;
-    header.flags = Wide;
-    header.chunk = 0;
-    m_rows.push_back(header);
+    m_wide.push_back(WideRow());
+    m_rows.push_back(WideBit | 0);
 }
 
 RowStore::~RowStore() = default;
 
 // --- storage ---------------------------------------------------------------
 
-QByteArrayView RowStore::bytesOf(const Row &row) const
+RowStore::Blob RowStore::blobOf(Row row) const
 {
-    if ((row.flags & Wide) || row.length == 0)
-        return {};
-    return QByteArrayView(m_chunks[row.chunk].data.get() + row.offset, row.length);
+    const quint32 place = row - 1;
+    const char *data = m_chunks[place >> OffsetBits].data.get() + (place & ((1u << OffsetBits) - 1));
+    int prefix = 0;
+    const quint64 value = readLength(data, &prefix);
+    return {data, qsizetype(prefix + (value & 1) + (value >> 1))};
 }
 
-void RowStore::store(QByteArrayView bytes, Row &row)
+RowStore::Line RowStore::lineOf(Row row) const
 {
-    bytes.truncate(std::min(bytes.size(), MaxRowBytes));
-    row.length = quint32(bytes.size());
-    if (bytes.isEmpty()) {
-        row.chunk = 0;
-        row.offset = 0;
-        return;
+    Line line;
+    if (row == 0 || isWide(row))
+        return line;
+    const quint32 place = row - 1;
+    const char *data = m_chunks[place >> OffsetBits].data.get() + (place & ((1u << OffsetBits) - 1));
+    int prefix = 0;
+    const quint64 value = readLength(data, &prefix);
+    data += prefix;
+    if (value & 1) {
+        line.hasShared = true;
+        line.shared = QByteArrayView(m_shared[quint8(*data)]);
+        ++data;
     }
-    if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < row.length) {
+    line.fields = QByteArrayView(data, qsizetype(value >> 1));
+    return line;
+}
+
+// Where a stored row's shared cell number sits; null for a row without one.
+char *RowStore::sharedNumberOf(Row row) const
+{
+    const quint32 place = row - 1;
+    char *data = m_chunks[place >> OffsetBits].data.get() + (place & ((1u << OffsetBits) - 1));
+    int prefix = 0;
+    return readLength(data, &prefix) & 1 ? data + prefix : nullptr;
+}
+
+// A stored row's bytes as one line, its shared cell joined on.
+QByteArray RowStore::joined(Row row) const
+{
+    const Line line = lineOf(row);
+    QByteArray bytes;
+    bytes.reserve(line.fields.size() + 1 + line.shared.size());
+    bytes.append(line.fields.data(), line.fields.size());
+    if (line.hasShared) {
+        bytes.append('\t');
+        bytes.append(line.shared.data(), line.shared.size());
+    }
+    return bytes;
+}
+
+QByteArrayView RowStore::cellOf(Row row, int col) const
+{
+    const Line line = lineOf(row);
+    if (!line.hasShared)
+        return fields::field(line.fields, col);
+    // The shared cell is the field after the row's own ones.
+    const char *p = line.fields.data();
+    const char *stop = p + line.fields.size();
+    for (int field = 0; field < col; ++field) {
+        p = static_cast<const char *>(std::memchr(p, '\t', size_t(stop - p)));
+        if (!p)
+            return field + 1 == col ? line.shared : QByteArrayView();
+        ++p;
+    }
+    const char *tab = static_cast<const char *>(std::memchr(p, '\t', size_t(stop - p)));
+    return QByteArrayView(p, (tab ? tab : stop) - p);
+}
+
+// Copies size bytes into the storage blocks; false when no block can take
+// them (the store holds as many blocks as it may).
+bool RowStore::storeBlob(const char *bytes, qsizetype size, Row *row)
+{
+    const auto length = quint32(size);
+    if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < length ||
+        m_chunks.back().used >= (1u << OffsetBits)) {
+        if (m_chunks.size() >= s_blockLimit)
+            return false;
         quint64 held = 0;
         for (const Chunk &chunk : m_chunks)
             held += chunk.capacity;
         constexpr quint64 Page = largeblocks::HugePage;
-        const quint32 size =
+        const quint32 capacity =
             m_rows.capacity() >= LargeTableRows ? LargeChunkSize
             : held < 2 * SmallChunkSize
                 ? SmallChunkSize
                 : quint32((std::clamp<quint64>(held, Page, LargeChunkSize) + Page - 1) / Page * Page);
         Chunk chunk;
-        chunk.capacity = std::max(size, row.length);
+        chunk.capacity = std::max(capacity, length);
         chunk.data = std::unique_ptr<char[], ChunkFree>(
             static_cast<char *>(largeblocks::allocate(chunk.capacity)), ChunkFree{chunk.capacity});
         m_chunks.push_back(std::move(chunk));
     }
     Chunk &chunk = m_chunks.back();
-    std::memcpy(chunk.data.get() + chunk.used, bytes.data(), bytes.size());
-    row.chunk = quint32(m_chunks.size() - 1);
-    row.offset = chunk.used;
-    chunk.used += row.length;
-    m_liveBytes += row.length;
+    std::memcpy(chunk.data.get() + chunk.used, bytes, size_t(size));
+    *row = ((quint32(m_chunks.size() - 1) << OffsetBits) | chunk.used) + 1;
+    chunk.used += length;
+    m_liveBytes += length;
+    return true;
 }
 
-void RowStore::dropBytes(const Row &row)
+// A row of the given fields and shared cell (or none, below 0), in the
+// blocks or, when they are full, as strings.
+RowStore::Row RowStore::place(QByteArrayView fields, int shared)
 {
-    if ((row.flags & Wide) || row.length == 0)
-        return;
-    m_liveBytes -= row.length;
-    Chunk &chunk = m_chunks[row.chunk];
-    // The bytes written last can be taken back; others become waste.
-    if (row.chunk + 1 == m_chunks.size() && row.offset + row.length == chunk.used)
-        chunk.used = row.offset;
-    else
-        m_deadBytes += row.length;
+    fields.truncate(std::min(fields.size(), MaxRowBytes));
+    if (fields.isEmpty() && shared < 0)
+        return 0;
+    const quint64 value = (quint64(fields.size()) << 1) | (shared >= 0 ? 1 : 0);
+    char prefix[12];
+    int size = writeLength(value, prefix);
+    if (shared >= 0)
+        prefix[size++] = char(shared);
+    m_staging.resize(0);
+    m_staging.append(prefix, size);
+    m_staging.append(fields.data(), fields.size());
+    Row row = 0;
+    if (storeBlob(m_staging.constData(), m_staging.size(), &row))
+        return row;
+    QByteArray line = fields.toByteArray();
+    if (shared >= 0)
+        line.append('\t').append(m_shared[size_t(shared)]);
+    return wideRow(cp1250::decode(line).split(QLatin1Char('\t')));
 }
 
-// bytes may point into the storage blocks: it is copied before the row's
-// old bytes are given up.
+RowStore::Row RowStore::wideRow(QStringList cells, quint16 bits)
+{
+    quint32 slot = 0;
+    if (!m_freeWide.empty()) {
+        slot = m_freeWide.back();
+        m_freeWide.pop_back();
+    } else {
+        m_wide.emplace_back();
+        slot = quint32(m_wide.size() - 1);
+    }
+    m_wide[slot].cells = std::move(cells);
+    m_wide[slot].bits = bits;
+    return WideBit | slot;
+}
+
+void RowStore::dropBytes(Row row)
+{
+    if (row == 0 || isWide(row))
+        return;
+    const Blob blob = blobOf(row);
+    m_liveBytes -= blob.size;
+    const quint32 place = row - 1;
+    const quint32 index = place >> OffsetBits;
+    const quint32 offset = place & ((1u << OffsetBits) - 1);
+    Chunk &chunk = m_chunks[index];
+    // The bytes written last can be taken back; others become waste.
+    if (index + 1 == m_chunks.size() && offset + blob.size == chunk.used)
+        chunk.used = offset;
+    else
+        m_deadBytes += blob.size;
+}
+
+// bytes may point into the storage blocks: they are copied before the
+// row's old bytes are given up.
 void RowStore::replaceBytes(Row &row, QByteArrayView bytes)
 {
     const QByteArray copy = bytes.toByteArray();
     dropBytes(row);
-    store(copy, row);
+    row = place(copy, -1);
     compactIfWasteful();
 }
 
@@ -167,32 +295,50 @@ void RowStore::compactIfWasteful()
     m_liveBytes = 0;
     m_deadBytes = 0;
     for (Row &row : m_rows) {
-        if ((row.flags & Wide) || row.length == 0)
+        if (row == 0 || isWide(row))
             continue;
-        store(QByteArrayView(old[row.chunk].data.get() + row.offset, row.length), row);
+        const quint32 place = row - 1;
+        const char *data = old[place >> OffsetBits].data.get() + (place & ((1u << OffsetBits) - 1));
+        int prefix = 0;
+        const quint64 value = readLength(data, &prefix);
+        const qsizetype size = prefix + qsizetype(value & 1) + qsizetype(value >> 1);
+        if (storeBlob(data, size, &row))
+            continue;
+        // The new blocks hold fewer bytes than the old ones did, so this is
+        // not expected; the row keeps its cells as strings then.
+        const char *fields = data + prefix + (value & 1);
+        QByteArray line(fields, qsizetype(value >> 1));
+        if (value & 1)
+            line.append('\t').append(m_shared[quint8(data[prefix])]);
+        row = wideRow(cp1250::decode(line).split(QLatin1Char('\t')));
     }
 }
 
-quint32 RowStore::newWideRow(QStringList cells)
+void RowStore::releaseRow(Row row)
 {
-    if (!m_freeWide.empty()) {
-        const quint32 slot = m_freeWide.back();
-        m_freeWide.pop_back();
-        m_wide[slot] = std::move(cells);
-        return slot;
-    }
-    m_wide.push_back(std::move(cells));
-    return quint32(m_wide.size() - 1);
-}
-
-void RowStore::releaseRow(const Row &row)
-{
-    if (row.flags & Wide) {
-        m_wide[row.chunk] = QStringList();
-        m_freeWide.push_back(row.chunk);
+    if (isWide(row)) {
+        m_wide[wideIndex(row)] = WideRow();
+        m_freeWide.push_back(wideIndex(row));
     } else {
         dropBytes(row);
     }
+}
+
+void RowStore::setBlockLimit(int blocks)
+{
+    s_blockLimit = quint32(std::clamp(blocks, 1, MaxBlocks));
+}
+
+int RowStore::sharedCell(QByteArrayView cell)
+{
+    for (size_t i = 0; i < m_shared.size(); ++i) {
+        if (QByteArrayView(m_shared[i]) == cell)
+            return int(i);
+    }
+    if (m_shared.size() >= size_t(MaxSharedCells) || cell.size() > MaxCellLength || cell.contains('\t'))
+        return -1;
+    m_shared.push_back(cell.toByteArray());
+    return int(m_shared.size() - 1);
 }
 
 // --- rows and columns ------------------------------------------------------
@@ -244,52 +390,72 @@ void RowStore::setCols(int n)
     }
     const quint16 keptBits = n >= BitColumns ? quint16(0xFFFF) : quint16((1u << (2 * n)) - 1);
     for (Row &row : m_rows) {
-        row.bits &= keptBits;
-        if (row.flags & Wide) {
-            QStringList &cells = m_wide[row.chunk];
-            if (cells.size() > n)
-                cells.resize(n);
-        } else if (row.length) {
-            const auto kept = quint32(fields::lengthOf(bytesOf(row), n));
-            // The cut-off tail stays where it is, unused.
-            m_liveBytes -= row.length - kept;
-            m_deadBytes += row.length - kept;
-            row.length = kept;
+        if (isWide(row)) {
+            WideRow &wide = m_wide[wideIndex(row)];
+            wide.bits &= keptBits;
+            if (wide.cells.size() > n)
+                wide.cells.resize(n);
+        } else if (row != 0) {
+            const Line line = lineOf(row);
+            const int own = fieldCount(line.fields);
+            if (own + (line.hasShared ? 1 : 0) <= n)
+                continue;
+            // The cut-off part stays where it is, unused, until compacted.
+            replaceBytes(row, line.fields.first(fields::lengthOf(line.fields, n)));
         }
     }
     m_cols = n;
     compactIfWasteful();
 }
 
+// The line with each field cut to its first MaxCellLength bytes (one a
+// character).
+QByteArrayView RowStore::bounded(QByteArrayView line)
+{
+    if (line.size() <= MaxCellLength)
+        return line;
+    const char *p = line.data();
+    const char *end = p + line.size();
+    bool cut = false;
+    m_bounded.resize(0);
+    for (;;) {
+        const char *tab = static_cast<const char *>(std::memchr(p, '\t', size_t(end - p)));
+        const char *fieldEnd = tab ? tab : end;
+        const qsizetype length = std::min<qsizetype>(fieldEnd - p, MaxCellLength);
+        cut = cut || length < fieldEnd - p;
+        m_bounded.append(p, length);
+        if (!tab)
+            break;
+        m_bounded.append('\t');
+        p = tab + 1;
+    }
+    return cut ? QByteArrayView(m_bounded) : line;
+}
+
 void RowStore::appendLine(QByteArrayView cp1250Line)
 {
-    QByteArrayView line = cp1250Line.first(fields::lengthOf(cp1250Line, m_cols));
-    if (line.size() > MaxCellLength) {
-        // Each field cut to its first MaxCellLength bytes (one a character).
-        const char *p = line.data();
-        const char *end = p + line.size();
-        bool cut = false;
-        m_bounded.resize(0);
-        for (;;) {
-            const char *tab = static_cast<const char *>(std::memchr(p, '\t', size_t(end - p)));
-            const char *fieldEnd = tab ? tab : end;
-            const qsizetype length = std::min<qsizetype>(fieldEnd - p, MaxCellLength);
-            cut = cut || length < fieldEnd - p;
-            m_bounded.append(p, length);
-            if (!tab)
-                break;
-            m_bounded.append('\t');
-            p = tab + 1;
-        }
-        if (cut)
-            line = QByteArrayView(m_bounded);
-    }
-    Row row;
-    store(line, row);
-    m_rows.push_back(row);
-    // A buffer grown for a long line is given back.
+    m_rows.push_back(place(bounded(cp1250Line.first(fields::lengthOf(cp1250Line, m_cols))), -1));
+    // Buffers grown for a long line are given back.
     if (m_bounded.capacity() > 4 * MaxCellLength * BitColumns)
         m_bounded = QByteArray();
+    if (m_staging.capacity() > 4 * MaxCellLength * BitColumns)
+        m_staging = QByteArray();
+}
+
+void RowStore::appendLine(QByteArrayView cp1250Fields, int shared)
+{
+    if (shared < 0 || size_t(shared) >= m_shared.size() || fieldCount(cp1250Fields) >= m_cols) {
+        QByteArray line = cp1250Fields.toByteArray();
+        if (shared >= 0 && size_t(shared) < m_shared.size())
+            line.append('\t').append(m_shared[size_t(shared)]);
+        appendLine(QByteArrayView(line));
+        return;
+    }
+    m_rows.push_back(place(bounded(cp1250Fields), shared));
+    if (m_bounded.capacity() > 4 * MaxCellLength * BitColumns)
+        m_bounded = QByteArray();
+    if (m_staging.capacity() > 4 * MaxCellLength * BitColumns)
+        m_staging = QByteArray();
 }
 
 void RowStore::appendLine(const QString &line)
@@ -305,10 +471,7 @@ void RowStore::appendLine(const QString &line)
         if (cell.size() > MaxCellLength)
             cell.truncate(MaxCellLength);
     }
-    Row row;
-    row.flags = Wide;
-    row.chunk = newWideRow(std::move(cells));
-    m_rows.push_back(row);
+    m_rows.push_back(wideRow(std::move(cells)));
 }
 
 // --- cells -------------------------------------------------------------------
@@ -317,31 +480,31 @@ QString RowStore::text(int row, int col) const
 {
     if (row < 0 || row >= rows() || col < 0 || col >= m_cols)
         return QString();
-    const Row &r = m_rows[size_t(row)];
-    if (r.flags & Wide)
-        return m_wide[r.chunk].value(col);
-    return cp1250::decode(fields::field(bytesOf(r), col));
+    const Row r = m_rows[size_t(row)];
+    if (isWide(r))
+        return m_wide[wideIndex(r)].cells.value(col);
+    return cp1250::decode(cellOf(r, col));
 }
 
 QString RowStore::text(int row, int col, qsizetype maxLength) const
 {
     if (row < 0 || row >= rows() || col < 0 || col >= m_cols)
         return QString();
-    const Row &r = m_rows[size_t(row)];
-    if (r.flags & Wide) {
-        const QString cell = m_wide[r.chunk].value(col);
+    const Row r = m_rows[size_t(row)];
+    if (isWide(r)) {
+        const QString cell = m_wide[wideIndex(r)].cells.value(col);
         return cell.size() > maxLength ? cell.first(maxLength) : cell;
     }
-    const QByteArrayView cell = fields::field(bytesOf(r), col);
+    const QByteArrayView cell = cellOf(r, col);
     return cp1250::decode(cell.first(std::min(cell.size(), maxLength)));
 }
 
 bool RowStore::cellBytes(int row, int col, QByteArrayView *cell) const
 {
-    const Row &r = m_rows[size_t(row)];
-    if (r.flags & Wide)
+    const Row r = m_rows[size_t(row)];
+    if (isWide(r))
         return false;
-    *cell = fields::field(bytesOf(r), col);
+    *cell = cellOf(r, col);
     return true;
 }
 
@@ -356,8 +519,8 @@ bool RowStore::changeText(int row, int col, const QString &whole)
         return false;
     const QString text = whole.size() > MaxCellLength ? whole.first(MaxCellLength) : whole;
     Row &r = m_rows[size_t(row)];
-    if (r.flags & Wide) {
-        QStringList &cells = m_wide[r.chunk];
+    if (isWide(r)) {
+        QStringList &cells = m_wide[wideIndex(r)].cells;
         if (cells.value(col) == text)
             return false;
         while (cells.size() <= col)
@@ -366,7 +529,7 @@ bool RowStore::changeText(int row, int col, const QString &whole)
         return true;
     }
 
-    const QByteArrayView line = bytesOf(r);
+    const QByteArray line = joined(r);
     if (!text.contains(QLatin1Char('\t')) && cp1250::canEncode(text)) {
         const QByteArray bytes = cp1250::encode(text);
         qsizetype begin = 0;
@@ -395,10 +558,7 @@ bool RowStore::changeText(int row, int col, const QString &whole)
             cells.append(QString());
         cells[col] = text;
         dropBytes(r);
-        r.flags |= Wide;
-        r.length = 0;
-        r.offset = 0;
-        r.chunk = newWideRow(std::move(cells));
+        r = wideRow(std::move(cells));
         compactIfWasteful();
     }
     return true;
@@ -408,14 +568,28 @@ quint8 RowStore::cellBits(int row, int col) const
 {
     if (row < 0 || row >= rows() || col < 0 || col >= std::min(m_cols, int(BitColumns)))
         return 0;
-    return quint8((m_rows[size_t(row)].bits >> (2 * col)) & 3);
+    const Row r = m_rows[size_t(row)];
+    if (!isWide(r))
+        return 0;
+    return quint8((m_wide[wideIndex(r)].bits >> (2 * col)) & 3);
 }
 
 void RowStore::setCellBits(int row, int col, quint8 bits)
 {
     if (row < 0 || row >= rows() || col < 0 || col >= std::min(m_cols, int(BitColumns)))
         return;
-    quint16 &b = m_rows[size_t(row)].bits;
+    Row &r = m_rows[size_t(row)];
+    if (!isWide(r)) {
+        if ((bits & 3) == 0)
+            return;
+        // Bits are rare on data rows: such a row keeps its cells as strings,
+        // where the bits have their room.
+        const QByteArray line = joined(r);
+        dropBytes(r);
+        r = wideRow(cp1250::decode(line).split(QLatin1Char('\t')));
+        compactIfWasteful();
+    }
+    quint16 &b = m_wide[wideIndex(r)].bits;
     b = quint16((b & ~(3u << (2 * col))) | (unsigned(bits & 3) << (2 * col)));
 }
 
@@ -482,7 +656,7 @@ void RowStore::swapDataRows(RowStore &other)
         QStringList cells;
         for (int col = 0; col < store.m_cols; ++col)
             cells << store.text(0, col);
-        return std::make_pair(cells, store.m_rows[0].bits);
+        return std::make_pair(cells, store.m_wide[wideIndex(store.m_rows[0])].bits);
     };
     const auto mine = headerOf(*this);
     const auto theirs = headerOf(other);
@@ -494,12 +668,13 @@ void RowStore::swapDataRows(RowStore &other)
     std::swap(m_deadBytes, other.m_deadBytes);
     std::swap(m_wide, other.m_wide);
     std::swap(m_freeWide, other.m_freeWide);
+    std::swap(m_shared, other.m_shared);
     std::swap(m_cols, other.m_cols);
     const auto restore = [](RowStore &store, int cols, const std::pair<QStringList, quint16> &header) {
         store.setCols(cols);
         for (int col = 0; col < cols; ++col)
             store.setText(0, col, header.first.value(col));
-        store.m_rows[0].bits = header.second;
+        store.m_wide[wideIndex(store.m_rows[0])].bits = header.second;
     };
     restore(*this, myCols, mine);
     restore(other, theirCols, theirs);
@@ -511,27 +686,68 @@ void RowStore::appendRows(RowStore &other)
         return;
     if (other.m_cols > m_cols)
         other.setCols(m_cols);
-    const auto chunkBase = quint32(m_chunks.size());
-    // The rows that come in are complete: the room left in their last block
-    // goes back to the system, where a huge page would keep it.
-    if (!other.m_chunks.empty()) {
-        const Chunk &last = other.m_chunks.back();
-        largeblocks::releaseTail(last.data.get(), last.capacity, last.used);
-    }
-    for (Chunk &chunk : other.m_chunks)
-        m_chunks.push_back(std::move(chunk));
-    m_liveBytes += other.m_liveBytes;
-    m_deadBytes += other.m_deadBytes;
     const size_t needed = m_rows.size() + other.m_rows.size() - 1;
     if (needed > m_rows.capacity())
         m_rows.reserve(std::max(needed, 2 * m_rows.capacity()));
-    for (size_t r = 1; r < other.m_rows.size(); ++r) {
-        Row row = other.m_rows[r];
-        if (row.flags & Wide)
-            row.chunk = newWideRow(std::move(other.m_wide[row.chunk]));
-        else if (row.length)
-            row.chunk += chunkBase;
-        m_rows.push_back(row);
+    // The other store's shared cells by their numbers here (-1: none free).
+    std::vector<int> shared(other.m_shared.size());
+    bool renumbered = false;
+    for (size_t i = 0; i < other.m_shared.size(); ++i) {
+        shared[i] = sharedCell(other.m_shared[i]);
+        renumbered = renumbered || shared[i] != int(i);
+    }
+    const auto moveWide = [&](Row row) {
+        return wideRow(std::move(other.m_wide[wideIndex(row)].cells), other.m_wide[wideIndex(row)].bits);
+    };
+    if (m_chunks.size() + other.m_chunks.size() > s_blockLimit) {
+        // No room for its blocks: the rows are copied, row by row.
+        for (size_t r = 1; r < other.m_rows.size(); ++r) {
+            const Row row = other.m_rows[r];
+            if (isWide(row)) {
+                m_rows.push_back(moveWide(row));
+                continue;
+            }
+            const char *number = row == 0 ? nullptr : other.sharedNumberOf(row);
+            if (number && shared[quint8(*number)] >= 0)
+                m_rows.push_back(place(other.lineOf(row).fields, shared[quint8(*number)]));
+            else
+                m_rows.push_back(row == 0 ? 0 : place(other.joined(row), -1));
+        }
+    } else {
+        // The rows that come in are complete: the room left in their last
+        // block goes back to the system, where a huge page would keep it.
+        if (!other.m_chunks.empty()) {
+            const Chunk &last = other.m_chunks.back();
+            largeblocks::releaseTail(last.data.get(), last.capacity, last.used);
+        }
+        const quint32 shift = quint32(m_chunks.size()) << OffsetBits;
+        for (Chunk &chunk : other.m_chunks)
+            m_chunks.push_back(std::move(chunk));
+        m_liveBytes += other.m_liveBytes;
+        m_deadBytes += other.m_deadBytes;
+        other.m_liveBytes = 0;
+        other.m_deadBytes = 0;
+        for (size_t r = 1; r < other.m_rows.size(); ++r) {
+            Row row = other.m_rows[r];
+            if (isWide(row)) {
+                m_rows.push_back(moveWide(row));
+                continue;
+            }
+            if (row != 0) {
+                row += shift;
+                char *number = renumbered ? sharedNumberOf(row) : nullptr;
+                if (number && shared[quint8(*number)] >= 0) {
+                    *number = char(shared[quint8(*number)]);
+                } else if (number) {
+                    // No number free here: the cell goes into the row's bytes.
+                    QByteArray bytes = lineOf(row).fields.toByteArray();
+                    bytes.append('\t').append(other.m_shared[quint8(*number)]);
+                    dropBytes(row);
+                    row = place(bytes, -1);
+                }
+            }
+            m_rows.push_back(row);
+        }
     }
     other.m_rows.resize(1);
     other.m_rows.shrink_to_fit();

@@ -27,14 +27,17 @@ public:
     virtual void setText(int row, int col, const QString &text) = 0;
 };
 
-// The rows of a table, built for a million rows. Row 0 is the header row.
-// A row is a 16-byte record pointing at its windows-1250 bytes (the cells
+// The rows of a table, built for ten million rows. Row 0 is the header row.
+// A row is a 4-byte record pointing at its windows-1250 bytes (the cells
 // joined by tabs, at most cols() of them) in large shared blocks, decoded
-// only when a cell is read. A row whose text windows-1250 cannot hold, or
-// whose cell holds a tab, keeps its cells as strings instead; the header
-// row always does. Each cell of columns 0 to BitColumns - 1 carries two
-// bits of the owner's (a grid keeps its cell format there): they go with
-// the row when rows are reordered and with the column when it is dropped.
+// only when a cell is read. A row's last cell may be one of the store's
+// shared cells (a section's name that every row of the section ends with),
+// held once and named by one byte in the row. A row whose text windows-1250
+// cannot hold, whose cell holds a tab, or that carries owner bits keeps its
+// cells as strings instead; the header row always does. Each cell of
+// columns 0 to BitColumns - 1 carries two bits of the owner's (a grid keeps
+// its cell format there): they go with the row when rows are reordered and
+// with the column when it is dropped.
 class RowStore : public RowTarget
 {
 public:
@@ -66,11 +69,20 @@ public:
     // columns. So a row of a record line of any length costs at most
     // cols() * (MaxCellLength + 1) bytes.
     static constexpr qsizetype MaxCellLength = 4096;
-    // A row keeps at most MaxRowBytes bytes of its line, so that its length
-    // fits the row record.
+    // A row keeps at most MaxRowBytes bytes of its line.
     static constexpr qsizetype MaxRowBytes = qsizetype(1) << 30;
     void appendLine(QByteArrayView cp1250Line) override;
     void appendLine(const QString &line) override;
+
+    // A shared cell: its number for appendLine below, or -1 when the store
+    // holds MaxSharedCells others already, or the cell holds a tab or is
+    // longer than MaxCellLength. The same bytes get the same number.
+    static constexpr int MaxSharedCells = 255;
+    int sharedCell(QByteArrayView cp1250Cell);
+    // A new last row from a line's fields followed by shared cell number
+    // shared as the next field; the same row as appendLine of the line
+    // joined with the cell by a tab.
+    void appendLine(QByteArrayView cp1250Fields, int shared);
 
     // Out-of-range cells read as empty and ignore writes.
     QString text(int row, int col) const;
@@ -88,21 +100,28 @@ public:
     quint8 cellBits(int row, int col) const;
     void setCellBits(int row, int col, quint8 bits);
 
+    // A store holds at most this many storage blocks (about 2 GiB of rows'
+    // bytes); when it would need more, its further rows keep their cells as
+    // strings. Tests lower it with setBlockLimit.
+    static constexpr int MaxBlocks = 127;
+    static void setBlockLimit(int blocks);
+
     // Puts the data rows in the given order: order[i] is the data row (0 for
     // the first row after the header) that becomes data row i. An order of
     // another length leaves the rows as they are.
     void reorder(const std::vector<quint32> &order);
 
 private:
-    struct Row
-    {
-        quint32 chunk = 0; // storage block, or index into m_wide for a Wide row
-        quint32 offset = 0;
-        quint32 length = 0;
-        quint16 bits = 0; // columns 0..7: two bits each
-        quint16 flags = 0;
-    };
-    enum RowFlag : quint16 { Wide = 1 };
+    // A row record: 0 for a row without bytes; WideBit and an index into
+    // m_wide for a row of strings; otherwise one more than the place of the
+    // row's bytes, its storage block above OffsetBits and the offset in it.
+    // The bytes begin with their length (times two, plus one when the row
+    // ends with a shared cell) in 7-bit groups, low first, then the shared
+    // cell's number when there is one, then the cells.
+    using Row = quint32;
+    static constexpr Row WideBit = 0x80000000u;
+    static constexpr int OffsetBits = 24;
+    static inline quint32 s_blockLimit = MaxBlocks;
 
 public:
     // The reorder in two steps, for a store that others read meanwhile: the
@@ -144,22 +163,49 @@ private:
         quint32 capacity = 0;
         quint32 used = 0;
     };
+    struct WideRow
+    {
+        QStringList cells;
+        quint16 bits = 0; // columns 0..7: two bits each
+    };
+    // A stored row's bytes: the cells before the shared one, and that one.
+    struct Line
+    {
+        QByteArrayView fields;
+        QByteArrayView shared;
+        bool hasShared = false;
+    };
+    struct Blob
+    {
+        const char *data;
+        qsizetype size;
+    };
 
-    QByteArrayView bytesOf(const Row &row) const;
-    void store(QByteArrayView bytes, Row &row);
+    static bool isWide(Row row) { return row & WideBit; }
+    static quint32 wideIndex(Row row) { return row & ~WideBit; }
+    Blob blobOf(Row row) const;
+    Line lineOf(Row row) const;
+    QByteArray joined(Row row) const;
+    char *sharedNumberOf(Row row) const;
+    QByteArrayView cellOf(Row row, int col) const;
+    bool storeBlob(const char *bytes, qsizetype size, Row *row);
+    Row place(QByteArrayView fields, int shared);
+    Row wideRow(QStringList cells, quint16 bits = 0);
     void replaceBytes(Row &row, QByteArrayView bytes);
-    void dropBytes(const Row &row);
+    void dropBytes(Row row);
     void compactIfWasteful();
-    quint32 newWideRow(QStringList cells);
-    void releaseRow(const Row &row);
+    void releaseRow(Row row);
+    QByteArrayView bounded(QByteArrayView line);
 
     std::vector<Row, largeblocks::Allocator<Row>> m_rows;
     std::vector<Chunk> m_chunks;
     qint64 m_liveBytes = 0;
     qint64 m_deadBytes = 0;
-    std::vector<QStringList> m_wide;
-    QByteArray m_bounded; // a line with its long fields cut, on its way into a row
+    std::vector<WideRow> m_wide;
     std::vector<quint32> m_freeWide;
+    std::vector<QByteArray> m_shared;
+    QByteArray m_bounded; // a line with its long fields cut, on its way into a row
+    QByteArray m_staging; // a row's bytes on their way into a block
     int m_cols = 3;
 };
 

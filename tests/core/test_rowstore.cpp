@@ -6,6 +6,7 @@
 #include "core/GridSortKey.h"
 #include "core/RowSort.h"
 #include "core/RowStore.h"
+#include "catalogue/codepage.h"
 #include "support/testsupport.h"
 
 #include <QFile>
@@ -20,6 +21,30 @@
 #include <unistd.h>
 
 namespace {
+
+// Every cell of every row, and whether its bytes read the same.
+QStringList cellsOf(const RowStore &store, int cols)
+{
+    QStringList cells;
+    for (int r = 1; r < store.rows(); ++r) {
+        for (int c = 0; c < cols; ++c) {
+            QByteArrayView bytes;
+            const bool asBytes = store.cellBytes(r, c, &bytes);
+            if (asBytes && QString::fromLatin1(bytes) != QString::fromLatin1(store.text(r, c).toLatin1()) &&
+                cp1250::decode(bytes) != store.text(r, c))
+                cells << QStringLiteral("<bytes differ>");
+            cells << store.text(r, c);
+        }
+    }
+    return cells;
+}
+
+// Restores the stores' block limit when a test lowered it.
+struct BlockLimit
+{
+    explicit BlockLimit(int blocks) { RowStore::setBlockLimit(blocks); }
+    ~BlockLimit() { RowStore::setBlockLimit(RowStore::MaxBlocks); }
+};
 
 QStringList column(const RowStore &store, int col)
 {
@@ -71,6 +96,9 @@ private slots:
     void sortOfManyRows();
     void appendedRowsKeepTheirCells_data();
     void appendedRowsKeepTheirCells();
+    void sharedCellsReadAsTheirLine();
+    void appendedRowsKeepTheirSharedCells_data();
+    void appendedRowsKeepTheirSharedCells();
 };
 
 void TestRowStore::cellsAndColumns()
@@ -362,6 +390,121 @@ void TestRowStore::appendedRowsKeepTheirCells()
     QCOMPARE(store.text(5005, 0), QStringLiteral("další 0"));
     QCOMPARE(store.text(25004, 1), QStringLiteral("19999"));
     QCOMPARE(store.text(5003, 0), QStringLiteral("řádek 4999"));
+}
+
+void TestRowStore::sharedCellsReadAsTheirLine()
+{
+    // A row that ends with a shared cell reads as the line with the cell
+    // joined on, before and after its cells change, its bits are set, the
+    // rows are reordered and the columns are cut.
+    const QByteArray name("Recenze \xe8\xedsla"); // "Recenze čísla"
+    const QByteArray longField(RowStore::MaxCellLength + 10, 'x');
+    const QList<QByteArray> lines{"a\tb\tc", "\t\t",       "\xe8\x61j\t1\t2",
+                                  "",        "x\ty\tz\tw", longField + "\t2\t3"};
+    RowStore plain;
+    RowStore shared;
+    plain.setCols(4);
+    shared.setCols(4);
+    const int number = shared.sharedCell(name);
+    QCOMPARE(number, 0);
+    QCOMPARE(shared.sharedCell(name), number);
+    QCOMPARE(shared.sharedCell("a\tb"), -1);
+    for (const QByteArray &line : lines) {
+        plain.appendLine(QByteArrayView(line + '\t' + name));
+        shared.appendLine(QByteArrayView(line), number);
+    }
+    QCOMPARE(shared.text(1, 3), QStringLiteral("Recenze čísla"));
+    QCOMPARE(shared.text(2, 3), QStringLiteral("Recenze čísla"));
+    QCOMPARE(shared.text(5, 3), QStringLiteral("w")); // a fourth field of its own keeps its place
+    QCOMPARE(shared.text(6, 0).size(), RowStore::MaxCellLength);
+    QCOMPARE(cellsOf(shared, 5), cellsOf(plain, 5));
+
+    for (RowStore *store : {&plain, &shared}) {
+        store->setText(1, 1, QStringLiteral("Q"));
+        store->setText(2, 3, QStringLiteral("jiná"));
+        store->setText(3, 2, QStringLiteral("Ω")); // strings from now on
+        store->setCellBits(4, 3, 2);
+        store->reorder({5, 4, 3, 2, 1, 0});
+    }
+    QCOMPARE(cellsOf(shared, 5), cellsOf(plain, 5));
+    QCOMPARE(shared.text(6, 1), QStringLiteral("Q"));
+    QCOMPARE(shared.text(6, 3), QStringLiteral("Recenze čísla"));
+    QCOMPARE(shared.cellBits(3, 3), quint8(2));
+    QCOMPARE(shared.text(3, 1), QStringLiteral("Recenze čísla")); // an empty line's next field
+    for (RowStore *store : {&plain, &shared}) {
+        store->setCols(3);
+        store->setCols(4);
+    }
+    QCOMPARE(cellsOf(shared, 5), cellsOf(plain, 5));
+    QCOMPARE(shared.text(1, 3), QString());
+
+    // The numbers run out; the same bytes keep theirs.
+    RowStore many;
+    for (int i = 1; i < RowStore::MaxSharedCells; ++i)
+        QCOMPARE(many.sharedCell(QByteArray::number(i)), i - 1);
+    QCOMPARE(many.sharedCell("last"), RowStore::MaxSharedCells - 1);
+    QCOMPARE(many.sharedCell("one too many"), -1);
+    QCOMPARE(many.sharedCell("1"), 0);
+}
+
+void TestRowStore::appendedRowsKeepTheirSharedCells_data()
+{
+    QTest::addColumn<int>("takenHere"); // shared cells the table holds first
+    QTest::addColumn<int>("blockLimit");
+    QTest::newRow("the same numbers") << 0 << int(RowStore::MaxBlocks);
+    QTest::newRow("numbered anew") << 3 << int(RowStore::MaxBlocks);
+    QTest::newRow("no number left") << RowStore::MaxSharedCells << int(RowStore::MaxBlocks);
+    QTest::newRow("no block left: rows copied, then kept as strings") << 3 << 1;
+}
+
+void TestRowStore::appendedRowsKeepTheirSharedCells()
+{
+    QFETCH(int, takenHere);
+    QFETCH(int, blockLimit);
+    const BlockLimit limit(blockLimit);
+    // Rows moved from the stores of two sections keep their section's name,
+    // whatever number the name had there and gets here; the table reads as
+    // one filled with the whole lines.
+    RowStore table;
+    RowStore plain;
+    table.setCols(4);
+    plain.setCols(4);
+    for (int i = 0; i < takenHere; ++i)
+        table.sharedCell(QByteArray("jiná ") + QByteArray::number(i));
+    table.appendLine(QByteArrayView("a\t1\t2\tvlastní"));
+    plain.appendLine(QByteArrayView("a\t1\t2\tvlastní"));
+    for (const QByteArray &name : {QByteArray("Recenze"), QByteArray("N\xe1vody")}) {
+        RowStore section;
+        section.setCols(4);
+        section.sharedCell("nepoužitá");
+        const int number = section.sharedCell(name);
+        for (int i = 0; i < 3000; ++i) {
+            const QByteArray fields =
+                "\xf8\xe1\x64\x65k " + QByteArray::number(i) + "\t" + QByteArray::number(i) + "\t7";
+            section.appendLine(QByteArrayView(fields), number);
+            plain.appendLine(QByteArrayView(fields + '\t' + name));
+        }
+        table.appendRows(section);
+        QCOMPARE(section.rows(), 1);
+    }
+    QCOMPARE(cellsOf(table, 4), cellsOf(plain, 4));
+    QCOMPARE(table.text(3001, 3), QStringLiteral("Recenze"));
+    QCOMPARE(table.text(6001, 3), QStringLiteral("Návody"));
+
+    // Rows added afterwards, past the room of the blocks when their number
+    // is limited, land where they should too.
+    const int number = table.sharedCell("Dema");
+    for (int i = 0; i < 40000; ++i) {
+        const QByteArray fields =
+            "dal\xb9\xed " + QByteArray::number(i) + "\t" + QByteArray::number(i) + "\t1";
+        table.appendLine(QByteArrayView(fields), number);
+        plain.appendLine(QByteArrayView(number >= 0 ? fields + "\tDema" : fields));
+    }
+    table.setText(2, 0, QStringLiteral("přepsáno"));
+    plain.setText(2, 0, QStringLiteral("přepsáno"));
+    QCOMPARE(cellsOf(table, 4), cellsOf(plain, 4));
+    QByteArrayView last;
+    QCOMPARE(table.cellBytes(table.rows() - 1, 0, &last), blockLimit == int(RowStore::MaxBlocks));
 }
 
 QTEST_GUILESS_MAIN(TestRowStore)
