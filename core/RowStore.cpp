@@ -188,11 +188,12 @@ QByteArrayView RowStore::cellOf(Row row, int col) const
     return QByteArrayView(p, (tab ? tab : stop) - p);
 }
 
-// Copies size bytes into the storage blocks; false when no block can take
-// them (the store holds as many blocks as it may).
-bool RowStore::storeBlob(const char *bytes, qsizetype size, Row *row)
+// Copies the head and then size bytes into the storage blocks, as one
+// row's bytes; false when no block can take them (the store holds as many
+// blocks as it may).
+bool RowStore::storeBlob(const char *head, int headSize, const char *bytes, qsizetype size, Row *row)
 {
-    const auto length = quint32(size);
+    const auto length = quint32(headSize + size);
     if (m_chunks.empty() || m_chunks.back().capacity - m_chunks.back().used < length ||
         m_chunks.back().used >= (1u << OffsetBits)) {
         if (m_chunks.size() >= s_blockLimit)
@@ -213,7 +214,9 @@ bool RowStore::storeBlob(const char *bytes, qsizetype size, Row *row)
         m_chunks.push_back(std::move(chunk));
     }
     Chunk &chunk = m_chunks.back();
-    std::memcpy(chunk.data.get() + chunk.used, bytes, size_t(size));
+    char *to = chunk.data.get() + chunk.used;
+    std::memcpy(to, head, size_t(headSize));
+    std::memcpy(to + headSize, bytes, size_t(size));
     *row = ((quint32(m_chunks.size() - 1) << OffsetBits) | chunk.used) + 1;
     chunk.used += length;
     m_liveBytes += length;
@@ -228,15 +231,12 @@ RowStore::Row RowStore::place(QByteArrayView fields, int shared)
     if (fields.isEmpty() && shared < 0)
         return 0;
     const quint64 value = (quint64(fields.size()) << 1) | (shared >= 0 ? 1 : 0);
-    char prefix[12];
-    int size = writeLength(value, prefix);
+    char head[12];
+    int size = writeLength(value, head);
     if (shared >= 0)
-        prefix[size++] = char(shared);
-    m_staging.resize(0);
-    m_staging.append(prefix, size);
-    m_staging.append(fields.data(), fields.size());
+        head[size++] = char(shared);
     Row row = 0;
-    if (storeBlob(m_staging.constData(), m_staging.size(), &row))
+    if (storeBlob(head, size, fields.data(), fields.size(), &row))
         return row;
     QByteArray line = fields.toByteArray();
     if (shared >= 0)
@@ -301,8 +301,8 @@ void RowStore::compactIfWasteful()
         const char *data = old[place >> OffsetBits].data.get() + (place & ((1u << OffsetBits) - 1));
         int prefix = 0;
         const quint64 value = readLength(data, &prefix);
-        const qsizetype size = prefix + qsizetype(value & 1) + qsizetype(value >> 1);
-        if (storeBlob(data, size, &row))
+        if (storeBlob(data, int(prefix + (value & 1)), data + prefix + (value & 1), qsizetype(value >> 1),
+                      &row))
             continue;
         // The new blocks hold fewer bytes than the old ones did, so this is
         // not expected; the row keeps its cells as strings then.
@@ -438,8 +438,6 @@ void RowStore::appendLine(QByteArrayView cp1250Line)
     // Buffers grown for a long line are given back.
     if (m_bounded.capacity() > 4 * MaxCellLength * BitColumns)
         m_bounded = QByteArray();
-    if (m_staging.capacity() > 4 * MaxCellLength * BitColumns)
-        m_staging = QByteArray();
 }
 
 void RowStore::appendLine(QByteArrayView cp1250Fields, int shared)
@@ -454,8 +452,6 @@ void RowStore::appendLine(QByteArrayView cp1250Fields, int shared)
     m_rows.push_back(place(bounded(cp1250Fields), shared));
     if (m_bounded.capacity() > 4 * MaxCellLength * BitColumns)
         m_bounded = QByteArray();
-    if (m_staging.capacity() > 4 * MaxCellLength * BitColumns)
-        m_staging = QByteArray();
 }
 
 void RowStore::appendLine(const QString &line)

@@ -188,7 +188,7 @@ private:
     QByteArray joined(Row row) const;
     char *sharedNumberOf(Row row) const;
     QByteArrayView cellOf(Row row, int col) const;
-    bool storeBlob(const char *bytes, qsizetype size, Row *row);
+    bool storeBlob(const char *head, int headSize, const char *bytes, qsizetype size, Row *row);
     Row place(QByteArrayView fields, int shared);
     Row wideRow(QStringList cells, quint16 bits = 0);
     void replaceBytes(Row &row, QByteArrayView bytes);
@@ -205,7 +205,6 @@ private:
     std::vector<quint32> m_freeWide;
     std::vector<QByteArray> m_shared;
     QByteArray m_bounded; // a line with its long fields cut, on its way into a row
-    QByteArray m_staging; // a row's bytes on their way into a block
     int m_cols = 3;
 };
 
