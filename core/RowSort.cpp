@@ -420,6 +420,10 @@ public:
     }
 
 private:
+    // The keys of a run's next rows are made a batch at a time: the rows'
+    // cells are looked up first, so that the memory reads of the batch (its
+    // rows lie anywhere in the store) overlap, and then their keys are made.
+    static constexpr size_t Batch = 64;
     struct Head
     {
         size_t next = 0; // the next row to take is rows[next], or rows[next - 1] from the back
@@ -428,16 +432,61 @@ private:
         quint32 row = 0;
         const unsigned char *key = nullptr;
         qsizetype length = 0;
-        KeyMaker maker;
+        // The batch: its rows, their keys one after the other, where each
+        // key ends, and the place of the head in it.
+        quint32 rows[Batch];
+        size_t ends[Batch];
+        size_t count = 0;
+        size_t taken = 0;
+        std::vector<unsigned char> keys;
     };
+
+    void refill(Head &head)
+    {
+        head.count = std::min(Batch, m_fromBack ? head.next - head.end : head.end - head.next);
+        head.taken = 0;
+        QByteArrayView cells[Batch];
+        bool narrow[Batch];
+        for (size_t k = 0; k < head.count; ++k) {
+            head.rows[k] = m_fromBack ? m_rows[--head.next] : m_rows[head.next++];
+            narrow[k] = m_store.cellBytes(int(head.rows[k]) + 1, m_col, &cells[k]);
+        }
+        size_t size = 0;
+        for (size_t k = 0; k < head.count; ++k)
+            size += narrow[k] ? size_t(gridsort::maxKeySize(cells[k].size())) : 0;
+        if (head.keys.size() < size)
+            head.keys.resize(size);
+        size_t at = 0;
+        for (size_t k = 0; k < head.count; ++k) {
+            if (narrow[k]) {
+                at += size_t(gridsort::writeKey(cells[k], head.keys.data() + at, gridsort::Levels::First));
+            } else {
+                const QByteArray wide =
+                    gridsort::sortKey(m_store.text(int(head.rows[k]) + 1, m_col), gridsort::Levels::First);
+                if (head.keys.size() < at + size_t(wide.size()) + size)
+                    head.keys.resize(at + size_t(wide.size()) + size);
+                std::memcpy(head.keys.data() + at, wide.constData(), size_t(wide.size()));
+                at += size_t(wide.size());
+            }
+            head.ends[k] = at;
+        }
+    }
 
     void advance(Head &head)
     {
-        head.done = head.next == head.end;
-        if (head.done)
-            return;
-        head.row = m_fromBack ? m_rows[--head.next] : m_rows[head.next++];
-        head.key = head.maker.make(m_store, head.row, m_col, &head.length);
+        if (head.taken == head.count) {
+            if (head.next == head.end) {
+                head.done = true;
+                return;
+            }
+            refill(head);
+        }
+        head.done = false;
+        const size_t k = head.taken++;
+        const size_t begin = k == 0 ? 0 : head.ends[k - 1];
+        head.row = head.rows[k];
+        head.key = head.keys.data() + begin;
+        head.length = qsizetype(head.ends[k] - begin);
     }
 
     // Below 0 when a's head comes before b's head in the sorted order.
@@ -549,7 +598,13 @@ bool sortRowsInRuns(RowStore &store, int col, int runRows, const std::atomic<boo
         }
     }
 
-    std::vector<quint32> order(n);
+    // The order goes to RowStore::reorder as a plain vector; its memory is
+    // given huge pages (one fault for 2 MiB, and quicker look-ups when the
+    // reorder follows it from place to place) before it is first written.
+    std::vector<quint32> order;
+    order.reserve(n);
+    largeblocks::adviseHugePages(order.data(), size_t(n) * sizeof(quint32));
+    order.resize(n);
     const bool both = twothreads::worthTwo(n, TwoThreadsFrom);
     if (both)
         gridsort::compareTexts(u"a", u"b"); // the collator's set-up, see sortedItems
