@@ -432,9 +432,13 @@ private:
         quint32 row = 0;
         const unsigned char *key = nullptr;
         qsizetype length = 0;
-        // The batch: its rows, their keys one after the other, where each
-        // key ends, and the place of the head in it.
+        bool narrow = false; // the row's cell is in windows-1250 bytes, cell
+        QByteArrayView cell;
+        // The batch: its rows, their cells, their keys one after the other,
+        // where each key ends, and the place of the head in it.
         quint32 rows[Batch];
+        QByteArrayView cells[Batch];
+        bool narrows[Batch];
         size_t ends[Batch];
         size_t count = 0;
         size_t taken = 0;
@@ -445,8 +449,8 @@ private:
     {
         head.count = std::min(Batch, m_fromBack ? head.next - head.end : head.end - head.next);
         head.taken = 0;
-        QByteArrayView cells[Batch];
-        bool narrow[Batch];
+        QByteArrayView *cells = head.cells;
+        bool *narrow = head.narrows;
         for (size_t k = 0; k < head.count; ++k) {
             head.rows[k] = m_fromBack ? m_rows[--head.next] : m_rows[head.next++];
             narrow[k] = m_store.cellBytes(int(head.rows[k]) + 1, m_col, &cells[k]);
@@ -485,6 +489,8 @@ private:
         const size_t k = head.taken++;
         const size_t begin = k == 0 ? 0 : head.ends[k - 1];
         head.row = head.rows[k];
+        head.narrow = head.narrows[k];
+        head.cell = head.cells[k];
         head.key = head.keys.data() + begin;
         head.length = qsizetype(head.ends[k] - begin);
     }
@@ -495,7 +501,7 @@ private:
         int c = std::memcmp(a.key, b.key, size_t(std::min(a.length, b.length)));
         if (c == 0 && a.length != b.length)
             c = a.length < b.length ? -1 : 1;
-        if (c == 0)
+        if (c == 0 && !(a.narrow && b.narrow && a.cell == b.cell))
             c = compareFullKeys(m_store, int(a.row) + 1, int(b.row) + 1, m_col);
         if (c == 0)
             c = a.row < b.row ? -1 : 1;
