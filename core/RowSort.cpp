@@ -528,8 +528,9 @@ private:
     std::vector<quint32> m_tree;
 };
 
-// The run size of sortRows: a run's items, key rests and their offsets take
-// about 34 bytes a row while it is sorted.
+// The run size of sortRows: a run's items and key rest offsets take 24
+// bytes a row while it is sorted, and its key bytes past the twelfth. Up
+// to this many rows (a table of a million among them) the sort is whole.
 constexpr int RunRows = 1 << 20;
 
 } // namespace
