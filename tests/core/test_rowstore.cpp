@@ -334,7 +334,8 @@ void TestRowStore::sortInRuns_data()
     QTest::newRow("cells only strings hold") << wide << 250 << 9 << QByteArray("2") << false;
     QTest::newRow("numbers and texts") << numbers << 400 << 3 << QByteArray("1") << false;
     QTest::newRow("empty cells") << empty << 100 << 2 << QByteArray("2") << false;
-    // A last run of one row; runs of one row and of the smallest size.
+    // A last run of one row, and two runs (runs of the smallest size, two
+    // rows, are the empty cells' above).
     QTest::newRow("a last run of one row") << accents << 65 << 4 << QByteArray("1") << false;
     QTest::newRow("two runs") << numbers << 40 << 39 << QByteArray("2") << false;
     // Runs large enough that each is itself sorted on two threads, with keys
@@ -343,6 +344,7 @@ void TestRowStore::sortInRuns_data()
         << QStringList() << 30000 << 4000 << QByteArray("2") << false;
     QTest::newRow("long mixed column, one thread")
         << QStringList() << 9000 << 1000 << QByteArray("1") << false;
+    // A stop asked for before the sort: false, and the rows as they were.
     QTest::newRow("stopped") << accents << 300 << 16 << QByteArray("2") << true;
 }
 
