@@ -8,6 +8,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <cstring>
 
 namespace rowsort {
 namespace {
@@ -113,6 +114,22 @@ bool hasExpansion(const RowStore &store, int row, int col)
     return gridsort::hasExpansion(cell);
 }
 
+// The order of two data rows' cells (store rows ra and rb) whose first-level
+// keys are equal: by their full keys, or by the collator where a character
+// expands; 0 for cells of the same bytes.
+int compareFullKeys(const RowStore &store, int ra, int rb, int col)
+{
+    QByteArrayView ca;
+    QByteArrayView cb;
+    if (store.cellBytes(ra, col, &ca) && store.cellBytes(rb, col, &cb) && ca == cb)
+        return 0;
+    if (hasExpansion(store, ra, col) || hasExpansion(store, rb, col))
+        return gridsort::compareTexts(store.text(ra, col), store.text(rb, col));
+    const QByteArray ka = fullKey(store, ra, col);
+    const QByteArray kb = fullKey(store, rb, col);
+    return ka < kb ? -1 : (kb < ka ? 1 : 0);
+}
+
 // Sorts by the keys a chunk at a time, most significant first: a run of
 // items with the same chunk loads its next chunk and is sorted again, so a
 // comparison only ever looks at two items. Items equal in their whole
@@ -131,22 +148,9 @@ bool sortItems(const RowStore &store, Item *items, size_t begin, size_t end, boo
         return descending ? chunkLess(b, a) : chunkLess(a, b);
     };
     const auto byFullKey = [&](const Item &a, const Item &b) {
-        const int ra = int(a.row) + 1;
-        const int rb = int(b.row) + 1;
-        QByteArrayView ca;
-        QByteArrayView cb;
-        int c = 0;
-        if (!store.cellBytes(ra, col, &ca) || !store.cellBytes(rb, col, &cb) || ca != cb) {
-            if (hasExpansion(store, ra, col) || hasExpansion(store, rb, col)) {
-                c = gridsort::compareTexts(store.text(ra, col), store.text(rb, col));
-            } else {
-                const QByteArray ka = fullKey(store, ra, col);
-                const QByteArray kb = fullKey(store, rb, col);
-                c = ka < kb ? -1 : (kb < ka ? 1 : 0);
-            }
-            if (descending)
-                c = -c;
-        }
+        int c = compareFullKeys(store, int(a.row) + 1, int(b.row) + 1, col);
+        if (descending)
+            c = -c;
         return c != 0 ? c < 0 : a.row < b.row;
     };
 
@@ -220,33 +224,45 @@ bool sortItems(const RowStore &store, Item *items, size_t begin, size_t end, boo
     return true;
 }
 
-// Builds the first-level keys of rows part.first to end - 1 into their items
-// and part; false when stop turned true.
+// Makes the first-level key of a data row's cell; the key lives until the
+// next one is made.
+class KeyMaker
+{
+public:
+    const unsigned char *make(const RowStore &store, quint32 row, int col, qsizetype *length)
+    {
+        QByteArrayView cell;
+        if (!store.cellBytes(int(row) + 1, col, &cell)) {
+            m_wide = gridsort::sortKey(store.text(int(row) + 1, col), gridsort::Levels::First);
+            *length = m_wide.size();
+            return reinterpret_cast<const unsigned char *>(m_wide.constData());
+        }
+        const auto needed = size_t(gridsort::maxKeySize(cell.size()));
+        if (m_buffer.size() < needed)
+            m_buffer.resize(std::max<size_t>(needed, 256));
+        *length = gridsort::writeKey(cell, m_buffer.data(), gridsort::Levels::First);
+        return m_buffer.data();
+    }
+
+private:
+    std::vector<unsigned char> m_buffer;
+    QByteArray m_wide;
+};
+
+// Builds the first-level keys of data rows part.first to end - 1 into their
+// items (items[0] for row part.first) and part; false when stop turned true.
 bool buildKeys(const RowStore &store, int col, KeyPart &part, quint32 end, Item *items,
                const std::atomic<bool> *stop)
 {
     const quint32 count = end - part.first;
     part.offsets.reserve(size_t(count) + 1);
-    std::vector<unsigned char> buffer(256);
+    KeyMaker maker;
     for (quint32 i = part.first; i < end; ++i) {
         if ((i & 0xFFFF) == 0 && stop && stop->load(std::memory_order_relaxed))
             return false;
-        const unsigned char *key = nullptr;
         qsizetype length = 0;
-        QByteArray wideKey;
-        QByteArrayView cell;
-        if (!store.cellBytes(int(i) + 1, col, &cell)) {
-            wideKey = gridsort::sortKey(store.text(int(i) + 1, col), gridsort::Levels::First);
-            key = reinterpret_cast<const unsigned char *>(wideKey.constData());
-            length = wideKey.size();
-        } else {
-            const auto needed = size_t(gridsort::maxKeySize(cell.size()));
-            if (buffer.size() < needed)
-                buffer.resize(needed);
-            length = gridsort::writeKey(cell, buffer.data(), gridsort::Levels::First);
-            key = buffer.data();
-        }
-        Item &item = items[i];
+        const unsigned char *key = maker.make(store, i, col, &length);
+        Item &item = items[i - part.first];
         loadChunk(item, key, length);
         item.row = i;
         part.offsets.push_back(part.rest.size());
@@ -265,14 +281,20 @@ bool buildKeys(const RowStore &store, int col, KeyPart &part, quint32 end, Item 
 // than it saves.
 constexpr int TwoThreadsFrom = 1 << 15;
 
-// The items of the data rows of store in the order sortedOrder() tells;
-// false, with nothing to sort or when stop turned true.
-bool sortedItems(const RowStore &store, int col, bool descending, const std::atomic<bool> *stop, Items &items)
+// The number of data rows of store to sort by col; 0 when there is nothing
+// to sort (fewer than two rows, or no such column).
+quint32 rowsToSort(const RowStore &store, int col)
 {
     const int n = store.rows() - 1;
-    if (col < 0 || col >= store.cols() || n < 2)
-        return false;
-    const bool both = n >= 256 && twothreads::worthTwo(n, TwoThreadsFrom);
+    return col < 0 || col >= store.cols() || n < 2 ? 0 : quint32(n);
+}
+
+// The items of data rows first to first + count - 1 (at least two) in the
+// order sortedOrder() tells for them; false when stop turned true.
+bool sortedItems(const RowStore &store, int col, bool descending, const std::atomic<bool> *stop, Items &items,
+                 quint32 first, quint32 count)
+{
+    const bool both = count >= 256 && twothreads::worthTwo(count, TwoThreadsFrom);
     if (both) {
         // The collator sets itself up at its first use; that first use is
         // made here, on one thread, before two threads compare with it.
@@ -282,17 +304,19 @@ bool sortedItems(const RowStore &store, int col, bool descending, const std::ato
     // One first-level key a row, built once; its first chunk sits in the
     // item itself, the rest in a buffer of its thread's part. The items are
     // written as they are made, never zero-filled first.
-    items.resize(static_cast<size_t>(n));
+    items.resize(static_cast<size_t>(count));
     KeyRests keys;
     keys.parts.resize(both ? 2 : 1);
-    keys.parts.back().first = both ? quint32(n / 2) : 0;
+    keys.parts.front().first = first;
+    keys.parts.back().first = both ? first + count / 2 : first;
     bool built[2] = {true, true};
     twothreads::run(
         int(keys.parts.size()),
         [&](int p) {
             KeyPart &part = keys.parts[size_t(p)];
-            const quint32 end = p + 1 < int(keys.parts.size()) ? keys.parts[size_t(p) + 1].first : quint32(n);
-            built[p] = buildKeys(store, col, part, end, items.data(), stop);
+            const quint32 end =
+                p + 1 < int(keys.parts.size()) ? keys.parts[size_t(p) + 1].first : first + count;
+            built[p] = buildKeys(store, col, part, end, items.data() + (part.first - first), stop);
         },
         [](int) { return true; });
     if (!built[0] || !built[1])
@@ -316,21 +340,21 @@ bool sortedItems(const RowStore &store, int col, bool descending, const std::ato
             sample.push_back(items[k * items.size() / SampleSize]);
         std::nth_element(sample.begin(), sample.begin() + SampleSize / 2, sample.end(), byChunk);
         const Item pivot = sample[SampleSize / 2];
-        Item *first = items.data();
-        Item *last = first + items.size();
-        Item *lower = std::partition(first, last, [&](const Item &x) { return byChunk(x, pivot); });
-        Item *upper = std::partition(lower, last, [&](const Item &x) { return !byChunk(pivot, x); });
+        Item *begin = items.data();
+        Item *end = begin + items.size();
+        Item *lower = std::partition(begin, end, [&](const Item &x) { return byChunk(x, pivot); });
+        Item *upper = std::partition(lower, end, [&](const Item &x) { return !byChunk(pivot, x); });
         bool sorted[2] = {true, true};
         twothreads::run(
             2,
             [&](int p) {
                 if (p == 0)
-                    sorted[0] = sortItems(store, first, 0, size_t(lower - first), false, keys, col,
+                    sorted[0] = sortItems(store, begin, 0, size_t(lower - begin), false, keys, col,
                                           descending, stop) &&
-                                sortItems(store, first, size_t(lower - first), size_t(upper - first), true,
+                                sortItems(store, begin, size_t(lower - begin), size_t(upper - begin), true,
                                           keys, col, descending, stop);
                 else
-                    sorted[1] = sortItems(store, first, size_t(upper - first), items.size(), false, keys, col,
+                    sorted[1] = sortItems(store, begin, size_t(upper - begin), items.size(), false, keys, col,
                                           descending, stop);
             },
             [](int) { return true; });
@@ -340,13 +364,183 @@ bool sortedItems(const RowStore &store, int col, bool descending, const std::ato
     return true;
 }
 
+// Data rows rows[begin] to rows[end - 1], sorted.
+struct Run
+{
+    size_t begin;
+    size_t end;
+};
+
+// Merges sorted runs of rows. From the front it takes the smallest rows
+// first; from the back the greatest first, each run read from its end. The
+// order of two rows is that of sortItems: first-level keys, then the full
+// keys, then the row numbers, a strict order in which no two rows are
+// equal; so the smallest half taken from the front and the greatest half
+// taken from the back make up the whole merge, on two threads.
+class Merge
+{
+public:
+    Merge(const RowStore &store, int col, const quint32 *rows, const std::vector<Run> &runs, bool fromBack)
+        : m_store(store), m_col(col), m_rows(rows), m_fromBack(fromBack)
+    {
+        // A tree of winners over the runs, its leaves padded to a power of
+        // two with runs that are done: m_tree[1] is the run whose head comes
+        // next, m_tree[leaves + r] is run r.
+        while (m_leaves < runs.size())
+            m_leaves *= 2;
+        m_heads = std::vector<Head>(m_leaves);
+        for (size_t r = 0; r < runs.size(); ++r) {
+            Head &head = m_heads[r];
+            head.next = fromBack ? runs[r].end : runs[r].begin;
+            head.end = fromBack ? runs[r].begin : runs[r].end;
+            advance(head);
+        }
+        m_tree.resize(2 * m_leaves);
+        for (size_t r = 0; r < m_leaves; ++r)
+            m_tree[m_leaves + r] = quint32(r);
+        for (size_t node = m_leaves - 1; node >= 1; --node)
+            m_tree[node] = winner(m_tree[2 * node], m_tree[2 * node + 1]);
+    }
+
+    // Writes the next count rows to out: forwards from out[0], or from the
+    // back backwards from out[count - 1]. False when stop turned true.
+    bool take(quint32 *out, size_t count, const std::atomic<bool> *stop)
+    {
+        for (size_t i = 0; i < count; ++i) {
+            if ((i & 0xFFFF) == 0 && stop && stop->load(std::memory_order_relaxed))
+                return false;
+            const quint32 r = m_tree[1];
+            Head &head = m_heads[r];
+            out[m_fromBack ? count - 1 - i : i] = head.row;
+            advance(head);
+            for (size_t node = (m_leaves + r) / 2; node >= 1; node /= 2)
+                m_tree[node] = winner(m_tree[2 * node], m_tree[2 * node + 1]);
+        }
+        return true;
+    }
+
+private:
+    // The keys of a run's next rows are made a batch at a time: the rows'
+    // cells are looked up first, so that the memory reads of the batch (its
+    // rows lie anywhere in the store) overlap, and then their keys are made.
+    static constexpr size_t Batch = 64;
+    struct Head
+    {
+        size_t next = 0; // the next row to take is rows[next], or rows[next - 1] from the back
+        size_t end = 0;
+        bool done = true;
+        quint32 row = 0;
+        const unsigned char *key = nullptr;
+        qsizetype length = 0;
+        bool narrow = false; // the row's cell is in windows-1250 bytes, cell
+        QByteArrayView cell;
+        // The batch: its rows, their cells, their keys one after the other,
+        // where each key ends, and the place of the head in it.
+        quint32 rows[Batch];
+        QByteArrayView cells[Batch];
+        bool narrows[Batch];
+        size_t ends[Batch];
+        size_t count = 0;
+        size_t taken = 0;
+        std::vector<unsigned char> keys;
+    };
+
+    void refill(Head &head)
+    {
+        head.count = std::min(Batch, m_fromBack ? head.next - head.end : head.end - head.next);
+        head.taken = 0;
+        QByteArrayView *cells = head.cells;
+        bool *narrow = head.narrows;
+        for (size_t k = 0; k < head.count; ++k) {
+            head.rows[k] = m_fromBack ? m_rows[--head.next] : m_rows[head.next++];
+            narrow[k] = m_store.cellBytes(int(head.rows[k]) + 1, m_col, &cells[k]);
+        }
+        size_t size = 0;
+        for (size_t k = 0; k < head.count; ++k)
+            size += narrow[k] ? size_t(gridsort::maxKeySize(cells[k].size())) : 0;
+        if (head.keys.size() < size)
+            head.keys.resize(size);
+        size_t at = 0;
+        for (size_t k = 0; k < head.count; ++k) {
+            if (narrow[k]) {
+                at += size_t(gridsort::writeKey(cells[k], head.keys.data() + at, gridsort::Levels::First));
+            } else {
+                const QByteArray wide =
+                    gridsort::sortKey(m_store.text(int(head.rows[k]) + 1, m_col), gridsort::Levels::First);
+                if (head.keys.size() < at + size_t(wide.size()) + size)
+                    head.keys.resize(at + size_t(wide.size()) + size);
+                std::memcpy(head.keys.data() + at, wide.constData(), size_t(wide.size()));
+                at += size_t(wide.size());
+            }
+            head.ends[k] = at;
+        }
+    }
+
+    void advance(Head &head)
+    {
+        if (head.taken == head.count) {
+            if (head.next == head.end) {
+                head.done = true;
+                return;
+            }
+            refill(head);
+        }
+        head.done = false;
+        const size_t k = head.taken++;
+        const size_t begin = k == 0 ? 0 : head.ends[k - 1];
+        head.row = head.rows[k];
+        head.narrow = head.narrows[k];
+        head.cell = head.cells[k];
+        head.key = head.keys.data() + begin;
+        head.length = qsizetype(head.ends[k] - begin);
+    }
+
+    // Below 0 when a's head comes before b's head in the sorted order.
+    int compare(const Head &a, const Head &b) const
+    {
+        int c = std::memcmp(a.key, b.key, size_t(std::min(a.length, b.length)));
+        if (c == 0 && a.length != b.length)
+            c = a.length < b.length ? -1 : 1;
+        if (c == 0 && !(a.narrow && b.narrow && a.cell == b.cell))
+            c = compareFullKeys(m_store, int(a.row) + 1, int(b.row) + 1, m_col);
+        if (c == 0)
+            c = a.row < b.row ? -1 : 1;
+        return c;
+    }
+
+    // Of runs a and b, the one whose head is taken first.
+    quint32 winner(quint32 a, quint32 b) const
+    {
+        const Head &ha = m_heads[a];
+        const Head &hb = m_heads[b];
+        if (ha.done || hb.done)
+            return ha.done ? b : a;
+        const int c = compare(ha, hb);
+        return (m_fromBack ? c > 0 : c < 0) ? a : b;
+    }
+
+    const RowStore &m_store;
+    const int m_col;
+    const quint32 *m_rows;
+    const bool m_fromBack;
+    std::vector<Head> m_heads;
+    size_t m_leaves = 1;
+    std::vector<quint32> m_tree;
+};
+
+// The run size of sortRows: a run's items and key rest offsets take 24
+// bytes a row while it is sorted, and its key bytes past the twelfth. Up
+// to this many rows (a table of a million among them) the sort is whole.
+constexpr int RunRows = 1 << 20;
+
 } // namespace
 
 std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending,
                                  const std::atomic<bool> *stop)
 {
+    const quint32 n = rowsToSort(store, col);
     Items items;
-    if (!sortedItems(store, col, descending, stop, items))
+    if (n == 0 || !sortedItems(store, col, descending, stop, items, 0, n))
         return {};
     std::vector<quint32> order(items.size());
     for (size_t i = 0; i < items.size(); ++i)
@@ -356,23 +550,87 @@ std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending
 
 bool sortRows(RowStore &store, int col, const std::atomic<bool> *stop)
 {
+    return sortRowsInRuns(store, col, RunRows, stop);
+}
+
+bool sortRowsInRuns(RowStore &store, int col, int runRows, const std::atomic<bool> *stop)
+{
     const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
-    Items items;
-    items.reserve(size_t(std::max(store.rows(), 1)));
-    if (!sortedItems(store, col, false, stop, items))
+    const quint32 n = rowsToSort(store, col);
+    if (n == 0)
         return !stopped();
-    // The rows in their new order take the items' memory, in place of fresh
-    // memory: a row record is as large as an item, and the items have room
-    // for one more, the header row.
-    const largeblocks::ReuseScope reuse;
-    std::vector<quint32, UnfilledAllocator<quint32>> order(items.size());
-    for (size_t i = 0; i < items.size(); ++i)
-        order[i] = items[i].row;
-    items = Items();
-    RowStore::Reordered rows = store.reordered(order.data(), order.size(), stop);
-    if (stopped())
+    runRows = std::max(runRows, 2);
+
+    if (n <= quint32(runRows)) {
+        Items items;
+        items.reserve(size_t(n) + 1);
+        if (!sortedItems(store, col, false, stop, items, 0, n))
+            return false;
+        // The rows in their new order take the items' memory, in place of
+        // fresh memory: a row record is as large as an item, and the items
+        // have room for one more, the header row.
+        const largeblocks::ReuseScope reuse;
+        std::vector<quint32, UnfilledAllocator<quint32>> order(items.size());
+        for (size_t i = 0; i < items.size(); ++i)
+            order[i] = items[i].row;
+        items = Items();
+        RowStore::Reordered rows = store.reordered(order.data(), order.size(), stop);
+        if (stopped())
+            return false;
+        store.take(std::move(rows));
+        return true;
+    }
+
+    // Many rows: runs of runRows consecutive rows are sorted one after the
+    // other, each with the items and keys of its own rows only, into one
+    // array of row numbers; the runs are then merged into the order. Beyond
+    // the memory of one run, the sort takes 8 bytes a row.
+    std::vector<quint32, UnfilledAllocator<quint32>> sorted(n);
+    std::vector<Run> runs;
+    {
+        // Each run's arrays take the blocks the run before it freed.
+        const largeblocks::ReuseScope reuse;
+        for (quint32 first = 0; first < n; first += quint32(runRows)) {
+            const quint32 count = std::min(n - first, quint32(runRows));
+            runs.push_back({first, size_t(first) + count});
+            if (count < 2) {
+                sorted[first] = first;
+                continue;
+            }
+            Items items;
+            if (!sortedItems(store, col, false, stop, items, first, count))
+                return false;
+            for (quint32 k = 0; k < count; ++k)
+                sorted[first + k] = items[k].row;
+        }
+    }
+
+    // The order goes to RowStore::reorder as a plain vector; its memory is
+    // given huge pages (one fault for 2 MiB, and quicker look-ups when the
+    // reorder follows it from place to place) before it is first written.
+    std::vector<quint32> order;
+    order.reserve(n);
+    largeblocks::adviseHugePages(order.data(), size_t(n) * sizeof(quint32));
+    order.resize(n);
+    const bool both = twothreads::worthTwo(n, TwoThreadsFrom);
+    if (both)
+        gridsort::compareTexts(u"a", u"b"); // the collator's set-up, see sortedItems
+    const size_t front = both ? n / 2 : n;
+    bool merged[2] = {true, true};
+    twothreads::run(
+        both ? 2 : 1,
+        [&](int p) {
+            Merge merge(store, col, sorted.data(), runs, p == 1);
+            merged[p] = p == 0 ? merge.take(order.data(), front, stop)
+                               : merge.take(order.data() + front, n - front, stop);
+        },
+        [](int) { return true; });
+    if (!merged[0] || !merged[1] || stopped())
         return false;
-    store.take(std::move(rows));
+    sorted = decltype(sorted)();
+    // The rows are put in the order in place, one cycle at a time: no second
+    // table of row records.
+    store.reorder(order);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "support/testsupport.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -94,6 +95,8 @@ private slots:
     void listingOfLongLinesStaysBounded();
     void sortOfManyRows_data();
     void sortOfManyRows();
+    void sortInRuns_data();
+    void sortInRuns();
     void appendedRowsKeepTheirCells_data();
     void appendedRowsKeepTheirCells();
     void sharedCellsReadAsTheirLine();
@@ -330,6 +333,93 @@ void TestRowStore::sortOfManyRows()
                                      .arg(i)
                                      .arg(inPlace.text(i + 1, 0))
                                      .arg(cells[expected[size_t(i)]])));
+    }
+}
+
+void TestRowStore::sortInRuns_data()
+{
+    QTest::addColumn<QStringList>("words"); // empty: the long mixed column
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("runRows");
+    QTest::addColumn<QByteArray>("threads");
+    QTest::addColumn<bool>("stopped");
+
+    const QStringList repeats{"hrad", "Hrad", "12", "hrad", "chata"};
+    const QStringList accents{"Šachy", "sachy", "Sachy", "šachy", "ŠACHY",
+                              "šach",  "sach",  "Šach",  "cert",  "Čert"};
+    const QStringList expansions{"Straße", "Strasse", "STRASSE", "strasse", "™",  "TM",  "tm",
+                                 "…",      "...",     "ß",       "ss",      "SS", "a™b", "aTMb"};
+    const QStringList wide{"日本", "Ωmega", "ωmega", "omega", "Omega", "Ω", "日", "b", "ω"};
+    const QStringList numbers{"10", "2", " 3 ", "2.0", "2,0", "-1", "a", "1e3", "10a", "0", "-0", "b"};
+    const QStringList empty{"", " ", "a", "", "  ", "A"};
+
+    // Equal cells in every run, and their rows' order kept across the runs.
+    QTest::newRow("repeats across runs") << repeats << 200 << 7 << QByteArray("1") << false;
+    QTest::newRow("repeats, two threads") << repeats << 200 << 7 << QByteArray("2") << false;
+    QTest::newRow("accents and case") << accents << 300 << 16 << QByteArray("2") << false;
+    QTest::newRow("expansions") << expansions << 300 << 5 << QByteArray("1") << false;
+    QTest::newRow("expansions, two threads") << expansions << 301 << 5 << QByteArray("2") << false;
+    QTest::newRow("cells only strings hold") << wide << 250 << 9 << QByteArray("2") << false;
+    QTest::newRow("numbers and texts") << numbers << 400 << 3 << QByteArray("1") << false;
+    QTest::newRow("empty cells") << empty << 100 << 2 << QByteArray("2") << false;
+    // A last run of one row, and two runs (runs of the smallest size, two
+    // rows, are the empty cells' above).
+    QTest::newRow("a last run of one row") << accents << 65 << 4 << QByteArray("1") << false;
+    QTest::newRow("two runs") << numbers << 40 << 39 << QByteArray("2") << false;
+    // Runs large enough that each is itself sorted on two threads, with keys
+    // past the first chunk.
+    QTest::newRow("long mixed column, two threads")
+        << QStringList() << 30000 << 4000 << QByteArray("2") << false;
+    QTest::newRow("long mixed column, one thread")
+        << QStringList() << 9000 << 1000 << QByteArray("1") << false;
+    // A stop asked for before the sort: false, and the rows as they were.
+    QTest::newRow("stopped") << accents << 300 << 16 << QByteArray("2") << true;
+}
+
+void TestRowStore::sortInRuns()
+{
+    QFETCH(QStringList, words);
+    QFETCH(int, rows);
+    QFETCH(int, runRows);
+    QFETCH(QByteArray, threads);
+    QFETCH(bool, stopped);
+
+    const QByteArray oldThreads = qgetenv("ZORVIK_THREADS");
+    qputenv("ZORVIK_THREADS", threads);
+    const auto restore = qScopeGuard([&] {
+        if (oldThreads.isNull())
+            qunsetenv("ZORVIK_THREADS");
+        else
+            qputenv("ZORVIK_THREADS", oldThreads);
+    });
+
+    // The second column names the row, so that the rows' order is seen
+    // whole, equal cells included; the bits go with their rows.
+    RowStore inRuns;
+    RowStore reference;
+    for (RowStore *store : {&inRuns, &reference}) {
+        store->setCols(2);
+        for (int i = 0; i < rows; ++i) {
+            const auto x = quint32(i) * 2654435761u;
+            const QString cell =
+                words.isEmpty() ? mixedCell(quint32(i)) : words[int((x >> 8) % quint32(words.size()))];
+            store->appendLine(cell + QLatin1Char('\t') + QString::number(i));
+            store->setCellBits(i + 1, 1, quint8(i % 4));
+        }
+    }
+    const std::atomic<bool> stop{stopped};
+    QCOMPARE(rowsort::sortRowsInRuns(inRuns, 0, runRows, &stop), !stopped);
+    if (!stopped)
+        reference.reorder(rowsort::sortedOrder(reference, 0));
+    QCOMPARE(inRuns.rows(), rows + 1);
+    for (int r = 1; r <= rows; ++r) {
+        if (inRuns.text(r, 1) != reference.text(r, 1))
+            QFAIL(qPrintable(
+                QStringLiteral("place %1: \"%2\" (row %3), expected \"%4\" (row %5)")
+                    .arg(r - 1)
+                    .arg(inRuns.text(r, 0), inRuns.text(r, 1), reference.text(r, 0), reference.text(r, 1))));
+        QCOMPARE(inRuns.text(r, 0), reference.text(r, 0));
+        QCOMPARE(inRuns.cellBits(r, 1), reference.cellBits(r, 1));
     }
 }
 
