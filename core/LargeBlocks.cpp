@@ -161,20 +161,6 @@ void releaseTail(void *block, std::size_t bytes, std::size_t used)
 #endif
 }
 
-void adviseHugePages(void *block, std::size_t bytes)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    const auto start = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t first = (start + HugePage - 1) & ~std::uintptr_t(HugePage - 1);
-    const std::uintptr_t end = (start + bytes) & ~std::uintptr_t(HugePage - 1);
-    if (block && first < end)
-        madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
-#else
-    (void)block;
-    (void)bytes;
-#endif
-}
-
 void trimHeap()
 {
 #if defined(__linux__) && defined(__GLIBC__)

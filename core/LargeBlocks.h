@@ -29,11 +29,6 @@ void release(void *block, std::size_t bytes);
 // than those bytes, where a huge page would keep up to 2 MiB.
 void releaseTail(void *block, std::size_t bytes, std::size_t used);
 
-// Advises the whole huge pages inside memory allocated elsewhere (an array
-// that must be a std::vector with its own allocator) to be huge pages, as a
-// mapped block is: call before its pages are first touched.
-void adviseHugePages(void *block, std::size_t bytes);
-
 // Gives the free memory of the heap back to the system, after a large
 // table was dropped.
 void trimHeap();

@@ -364,7 +364,7 @@ bool sortedItems(const RowStore &store, int col, bool descending, const std::ato
     return true;
 }
 
-// Data rows rows[begin] to rows[end - 1], sorted.
+// Data rows begin to end - 1, in sorted order.
 struct Run
 {
     size_t begin;
@@ -380,8 +380,8 @@ struct Run
 class Merge
 {
 public:
-    Merge(const RowStore &store, int col, const quint32 *rows, const std::vector<Run> &runs, bool fromBack)
-        : m_store(store), m_col(col), m_rows(rows), m_fromBack(fromBack)
+    Merge(const RowStore &store, int col, const std::vector<Run> &runs, bool fromBack)
+        : m_store(store), m_col(col), m_fromBack(fromBack)
     {
         // A tree of winners over the runs, its leaves padded to a power of
         // two with runs that are done: m_tree[1] is the run whose head comes
@@ -426,7 +426,7 @@ private:
     static constexpr size_t Batch = 64;
     struct Head
     {
-        size_t next = 0; // the next row to take is rows[next], or rows[next - 1] from the back
+        size_t next = 0; // the next row to take is data row next, or next - 1 from the back
         size_t end = 0;
         bool done = true;
         quint32 row = 0;
@@ -451,10 +451,14 @@ private:
         head.taken = 0;
         QByteArrayView *cells = head.cells;
         bool *narrow = head.narrows;
+        // The run's records lie in order, so their bytes can be asked for
+        // all at once, before the first of them is read.
         for (size_t k = 0; k < head.count; ++k) {
-            head.rows[k] = m_fromBack ? m_rows[--head.next] : m_rows[head.next++];
-            narrow[k] = m_store.cellBytes(int(head.rows[k]) + 1, m_col, &cells[k]);
+            head.rows[k] = quint32(m_fromBack ? --head.next : head.next++);
+            m_store.prefetch(int(head.rows[k]) + 1);
         }
+        for (size_t k = 0; k < head.count; ++k)
+            narrow[k] = m_store.cellBytes(int(head.rows[k]) + 1, m_col, &cells[k]);
         size_t size = 0;
         for (size_t k = 0; k < head.count; ++k)
             size += narrow[k] ? size_t(gridsort::maxKeySize(cells[k].size())) : 0;
@@ -521,7 +525,6 @@ private:
 
     const RowStore &m_store;
     const int m_col;
-    const quint32 *m_rows;
     const bool m_fromBack;
     std::vector<Head> m_heads;
     size_t m_leaves = 1;
@@ -582,36 +585,32 @@ bool sortRowsInRuns(RowStore &store, int col, int runRows, const std::atomic<boo
     }
 
     // Many rows: runs of runRows consecutive rows are sorted one after the
-    // other, each with the items and keys of its own rows only, into one
-    // array of row numbers; the runs are then merged into the order. Beyond
-    // the memory of one run, the sort takes 8 bytes a row.
-    std::vector<quint32, UnfilledAllocator<quint32>> sorted(n);
+    // other, each with the items and keys of its own rows only, and its rows
+    // put in their order in place; the runs are then merged into the order.
+    // The merge reads each run's records in turn, so that it can ask for
+    // the bytes of many rows at once. Beyond the memory of one run, the sort
+    // takes 8 bytes a row.
     std::vector<Run> runs;
     {
         // Each run's arrays take the blocks the run before it freed.
         const largeblocks::ReuseScope reuse;
+        std::vector<quint32, UnfilledAllocator<quint32>> sorted;
         for (quint32 first = 0; first < n; first += quint32(runRows)) {
             const quint32 count = std::min(n - first, quint32(runRows));
             runs.push_back({first, size_t(first) + count});
-            if (count < 2) {
-                sorted[first] = first;
+            if (count < 2)
                 continue;
-            }
             Items items;
             if (!sortedItems(store, col, false, stop, items, first, count))
                 return false;
+            sorted.resize(count);
             for (quint32 k = 0; k < count; ++k)
-                sorted[first + k] = items[k].row;
+                sorted[k] = items[k].row;
+            store.reorderRange(first, sorted.data(), count);
         }
     }
 
-    // The order goes to RowStore::reorder as a plain vector; its memory is
-    // given huge pages (one fault for 2 MiB, and quicker look-ups when the
-    // reorder follows it from place to place) before it is first written.
-    std::vector<quint32> order;
-    order.reserve(n);
-    largeblocks::adviseHugePages(order.data(), size_t(n) * sizeof(quint32));
-    order.resize(n);
+    std::vector<quint32, UnfilledAllocator<quint32>> order(n);
     const bool both = twothreads::worthTwo(n, TwoThreadsFrom);
     if (both)
         gridsort::compareTexts(u"a", u"b"); // the collator's set-up, see sortedItems
@@ -620,17 +619,20 @@ bool sortRowsInRuns(RowStore &store, int col, int runRows, const std::atomic<boo
     twothreads::run(
         both ? 2 : 1,
         [&](int p) {
-            Merge merge(store, col, sorted.data(), runs, p == 1);
+            Merge merge(store, col, runs, p == 1);
             merged[p] = p == 0 ? merge.take(order.data(), front, stop)
                                : merge.take(order.data() + front, n - front, stop);
         },
         [](int) { return true; });
     if (!merged[0] || !merged[1] || stopped())
         return false;
-    sorted = decltype(sorted)();
-    // The rows are put in the order in place, one cycle at a time: no second
-    // table of row records.
-    store.reorder(order);
+    // Making the new table from the order reads the rows independently of
+    // each other, several times quicker than following the permutation's
+    // cycles in place, one dependent read at a time.
+    RowStore::Reordered rows = store.reordered(order.data(), order.size(), stop);
+    if (stopped())
+        return false;
+    store.take(std::move(rows));
     return true;
 }
 

@@ -22,13 +22,15 @@ std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending
 // Puts the data rows of store in the order of sortedOrder(store, col). Up
 // to a run's size (see sortRowsInRuns) the order is worked out whole, the
 // rows made anew in it and put in place at once; more rows are sorted in
-// runs. False, with the rows as they were, when stop turned true before the
-// rows were moved.
+// runs. False when stop turned true before the rows were in order: the rows
+// keep their cells, and they are as they were, but that a sort in runs may
+// have put some of its runs in order already.
 bool sortRows(RowStore &store, int col, const std::atomic<bool> *stop = nullptr);
 
 // sortRows for more rows than runRows: runs of runRows consecutive rows are
-// sorted one at a time and then merged, and the rows put in the merged order
-// in place, so that the sort's memory beyond one run's is 8 bytes a row.
+// sorted one at a time, each put in its order in place, and then merged into
+// the order of all, so that the sort's memory beyond one run's is 8 bytes a
+// row.
 // sortRows takes the run size that measured best; a test takes small ones.
 bool sortRowsInRuns(RowStore &store, int col, int runRows, const std::atomic<bool> *stop = nullptr);
 

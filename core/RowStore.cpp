@@ -616,6 +616,33 @@ void RowStore::reorder(const std::vector<quint32> &order)
     }
 }
 
+void RowStore::reorderRange(quint32 first, const quint32 *order, size_t count)
+{
+    if (size_t(first) + count + 1 > m_rows.size())
+        return;
+    std::vector<Row, largeblocks::Allocator<Row>> rows(count);
+    Row *data = m_rows.data() + 1;
+    for (size_t i = 0; i < count; ++i) {
+        if (order[i] < first || order[i] - first >= count)
+            return;
+        rows[i] = data[order[i]];
+    }
+    std::copy(rows.begin(), rows.end(), data + first);
+}
+
+void RowStore::prefetch(int row) const
+{
+    if (row < 0 || row >= rows())
+        return;
+    const Row r = m_rows[size_t(row)];
+    if (r == 0 || isWide(r))
+        return;
+#if defined(__GNUC__)
+    const quint32 place = r - 1;
+    __builtin_prefetch(m_chunks[place >> OffsetBits].data.get() + (place & ((1u << OffsetBits) - 1)));
+#endif
+}
+
 RowStore::Reordered RowStore::reordered(const std::vector<quint32> &order,
                                         const std::atomic<bool> *stop) const
 {

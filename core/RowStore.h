@@ -110,6 +110,14 @@ public:
     // the first row after the header) that becomes data row i. An order of
     // another length leaves the rows as they are.
     void reorder(const std::vector<quint32> &order);
+    // The same for data rows first to first + count - 1 alone: order[i] is
+    // the data row of that range that becomes data row first + i. An order
+    // that names a row outside the range leaves the rows as they are.
+    void reorderRange(quint32 first, const quint32 *order, size_t count);
+
+    // Starts reading a row's record and bytes into the processor's cache,
+    // ahead of the cellBytes() or text() that will read them.
+    void prefetch(int row) const;
 
 private:
     // A row record: 0 for a row without bytes; WideBit and an index into
