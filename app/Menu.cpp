@@ -1,6 +1,7 @@
 #include "app/Menu.h"
 
 #include "app/accessibility.h"
+#include "app/decodedpictures.h"
 #include "app/focus.h"
 #include "app/keyboard.h"
 #include "controls/Grid.h"
@@ -17,7 +18,6 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QHash>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -138,14 +138,12 @@ QRect twipsRect(int left, int top, int width, int height)
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
-// The format is the name's ending, with format detection off: left to
-// detect it, Qt loads every image plugin to ask it about a BMP file.
+// The format is the name's ending. The pictures of the first frame were
+// decoded when the program was built; the others are decoded here.
 QPixmap readPicture(const QString &path, const char *name)
 {
     const char *dot = std::strrchr(name, '.');
-    QImageReader reader(path, dot ? QByteArray(dot + 1) : QByteArray());
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    return QPixmap::fromImage(decodedpictures::read(path, dot ? QByteArray(dot + 1) : QByteArray()));
 }
 
 // On a screen of more than one device pixel per window pixel, the picture
