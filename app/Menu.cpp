@@ -231,6 +231,11 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
     setMouseTracking(true);
     m_background = picture("background.jpg");
     m_c.window = this;
+    // The window's own font is that of its tables and text box, set before
+    // they are made: a table measures its headers as it is made, and in the
+    // application's font it would load two fonts the window never shows.
+    // Dialogs and menus are windows of their own and do not take it.
+    setFont(regularFont());
 
     buildControls();
     connectHandlers();
