@@ -10,10 +10,7 @@ QImage find(const QString &resource)
         const Entry &e = entries[i];
         if (resource != QLatin1StringView(e.resource))
             continue;
-        QImage image(e.bits, e.width, e.height, e.bytesPerLine, QImage::Format(e.format));
-        if (e.colors)
-            image.setColorTable(QList<QRgb>(e.colors, e.colors + e.colorCount));
-        return image;
+        return QImage(e.bits, e.width, e.height, e.bytesPerLine, QImage::Format(e.format));
     }
     return QImage();
 }

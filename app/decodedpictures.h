@@ -5,8 +5,10 @@
 
 // Pictures decoded when the program is built (tools/decode_pictures.cpp):
 // those of the window's first frame and the window icon, so that the start
-// loads no image decoder and decodes nothing. Each is pixel for pixel the
-// image QImageReader makes of the resource of the same path.
+// loads no image decoder and decodes nothing. Each is the image QImageReader
+// makes of the resource of the same path, in the format a pixmap holds it
+// (premultiplied when it has an alpha channel), so that the pixmap made of
+// it shows the same pixels and converts nothing.
 namespace decodedpictures {
 
 struct Entry
@@ -14,8 +16,6 @@ struct Entry
     const char *resource; // the resource path, ":/pictures/background.jpg"
     int width, height, bytesPerLine, format;
     const unsigned char *bits;
-    const unsigned int *colors; // the colour table of an indexed picture, or null
-    int colorCount;
 };
 
 // Written at build time, in the build folder.

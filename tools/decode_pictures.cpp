@@ -1,7 +1,9 @@
-// Decodes pictures when the program is built and writes them as C++ source:
-// the pixels of each picture as QImageReader decodes it (its format, line
-// length and colour table kept), so that the program can show them without
-// loading an image decoder. The committed pictures stay the source.
+// Decodes pictures when the program is built and writes them as C++ source,
+// so that the program can show them without loading an image decoder. Each
+// is the picture QImageReader decodes, in the format a pixmap holds it on a
+// screen of 32-bit pixels (premultiplied when it has an alpha channel, as
+// QPixmap::fromImage converts it): the program's pixmap wraps the bytes and
+// converts nothing. The committed pictures stay the source.
 //
 //   decode_pictures OUT.cpp RESOURCE=FILE ...
 //
@@ -73,7 +75,7 @@ int main(int argc, char *argv[])
         const QString file = argument.mid(equals + 1);
         QImageReader reader(file, QFileInfo(file).suffix().toLower().toLatin1());
         reader.setAutoDetectImageFormat(false);
-        const QImage image = reader.read();
+        QImage image = reader.read();
         if (image.isNull()) {
             std::fprintf(stderr, "decode_pictures: %s: %s\n", qPrintable(file),
                          qPrintable(reader.errorString()));
@@ -84,25 +86,16 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "decode_pictures: %s carries a colour space\n", qPrintable(file));
             return 1;
         }
+        const QImage::Format pixmapFormat =
+            image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+        if (image.format() != pixmapFormat)
+            image = image.convertToFormat(pixmapFormat);
         const int n = i - 2;
         source += "alignas(16) const unsigned char bits" + std::to_string(n) + "[] =\n" +
                   literal(image.constBits(), image.sizeInBytes()) + ";\n";
-        std::string colors = "nullptr";
-        const QList<QRgb> table = image.colorTable();
-        if (!table.isEmpty()) {
-            colors = "colors" + std::to_string(n);
-            source += "const unsigned int " + colors + "[] = {";
-            for (qsizetype c = 0; c < table.size(); ++c) {
-                char value[16];
-                std::snprintf(value, sizeof value, "%s0x%08x", c % 8 ? ", " : "\n    ", table[c]);
-                source += value;
-            }
-            source += "};\n";
-        }
         entries += "    {\"" + resource.toStdString() + "\", " + std::to_string(image.width()) + ", " +
                    std::to_string(image.height()) + ", " + std::to_string(image.bytesPerLine()) + ", " +
-                   std::to_string(int(image.format())) + ", bits" + std::to_string(n) + ", " + colors + ", " +
-                   std::to_string(table.size()) + "},\n";
+                   std::to_string(int(image.format())) + ", bits" + std::to_string(n) + "},\n";
     }
     source += "} // namespace\n\nconst decodedpictures::Entry decodedpictures::entries[] = {\n" + entries +
               "};\nconst int decodedpictures::entryCount = " + std::to_string(argc - 2) + ";\n";
