@@ -276,9 +276,8 @@ void Menu::buildControls()
         w->setVisible(s.shown);
     };
     auto makeCaption = [&](QWidget *parent, const ControlSpec &s) {
-        auto *label = new Caption(parent);
+        auto *label = new Caption(parent, s.color);
         label->setText(QString::fromUtf8(s.caption));
-        label->setForeColor(s.color);
         label->setFont(usesPanelTextFont(s.name) ? panelTextFont()
                                                  : captionFont(QByteArrayView(s.name) == "lblI"));
         Qt::Alignment a = s.align == Align::Right    ? Qt::AlignRight
