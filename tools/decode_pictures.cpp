@@ -100,9 +100,16 @@ int main(int argc, char *argv[])
     source += "} // namespace\n\nconst decodedpictures::Entry decodedpictures::entries[] = {\n" + entries +
               "};\nconst int decodedpictures::entryCount = " + std::to_string(argc - 2) + ";\n";
 
-    std::FILE *out = std::fopen(argv[1], "wb");
-    if (!out || std::fwrite(source.data(), 1, source.size(), out) != source.size() || std::fclose(out) != 0) {
+    // Written beside and renamed, so that a failed run leaves no half source.
+    const std::string target = argv[1];
+    const std::string partial = target + ".partial";
+    std::FILE *out = std::fopen(partial.c_str(), "wb");
+    bool written = out && std::fwrite(source.data(), 1, source.size(), out) == source.size();
+    if (out)
+        written = std::fclose(out) == 0 && written;
+    if (!written || std::rename(partial.c_str(), target.c_str()) != 0) {
         std::fprintf(stderr, "decode_pictures: cannot write %s\n", argv[1]);
+        std::remove(partial.c_str());
         return 1;
     }
     return 0;
