@@ -200,6 +200,38 @@ QFont regularFont()
     return font;
 }
 
+// Gives a control its style sheet when it is first shown. The search
+// screen's text box and option buttons are hidden at the start, and parsing
+// and applying their sheets took the first frame about 1.6 M instructions;
+// set before their first paint, they look and behave the same.
+void setStyleSheetWhenShown(QWidget *control, const QString &sheet)
+{
+    class Apply : public QObject
+    {
+    public:
+        Apply(QWidget *control, const QString &sheet) : QObject(control), m_sheet(sheet)
+        {
+            control->installEventFilter(this);
+        }
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show) {
+                watched->removeEventFilter(this);
+                static_cast<QWidget *>(watched)->setStyleSheet(m_sheet);
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        QString m_sheet;
+    };
+    if (control->isVisible())
+        control->setStyleSheet(sheet);
+    else
+        new Apply(control, sheet);
+}
+
 // Creates the controls of one table as children of parent, back to front,
 // so that each lies in front of every control listed after it.
 template <typename Make> void buildBackToFront(const ControlSpec *begin, const ControlSpec *end, Make &&make)
@@ -324,24 +356,26 @@ void Menu::buildControls()
             // The indicator is drawn as a white round with a black dot when
             // selected: the style's own indicator is dark and vanishes on the
             // black back colour.
-            option->setStyleSheet(QStringLiteral(
-                "QRadioButton { color: #ffffff; background: transparent; }"
-                "QRadioButton::indicator { width: 9px; height: 9px; border: 1px solid #808080;"
-                " border-radius: 5px; background: #ffffff; }"
-                "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5,"
-                " fx:0.5, fy:0.5, stop:0 #000000, stop:0.45 #000000, stop:0.55 #ffffff, stop:1 #ffffff); }"));
             option->setFocusPolicy(Qt::TabFocus);
             options->addButton(option);
             place(option, s);
+            setStyleSheetWhenShown(
+                option,
+                QStringLiteral("QRadioButton { color: #ffffff; background: transparent; }"
+                               "QRadioButton::indicator { width: 9px; height: 9px;"
+                               " border: 1px solid #808080; border-radius: 5px; background: #ffffff; }"
+                               "QRadioButton::indicator:checked { background: qradialgradient("
+                               "cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 #000000,"
+                               " stop:0.45 #000000, stop:0.55 #ffffff, stop:1 #ffffff); }"));
             w = option;
             break;
         }
         case Kind::TextBox: {
             auto *box = new QLineEdit(this);
             box->setFont(regularFont());
-            box->setStyleSheet(QStringLiteral("QLineEdit { background: #e0e0e0; color: #000000; "
-                                              "border: 1px solid #808080; padding: 0px 2px; }"));
             place(box, s);
+            setStyleSheetWhenShown(box, QStringLiteral("QLineEdit { background: #e0e0e0; color: #000000; "
+                                                       "border: 1px solid #808080; padding: 0px 2px; }"));
             w = box;
             break;
         }
