@@ -25,6 +25,7 @@
 #include <QScreen>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -200,16 +201,18 @@ QFont regularFont()
     return font;
 }
 
-// Gives a control its style sheet when it is first shown. The search
-// screen's text box and option buttons are hidden at the start, and parsing
-// and applying their sheets took the first frame about 1.6 M instructions;
-// set before their first paint, they look and behave the same.
-void setStyleSheetWhenShown(QWidget *control, const QString &sheet)
+// Finishes a control hidden at the start when it is first shown, before its
+// first paint: the search screen's text box and option buttons. Parsing and
+// applying their style sheets, and laying the box's text out in its own
+// font (one more font to load), took part of the first frame's work; set
+// before their first paint, they look and behave the same.
+void whenFirstShown(QWidget *control, std::function<void(QWidget *)> finish)
 {
-    class Apply : public QObject
+    class Finish : public QObject
     {
     public:
-        Apply(QWidget *control, const QString &sheet) : QObject(control), m_sheet(sheet)
+        Finish(QWidget *control, std::function<void(QWidget *)> finish)
+            : QObject(control), m_finish(std::move(finish))
         {
             control->installEventFilter(this);
         }
@@ -217,19 +220,19 @@ void setStyleSheetWhenShown(QWidget *control, const QString &sheet)
         {
             if (event->type() == QEvent::Show) {
                 watched->removeEventFilter(this);
-                static_cast<QWidget *>(watched)->setStyleSheet(m_sheet);
+                m_finish(static_cast<QWidget *>(watched));
                 deleteLater();
             }
             return false;
         }
 
     private:
-        QString m_sheet;
+        std::function<void(QWidget *)> m_finish;
     };
     if (control->isVisible())
-        control->setStyleSheet(sheet);
+        finish(control);
     else
-        new Apply(control, sheet);
+        new Finish(control, std::move(finish));
 }
 
 // Creates the controls of one table as children of parent, back to front,
@@ -263,11 +266,11 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
     setMouseTracking(true);
     m_background = picture("background.jpg");
     m_c.window = this;
-    // The window's own font is that of its tables and text box, set before
-    // they are made: a table measures its headers as it is made, and in the
+    // The window's own font is its captions' one, set before the tables are
+    // made: a table measures its headers as it is made, and in the
     // application's font it would load two fonts the window never shows.
     // Dialogs and menus are windows of their own and do not take it.
-    setFont(regularFont());
+    setFont(captionFont());
 
     buildControls();
     connectHandlers();
@@ -359,23 +362,26 @@ void Menu::buildControls()
             option->setFocusPolicy(Qt::TabFocus);
             options->addButton(option);
             place(option, s);
-            setStyleSheetWhenShown(
-                option,
-                QStringLiteral("QRadioButton { color: #ffffff; background: transparent; }"
-                               "QRadioButton::indicator { width: 9px; height: 9px;"
-                               " border: 1px solid #808080; border-radius: 5px; background: #ffffff; }"
-                               "QRadioButton::indicator:checked { background: qradialgradient("
-                               "cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 #000000,"
-                               " stop:0.45 #000000, stop:0.55 #ffffff, stop:1 #ffffff); }"));
+            whenFirstShown(option, [](QWidget *w) {
+                w->setStyleSheet(
+                    QStringLiteral("QRadioButton { color: #ffffff; background: transparent; }"
+                                   "QRadioButton::indicator { width: 9px; height: 9px;"
+                                   " border: 1px solid #808080; border-radius: 5px; background: #ffffff; }"
+                                   "QRadioButton::indicator:checked { background: qradialgradient("
+                                   "cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 #000000,"
+                                   " stop:0.45 #000000, stop:0.55 #ffffff, stop:1 #ffffff); }"));
+            });
             w = option;
             break;
         }
         case Kind::TextBox: {
             auto *box = new QLineEdit(this);
-            box->setFont(regularFont());
             place(box, s);
-            setStyleSheetWhenShown(box, QStringLiteral("QLineEdit { background: #e0e0e0; color: #000000; "
-                                                       "border: 1px solid #808080; padding: 0px 2px; }"));
+            whenFirstShown(box, [](QWidget *w) {
+                w->setFont(regularFont());
+                w->setStyleSheet(QStringLiteral("QLineEdit { background: #e0e0e0; color: #000000; "
+                                                "border: 1px solid #808080; padding: 0px 2px; }"));
+            });
             w = box;
             break;
         }
