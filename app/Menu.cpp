@@ -1,6 +1,7 @@
 #include "app/Menu.h"
 
 #include "app/accessibility.h"
+#include "app/decodedpictures.h"
 #include "app/focus.h"
 #include "app/keyboard.h"
 #include "controls/Grid.h"
@@ -17,7 +18,6 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QHash>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,6 +25,7 @@
 #include <QScreen>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -138,14 +139,12 @@ QRect twipsRect(int left, int top, int width, int height)
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
-// The format is the name's ending, with format detection off: left to
-// detect it, Qt loads every image plugin to ask it about a BMP file.
+// The format is the name's ending. The pictures of the first frame were
+// decoded when the program was built; the others are decoded here.
 QPixmap readPicture(const QString &path, const char *name)
 {
     const char *dot = std::strrchr(name, '.');
-    QImageReader reader(path, dot ? QByteArray(dot + 1) : QByteArray());
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    return QPixmap::fromImage(decodedpictures::read(path, dot ? QByteArray(dot + 1) : QByteArray()));
 }
 
 // On a screen of more than one device pixel per window pixel, the picture
@@ -202,6 +201,40 @@ QFont regularFont()
     return font;
 }
 
+// Finishes a control hidden at the start when it is first shown, before its
+// first paint: the search screen's text box and option buttons. Parsing and
+// applying their style sheets, and laying the box's text out in its own
+// font (one more font to load), took part of the first frame's work; set
+// before their first paint, they look and behave the same.
+void whenFirstShown(QWidget *control, std::function<void(QWidget *)> finish)
+{
+    class Finish : public QObject
+    {
+    public:
+        Finish(QWidget *control, std::function<void(QWidget *)> finish)
+            : QObject(control), m_finish(std::move(finish))
+        {
+            control->installEventFilter(this);
+        }
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show) {
+                watched->removeEventFilter(this);
+                m_finish(static_cast<QWidget *>(watched));
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        std::function<void(QWidget *)> m_finish;
+    };
+    if (control->isVisible())
+        finish(control);
+    else
+        new Finish(control, std::move(finish));
+}
+
 // Creates the controls of one table as children of parent, back to front,
 // so that each lies in front of every control listed after it.
 template <typename Make> void buildBackToFront(const ControlSpec *begin, const ControlSpec *end, Make &&make)
@@ -233,6 +266,11 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
     setMouseTracking(true);
     m_background = picture("background.jpg");
     m_c.window = this;
+    // The window's own font is its captions' one, set before the tables are
+    // made: a table measures its headers as it is made, and in the
+    // application's font it would load two fonts the window never shows.
+    // Dialogs and menus are windows of their own and do not take it.
+    setFont(captionFont());
 
     buildControls();
     connectHandlers();
@@ -273,9 +311,8 @@ void Menu::buildControls()
         w->setVisible(s.shown);
     };
     auto makeCaption = [&](QWidget *parent, const ControlSpec &s) {
-        auto *label = new Caption(parent);
+        auto *label = new Caption(parent, s.color);
         label->setText(QString::fromUtf8(s.caption));
-        label->setForeColor(s.color);
         label->setFont(usesPanelTextFont(s.name) ? panelTextFont()
                                                  : captionFont(QByteArrayView(s.name) == "lblI"));
         Qt::Alignment a = s.align == Align::Right    ? Qt::AlignRight
@@ -322,24 +359,29 @@ void Menu::buildControls()
             // The indicator is drawn as a white round with a black dot when
             // selected: the style's own indicator is dark and vanishes on the
             // black back colour.
-            option->setStyleSheet(QStringLiteral(
-                "QRadioButton { color: #ffffff; background: transparent; }"
-                "QRadioButton::indicator { width: 9px; height: 9px; border: 1px solid #808080;"
-                " border-radius: 5px; background: #ffffff; }"
-                "QRadioButton::indicator:checked { background: qradialgradient(cx:0.5, cy:0.5, radius:0.5,"
-                " fx:0.5, fy:0.5, stop:0 #000000, stop:0.45 #000000, stop:0.55 #ffffff, stop:1 #ffffff); }"));
             option->setFocusPolicy(Qt::TabFocus);
             options->addButton(option);
             place(option, s);
+            whenFirstShown(option, [](QWidget *w) {
+                w->setStyleSheet(
+                    QStringLiteral("QRadioButton { color: #ffffff; background: transparent; }"
+                                   "QRadioButton::indicator { width: 9px; height: 9px;"
+                                   " border: 1px solid #808080; border-radius: 5px; background: #ffffff; }"
+                                   "QRadioButton::indicator:checked { background: qradialgradient("
+                                   "cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 #000000,"
+                                   " stop:0.45 #000000, stop:0.55 #ffffff, stop:1 #ffffff); }"));
+            });
             w = option;
             break;
         }
         case Kind::TextBox: {
             auto *box = new QLineEdit(this);
-            box->setFont(regularFont());
-            box->setStyleSheet(QStringLiteral("QLineEdit { background: #e0e0e0; color: #000000; "
-                                              "border: 1px solid #808080; padding: 0px 2px; }"));
             place(box, s);
+            whenFirstShown(box, [](QWidget *w) {
+                w->setFont(regularFont());
+                w->setStyleSheet(QStringLiteral("QLineEdit { background: #e0e0e0; color: #000000; "
+                                                "border: 1px solid #808080; padding: 0px 2px; }"));
+            });
             w = box;
             break;
         }

@@ -1,6 +1,7 @@
 #include "app/windowicon.h"
 
-#include <QImageReader>
+#include "app/decodedpictures.h"
+
 #include <QPixmap>
 
 // The icons are compiled into the window's static library; a program linking
@@ -16,12 +17,12 @@ QIcon icon()
 {
     registerIcons();
     QIcon icon;
-    // Read as PNG with format detection off: QIcon::addFile asks the reader
-    // for the file's format, and to answer Qt loads every image plugin.
+    // Added as pixmaps of the pictures decoded when the program was built:
+    // QIcon::addFile would ask a reader for each file's format, and to answer
+    // Qt loads every image plugin.
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        QImageReader reader(QStringLiteral(":/icons/%1x%1.png").arg(size), QByteArrayLiteral("png"));
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
+        const QString path = QStringLiteral(":/icons/%1x%1.png").arg(size);
+        icon.addPixmap(QPixmap::fromImage(decodedpictures::read(path, QByteArrayLiteral("png"))));
     }
     return icon;
 }

@@ -23,14 +23,14 @@ int twipsToPixels(int twips)
     return (twips + TwipsPerPixel / 2) / TwipsPerPixel;
 }
 
-Caption::Caption(QWidget *parent) : QLabel(parent)
+Caption::Caption(QWidget *parent, quint32 foreColor) : QLabel(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
     setWordWrap(true);
     setMouseTracking(true);
     setTextFormat(Qt::PlainText);
-    setForeColor(VbColor::Black);
+    setForeColor(foreColor);
 }
 
 void Caption::setForeColor(quint32 value)

@@ -42,7 +42,7 @@ class Caption : public QLabel
     Q_OBJECT
 
 public:
-    explicit Caption(QWidget *parent = nullptr);
+    explicit Caption(QWidget *parent = nullptr, quint32 foreColor = VbColor::Black);
 
     // The text colour as the window sets it, &H00BBGGRR& or a system colour.
     quint32 foreColor() const { return m_foreColor; }

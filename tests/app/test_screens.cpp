@@ -81,6 +81,7 @@ private slots:
     void picturesAroundCaptionsTakeNoClick();
     void optionClickReturnsFocusToTheBox_data();
     void optionClickReturnsFocusToTheBox();
+    void searchScreenControlsAsDrawn();
     void webLinkOpensTheAddress();
 
 private:
@@ -490,6 +491,32 @@ void TestScreens::optionClickReturnsFocusToTheBox()
     // Typing goes on in the box.
     QTest::keyClicks(QApplication::focusWidget(), " III");
     QCOMPARE(c().txtHledat->text(), QString("Doom III"));
+}
+
+// The text box and the option buttons are hidden at the start; once the
+// search screen shows them they are drawn in their own colours: a light grey
+// box with a grey line round it, and white round indicators, the chosen one
+// with a black dot.
+void TestScreens::searchScreenControlsAsDrawn()
+{
+    moveTo("imgZK");
+    click("imgHledat");
+    QVERIFY(c().txtHledat->isVisible());
+    const QImage shown = m_w->menu().grab().toImage();
+    const auto at = [&](const QWidget *w, QPoint local) {
+        return shown.pixelColor(w->mapTo(&m_w->menu(), local)).name();
+    };
+    const QWidget *box = c().txtHledat;
+    const int middle = box->height() / 2;
+    QCOMPARE(at(box, QPoint(0, middle)), QString("#808080"));
+    QCOMPARE(at(box, QPoint(box->width() - 6, middle)), QString("#e0e0e0"));
+    for (const QRadioButton *option : {c().optCasopis, c().optCD, c().optDVD}) {
+        const int y = option->height() / 2;
+        QCOMPARE(at(option, QPoint(0, y)), QString("#808080"));
+        QCOMPARE(at(option, QPoint(1, y)), QString("#ffffff"));
+        QCOMPARE(at(option, QPoint(5, y)), QString(option->isChecked() ? "#000000" : "#ffffff"));
+    }
+    QVERIFY(c().optCasopis->isChecked());
 }
 
 void TestScreens::webLinkOpensTheAddress()
