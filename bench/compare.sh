@@ -11,7 +11,9 @@
 # catalogues are written by bench/make_catalogue.py (fixed seed) into $WORK
 # (default /tmp/zorvik-bench) the first time and reused afterwards; remove
 # that folder when done. RUNS (default 5) runs of each command go into a
-# median; the ten-million-record listing takes RUNS_BIG (default 3).
+# median; the ten-million-record listing takes RUNS_BIG (default 3), and
+# the start to the first paint RUNS_PAINT (default 40: it takes some 60 ms,
+# and five runs of it move by more than the rows' differences).
 #
 # Each row: hyperfine times the program and its peer in one invocation
 # (whole processes, page cache warm after a warm-up run), /usr/bin/time -v
@@ -24,6 +26,7 @@ build=$(cd "${1:-$here/../build}" && pwd)
 work=${WORK:-/tmp/zorvik-bench}
 runs=${RUNS:-5}
 runsBig=${RUNS_BIG:-3}
+runsPaint=${RUNS_PAINT:-40}
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 tab=$'\t'
 
@@ -153,7 +156,7 @@ table() { # shape
     # Start-up alone, and start to first paint against a bare window.
     read -r mine _ <<<"$(pair "$runs" "$search $(q "$work/empty") casopis Quetzal" "true")"
     row "start-up alone (a medium with no sections)" "$(sec "$mine")" "" "" ""
-    read -r mine peer <<<"$(pair "$runs" "$build/bench/bench_first_paint $(q "$work/${prefix}1")" \
+    read -r mine peer <<<"$(pair "$runsPaint" "$build/bench/bench_first_paint $(q "$work/${prefix}1")" \
         "$build/bench/bench_first_paint --bare")"
     row "start to first paint" "$(sec "$mine")" "a bare window with one label $(sec "$peer")" "$(ratio "$mine" "$peer")" "<= 1.2"
 
@@ -193,7 +196,7 @@ table() { # shape
     fi
 
     echo "Shape \"$shape\": $bytes1 and $bytes10 bytes of records (1M and 10M records, 10 section files of the" \
-        "$folderName, 1 % of them holding the search word); $runs runs a row ($runsBig for the 10M listing), medians;" \
+        "$folderName, 1 % of them holding the search word); $runs runs a row ($runsBig for the 10M listing, $runsPaint for the first paint), medians;" \
         "load average before: $loadBefore, after: $(cut -d' ' -f1-3 /proc/loadavg)."
     echo
     echo "| work | program | peer | ratio | target |"
