@@ -12,7 +12,7 @@
 # (default /tmp/zorvik-bench) the first time and reused afterwards; remove
 # that folder when done. RUNS (default 5) runs of each command go into a
 # median; the ten-million-record listing takes RUNS_BIG (default 3), and
-# the start to the first paint RUNS_PAINT (default 40: it takes some 60 ms,
+# the start to the first paint RUNS_PAINT (default 60: it takes some 60 ms,
 # and five runs of it move by more than the rows' differences).
 #
 # Each row: hyperfine times the program and its peer in one invocation
@@ -26,7 +26,7 @@ build=$(cd "${1:-$here/../build}" && pwd)
 work=${WORK:-/tmp/zorvik-bench}
 runs=${RUNS:-5}
 runsBig=${RUNS_BIG:-3}
-runsPaint=${RUNS_PAINT:-40}
+runsPaint=${RUNS_PAINT:-60}
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 tab=$'\t'
 
@@ -59,6 +59,21 @@ pair() { # runs program peer -> "program peer"
     # /dev/null.
     hyperfine -N --style none --output=pipe --warmup 1 --runs "$1" -i --export-json "$json" "$2" "$3" >/dev/null
     python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"]; print(*("%.4f" % x["median"] for x in r))' "$json"
+}
+
+# The same with the lower quartiles after the medians: "program peer
+# programQ1 peerQ1". A process's start lands, at random, in one of two
+# modes some 12 ms apart on a shared virtual machine (see
+# docs/performance.md); the medians of program and peer then fall into
+# either mode, and the lower quartiles compare the two in the quicker one.
+pair_quartiles() { # runs program peer
+    local json="$work/hyperfine.json"
+    hyperfine -N --style none --output=pipe --warmup 3 --runs "$1" -i --export-json "$json" "$2" "$3" >/dev/null
+    python3 -c '
+import json, statistics, sys
+r = json.load(open(sys.argv[1]))["results"]
+q1 = [statistics.quantiles(x["times"], n=4)[0] for x in r]
+print(*("%.4f" % x["median"] for x in r), *("%.4f" % q for q in q1))' "$json"
 }
 
 # Peak resident memory in MiB of one run.
@@ -156,9 +171,11 @@ table() { # shape
     # Start-up alone, and start to first paint against a bare window.
     read -r mine _ <<<"$(pair "$runs" "$search $(q "$work/empty") casopis Quetzal" "true")"
     row "start-up alone (a medium with no sections)" "$(sec "$mine")" "" "" ""
-    read -r mine peer <<<"$(pair "$runsPaint" "$build/bench/bench_first_paint $(q "$work/${prefix}1")" \
-        "$build/bench/bench_first_paint --bare")"
-    row "start to first paint" "$(sec "$mine")" "a bare window with one label $(sec "$peer")" "$(ratio "$mine" "$peer")" "<= 1.2"
+    read -r mine peer mineQ1 peerQ1 <<<"$(pair_quartiles "$runsPaint" \
+        "$build/bench/bench_first_paint $(q "$work/${prefix}1")" "$build/bench/bench_first_paint --bare")"
+    row "start to first paint (lower quartiles in brackets)" "$(sec "$mine") ($(sec "$mineQ1"))" \
+        "a bare window with one label $(sec "$peer") ($(sec "$peerQ1"))" \
+        "$(ratio "$mine" "$peer") ($(ratio "$mineQ1" "$peerQ1"))" "<= 1.2"
 
     # The full listings against sort by the first field.
     for entry in "1 1M $runs <=_0.7" "10 10M $runsBig <=_0.6"; do
