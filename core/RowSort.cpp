@@ -570,7 +570,7 @@ bool sortRowsInRuns(RowStore &store, int col, int runRows, const std::atomic<boo
         if (!sortedItems(store, col, false, stop, items, 0, n))
             return false;
         // The rows in their new order take the items' memory, in place of
-        // fresh memory: a row record is as large as an item, and the items
+        // fresh memory: a row record is smaller than an item, and the items
         // have room for one more, the header row.
         const largeblocks::ReuseScope reuse;
         std::vector<quint32, UnfilledAllocator<quint32>> order(items.size());
