@@ -119,13 +119,22 @@ RowStore::~RowStore() = default;
 
 // --- storage ---------------------------------------------------------------
 
-RowStore::Blob RowStore::blobOf(Row row) const
+// Where a stored row's bytes begin.
+char *RowStore::bytesAt(Row row) const
 {
     const quint32 place = row - 1;
-    const char *data = m_chunks[place >> OffsetBits].data.get() + (place & ((1u << OffsetBits) - 1));
+    return m_chunks[place >> OffsetBits].data.get() + (place & ((1u << OffsetBits) - 1));
+}
+
+RowStore::Stored RowStore::storedAt(const char *data)
+{
     int prefix = 0;
     const quint64 value = readLength(data, &prefix);
-    return {data, qsizetype(prefix + (value & 1) + (value >> 1))};
+    Stored stored;
+    stored.number = value & 1 ? data + prefix : nullptr;
+    stored.fields = QByteArrayView(data + prefix + (value & 1), qsizetype(value >> 1));
+    stored.size = prefix + qsizetype(value & 1) + stored.fields.size();
+    return stored;
 }
 
 RowStore::Line RowStore::lineOf(Row row) const
@@ -133,27 +142,19 @@ RowStore::Line RowStore::lineOf(Row row) const
     Line line;
     if (row == 0 || isWide(row))
         return line;
-    const quint32 place = row - 1;
-    const char *data = m_chunks[place >> OffsetBits].data.get() + (place & ((1u << OffsetBits) - 1));
-    int prefix = 0;
-    const quint64 value = readLength(data, &prefix);
-    data += prefix;
-    if (value & 1) {
+    const Stored stored = storedAt(bytesAt(row));
+    line.fields = stored.fields;
+    if (stored.number) {
         line.hasShared = true;
-        line.shared = QByteArrayView(m_shared[quint8(*data)]);
-        ++data;
+        line.shared = QByteArrayView(m_shared[quint8(*stored.number)]);
     }
-    line.fields = QByteArrayView(data, qsizetype(value >> 1));
     return line;
 }
 
 // Where a stored row's shared cell number sits; null for a row without one.
 char *RowStore::sharedNumberOf(Row row) const
 {
-    const quint32 place = row - 1;
-    char *data = m_chunks[place >> OffsetBits].data.get() + (place & ((1u << OffsetBits) - 1));
-    int prefix = 0;
-    return readLength(data, &prefix) & 1 ? data + prefix : nullptr;
+    return const_cast<char *>(storedAt(bytesAt(row)).number);
 }
 
 // A stored row's bytes as one line, its shared cell joined on.
@@ -263,7 +264,7 @@ void RowStore::dropBytes(Row row)
 {
     if (row == 0 || isWide(row))
         return;
-    const Blob blob = blobOf(row);
+    const Stored blob = storedAt(bytesAt(row));
     m_liveBytes -= blob.size;
     const quint32 place = row - 1;
     const quint32 index = place >> OffsetBits;
@@ -299,17 +300,15 @@ void RowStore::compactIfWasteful()
             continue;
         const quint32 place = row - 1;
         const char *data = old[place >> OffsetBits].data.get() + (place & ((1u << OffsetBits) - 1));
-        int prefix = 0;
-        const quint64 value = readLength(data, &prefix);
-        if (storeBlob(data, int(prefix + (value & 1)), data + prefix + (value & 1), qsizetype(value >> 1),
-                      &row))
+        const Stored stored = storedAt(data);
+        const auto head = int(stored.fields.data() - data);
+        if (storeBlob(data, head, stored.fields.data(), stored.fields.size(), &row))
             continue;
         // The new blocks hold fewer bytes than the old ones did, so this is
         // not expected; the row keeps its cells as strings then.
-        const char *fields = data + prefix + (value & 1);
-        QByteArray line(fields, qsizetype(value >> 1));
-        if (value & 1)
-            line.append('\t').append(m_shared[quint8(data[prefix])]);
+        QByteArray line = stored.fields.toByteArray();
+        if (stored.number)
+            line.append('\t').append(m_shared[quint8(*stored.number)]);
         row = wideRow(cp1250::decode(line).split(QLatin1Char('\t')));
     }
 }
@@ -432,12 +431,17 @@ QByteArrayView RowStore::bounded(QByteArrayView line)
     return cut ? QByteArrayView(m_bounded) : line;
 }
 
-void RowStore::appendLine(QByteArrayView cp1250Line)
+void RowStore::appendBounded(QByteArrayView fields, int shared)
 {
-    m_rows.push_back(place(bounded(cp1250Line.first(fields::lengthOf(cp1250Line, m_cols))), -1));
-    // Buffers grown for a long line are given back.
+    m_rows.push_back(place(bounded(fields), shared));
+    // A buffer grown for a long line is given back.
     if (m_bounded.capacity() > 4 * MaxCellLength * BitColumns)
         m_bounded = QByteArray();
+}
+
+void RowStore::appendLine(QByteArrayView cp1250Line)
+{
+    appendBounded(cp1250Line.first(fields::lengthOf(cp1250Line, m_cols)), -1);
 }
 
 void RowStore::appendLine(QByteArrayView cp1250Fields, int shared)
@@ -449,9 +453,7 @@ void RowStore::appendLine(QByteArrayView cp1250Fields, int shared)
         appendLine(QByteArrayView(line));
         return;
     }
-    m_rows.push_back(place(bounded(cp1250Fields), shared));
-    if (m_bounded.capacity() > 4 * MaxCellLength * BitColumns)
-        m_bounded = QByteArray();
+    appendBounded(cp1250Fields, shared);
 }
 
 void RowStore::appendLine(const QString &line)
@@ -638,8 +640,7 @@ void RowStore::prefetch(int row) const
     if (r == 0 || isWide(r))
         return;
 #if defined(__GNUC__)
-    const quint32 place = r - 1;
-    __builtin_prefetch(m_chunks[place >> OffsetBits].data.get() + (place & ((1u << OffsetBits) - 1)));
+    __builtin_prefetch(bytesAt(r));
 #endif
 }
 

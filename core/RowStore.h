@@ -183,15 +183,19 @@ private:
         QByteArrayView shared;
         bool hasShared = false;
     };
-    struct Blob
+    // A row's bytes as stored: the shared cell's number (null: none), the
+    // cells before it, and the size of it all.
+    struct Stored
     {
-        const char *data;
+        const char *number;
+        QByteArrayView fields;
         qsizetype size;
     };
 
     static bool isWide(Row row) { return row & WideBit; }
     static quint32 wideIndex(Row row) { return row & ~WideBit; }
-    Blob blobOf(Row row) const;
+    char *bytesAt(Row row) const;
+    static Stored storedAt(const char *data);
     Line lineOf(Row row) const;
     QByteArray joined(Row row) const;
     char *sharedNumberOf(Row row) const;
@@ -204,6 +208,7 @@ private:
     void compactIfWasteful();
     void releaseRow(Row row);
     QByteArrayView bounded(QByteArrayView line);
+    void appendBounded(QByteArrayView fields, int shared);
 
     std::vector<Row, largeblocks::Allocator<Row>> m_rows;
     std::vector<Chunk> m_chunks;
