@@ -235,6 +235,28 @@ void whenFirstShown(QWidget *control, std::function<void(QWidget *)> finish)
         new Finish(control, std::move(finish));
 }
 
+// Qt's text controls lay their empty text out as they are made, before
+// they take their widget's font, in the application's default font: the
+// search box as it is made, and each caption that takes the focus as it is
+// first polished. That loads the default font and its fallbacks, which the
+// window never shows, before its first frame. While this is in scope the
+// default is the window's own font, already loaded; the old default is put
+// back after, for dialogs and any other window.
+class WindowFontAsDefault
+{
+public:
+    explicit WindowFontAsDefault(const QWidget *window) : m_default(QGuiApplication::font())
+    {
+        QGuiApplication::setFont(window->font());
+    }
+    ~WindowFontAsDefault() { QGuiApplication::setFont(m_default); }
+    WindowFontAsDefault(const WindowFontAsDefault &) = delete;
+    WindowFontAsDefault &operator=(const WindowFontAsDefault &) = delete;
+
+private:
+    const QFont m_default;
+};
+
 // Creates the controls of one table as children of parent, back to front,
 // so that each lies in front of every control listed after it.
 template <typename Make> void buildBackToFront(const ControlSpec *begin, const ControlSpec *end, Make &&make)
@@ -271,6 +293,7 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
     // application's font it would load two fonts the window never shows.
     // Dialogs and menus are windows of their own and do not take it.
     setFont(captionFont());
+    const WindowFontAsDefault windowFont(this);
 
     buildControls();
     connectHandlers();
@@ -300,6 +323,9 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    // Polished now, while the window's font is the default; showing the
+    // window finds every control polished.
+    ensurePolished();
 }
 
 void Menu::buildControls()
