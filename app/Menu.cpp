@@ -319,13 +319,16 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
     };
     keys.chosen = chosen;
     keyboard::install(m_c, std::move(keys));
+    // Polished now, while the window's font is the default, and before the
+    // captions take the focus: a caption polished as one that takes the
+    // focus gets a text document of its own, which it only needs once the
+    // keyboard reaches it or its text changes. Showing the window finds
+    // every control polished.
+    ensurePolished();
     focus::install(m_c, chosen);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    // Polished now, while the window's font is the default; showing the
-    // window finds every control polished.
-    ensurePolished();
 }
 
 void Menu::buildControls()
