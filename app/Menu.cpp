@@ -419,7 +419,7 @@ void Menu::buildControls()
             place(w, s);
             break;
         case Kind::Grid: {
-            auto *grid = new Grid(this);
+            auto *grid = new Grid(this, Grid::ViewSetUp::WhenShown);
             grid->setFont(regularFont());
             place(grid, s);
             w = grid;

@@ -90,23 +90,11 @@ constexpr int LargeRowCount = 1 << 16;
 
 } // namespace
 
-Grid::Grid(QWidget *parent) : QTableView(parent), m_colTwips(3, DefaultColTwips)
+Grid::Grid(QWidget *parent, ViewSetUp setUp) : QTableView(parent), m_colTwips(3, DefaultColTwips)
 {
     m_model = new GridModel(this);
-
-    auto *header = new GridHeader(this);
-    setHorizontalHeader(header);
-    setModel(m_model);
-
-    header->setSectionResizeMode(QHeaderView::Fixed);
-    header->setMinimumSectionSize(0);
-    header->setDefaultSectionSize(twipsToPixels(DefaultColTwips));
-    header->setStretchLastSection(false);
-    header->setHighlightSections(false);
-    header->setSectionsClickable(false);
-    header->setSectionsMovable(false);
-    header->setFixedHeight(RowPixels);
-
+    if (setUp == ViewSetUp::Now)
+        setUpView();
     setUpRowHeader(verticalHeader());
 
     setFrameShape(QFrame::NoFrame);
@@ -139,6 +127,30 @@ Grid::Grid(QWidget *parent) : QTableView(parent), m_colTwips(3, DefaultColTwips)
 }
 
 Grid::~Grid() = default;
+
+void Grid::setUpView()
+{
+    if (m_viewSetUp)
+        return;
+    m_viewSetUp = true;
+    auto *header = new GridHeader(this);
+    setHorizontalHeader(header);
+    setModel(m_model);
+
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setMinimumSectionSize(0);
+    header->setDefaultSectionSize(twipsToPixels(DefaultColTwips));
+    header->setStretchLastSection(false);
+    header->setHighlightSections(false);
+    header->setSectionsClickable(false);
+    header->setSectionsMovable(false);
+    header->setFixedHeight(RowPixels);
+    // Widths given before the view was set up.
+    for (size_t col = 0; col < m_colTwips.size(); ++col) {
+        if (m_colTwips[col] != DefaultColTwips)
+            header->resizeSection(int(col), twipsToPixels(m_colTwips[col]));
+    }
+}
 
 int Grid::Rows() const
 {
@@ -221,7 +233,8 @@ void Grid::setColWidth(int col, int twips)
     if (twips < 0)
         twips = DefaultColTwips;
     m_colTwips[size_t(col)] = twips;
-    horizontalHeader()->resizeSection(col, twipsToPixels(twips));
+    if (m_viewSetUp)
+        horizontalHeader()->resizeSection(col, twipsToPixels(twips));
 }
 
 int Grid::Row() const
@@ -341,8 +354,10 @@ void Grid::flushRows()
 
 void Grid::setVisible(bool visible)
 {
-    if (visible)
+    if (visible) {
         m_model->flush();
+        setUpView();
+    }
     QTableView::setVisible(visible);
 }
 

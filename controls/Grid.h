@@ -22,7 +22,14 @@ class Grid : public QTableView
     Q_OBJECT
 
 public:
-    explicit Grid(QWidget *parent = nullptr);
+    // When the view takes the rows and its header row: at once, or when
+    // the grid is first shown. A window that starts with its tables hidden
+    // makes them WhenShown and leaves that work until a table is needed;
+    // until then the view has no model and its header is Qt's own, while
+    // every call of this class works on the rows as before.
+    enum class ViewSetUp { Now, WhenShown };
+
+    explicit Grid(QWidget *parent = nullptr, ViewSetUp setUp = ViewSetUp::Now);
     ~Grid() override;
 
     // Header row plus data rows. 1 removes every data row; more adds empty
@@ -113,6 +120,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void setUpView();
     void rowsChanged(int headerRowsBefore);
 
     GridModel *m_model = nullptr;
@@ -124,4 +132,5 @@ private:
     int m_heightPixels = -1; // ... and the height that it became
     int m_scrollBars = 0;
     QString m_tag;
+    bool m_viewSetUp = false;
 };

@@ -49,9 +49,9 @@ void addLine(Grid &grid, const QString &line, bool asBytes)
 struct Window
 {
     std::unique_ptr<QWidget> top = std::make_unique<QWidget>();
-    Grid *grid = new Grid(top.get());
+    Grid *grid;
 
-    Window()
+    explicit Window(Grid::ViewSetUp setUp = Grid::ViewSetUp::Now) : grid(new Grid(top.get(), setUp))
     {
         top->resize(575, 498);
         grid->setGeometry(160, 104, 401, 19); // 6015 x 285 twips
@@ -136,6 +136,8 @@ private slots:
     void longTableShowsScrollBar();
     void smallTableAfterLargeOneLooksFresh();
     void lookOfTheTable();
+    void viewSetUpWhenShownLooksTheSame_data();
+    void viewSetUpWhenShownLooksTheSame();
 };
 
 void TestGrid::startsWithHeaderRowAndThreeColumns()
@@ -989,6 +991,47 @@ void TestGrid::lookOfTheTable()
     };
     const QRect headerText(2, 2, 120, 12);
     QVERIFY(inkOf(headerText) > regularInk(headerText));
+}
+
+void TestGrid::viewSetUpWhenShownLooksTheSame_data()
+{
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<int>("records");
+    // Loaded: hidden, filled, sorted and shown by the grid's own calls.
+    // Not loaded: filled while its window is hidden and shown with it.
+    QTest::newRow("loaded, one screen") << true << 5;
+    QTest::newRow("loaded, scrolled") << true << 40;
+    QTest::newRow("shown with its window") << false << 5;
+}
+
+// A grid whose view is set up when it is first shown looks, once shown,
+// exactly as one set up at once: the widths, formats and rows given before
+// are all there.
+void TestGrid::viewSetUpWhenShownLooksTheSame()
+{
+    QFETCH(bool, loaded);
+    QFETCH(int, records);
+    const auto look = [&](Grid::ViewSetUp setUp) {
+        Window window(setUp);
+        if (loaded) {
+            window.load(records);
+        } else {
+            for (int i = 1; i <= records; ++i)
+                window.grid->AddItem(QStringLiteral("Hra %1\t%2\tdemo").arg(records - i).arg(i));
+            window.grid->setColWidth(2, 2000);
+            window.grid->setHeight((records + 1) * 245);
+        }
+        if (!window.showAndWait())
+            return QImage();
+        QCoreApplication::processEvents();
+        return window.grid->grab().toImage();
+    };
+    const QImage atOnce = look(Grid::ViewSetUp::Now);
+    const QImage whenShown = look(Grid::ViewSetUp::WhenShown);
+    QVERIFY(!atOnce.isNull());
+    QCOMPARE(whenShown.size(), atOnce.size());
+    QVERIFY(whenShown == atOnce);
+    QCOMPARE(atOnce.pixelColor(1, 8), HeaderFace);
 }
 
 QTEST_MAIN(TestGrid)
