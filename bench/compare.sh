@@ -12,8 +12,9 @@
 # (default /tmp/zorvik-bench) the first time and reused afterwards; remove
 # that folder when done. RUNS (default 5) runs of each command go into a
 # median; the ten-million-record listing takes RUNS_BIG (default 3), and
-# the start to the first paint RUNS_PAINT (default 60: it takes some 60 ms,
-# and five runs of it move by more than the rows' differences).
+# the start to the first paint RUNS_PAINT (default 60, in rounds of ten,
+# on one core: it takes some 50 ms, and five runs of it move by more than
+# the rows' differences).
 #
 # Each row: hyperfine times the program and its peer in one invocation
 # (whole processes, page cache warm after a warm-up run), /usr/bin/time -v
@@ -30,7 +31,7 @@ runsPaint=${RUNS_PAINT:-60}
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 tab=$'\t'
 
-for tool in hyperfine /usr/bin/time python3 grep sort iconv; do
+for tool in hyperfine /usr/bin/time python3 grep sort iconv taskset nproc; do
     command -v "$tool" >/dev/null || { echo "compare.sh: $tool is needed" >&2; exit 2; }
 done
 for program in bench/bench_search bench/bench_first_paint bench/bench_open_section zorvik-search; do
@@ -62,18 +63,37 @@ pair() { # runs program peer -> "program peer"
 }
 
 # The same with the lower quartiles after the medians: "program peer
-# programQ1 peerQ1". A process's start lands, at random, in one of two
-# modes some 12 ms apart on a shared virtual machine (see
-# docs/performance.md); the medians of program and peer then fall into
-# either mode, and the lower quartiles compare the two in the quicker one.
+# programQ1 peerQ1", for the start to the first paint. On a shared virtual
+# machine a process's start takes up to half as long again on whichever
+# core the host is busy on at the time, and the core a start lands on is
+# the scheduler's pick: the medians of program and peer then fall into
+# either mode (see docs/performance.md). So both run on one core (hyperfine
+# under taskset: no program of its own in between), in rounds of ten runs
+# each, one hyperfine invocation a round with program and peer, the order
+# turned round every round; medians and quartiles are over all the rounds.
 pair_quartiles() { # runs program peer
-    local json="$work/hyperfine.json"
-    hyperfine -N --style none --output=pipe --warmup 3 --runs "$1" -i --export-json "$json" "$2" "$3" >/dev/null
-    python3 -c '
-import json, statistics, sys
+    local json="$work/hyperfine.json" times="$work/first-paint-times" round first second
+    local core=$(($(nproc) - 1))
+    : >"$times"
+    for ((round = 0; round * 10 < $1; round++)); do
+        if ((round % 2 == 0)); then first=$2 second=$3; else first=$3 second=$2; fi
+        taskset -c "$core" hyperfine -N --style none --output=pipe --warmup 3 --runs 10 -i \
+            --export-json "$json" "$first" "$second" >/dev/null
+        python3 -c '
+import json, sys
 r = json.load(open(sys.argv[1]))["results"]
-q1 = [statistics.quantiles(x["times"], n=4)[0] for x in r]
-print(*("%.4f" % x["median"] for x in r), *("%.4f" % q for q in q1))' "$json"
+order = [0, 1] if sys.argv[2] == "0" else [1, 0]
+for k, x in zip(order, r):
+    print(k, *x["times"])' "$json" $((round % 2)) >>"$times"
+    done
+    python3 -c '
+import statistics, sys
+times = [[], []]
+for line in open(sys.argv[1]):
+    k, *t = line.split()
+    times[int(k)] += [float(x) for x in t]
+print(*("%.4f" % statistics.median(t) for t in times),
+      *("%.4f" % statistics.quantiles(t, n=4)[0] for t in times))' "$times"
 }
 
 # Peak resident memory in MiB of one run.
