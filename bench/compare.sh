@@ -2,8 +2,9 @@
 # Runs every row of the performance table side by side with its peer and
 # prints the table (docs/performance.md explains the rows and the method),
 # once for each shape of catalogue: "magazine" (the project's own, short
-# records on the magazine) and "czech" (titles of Czech words, about 46
-# bytes a record, on the CD). SHAPES picks them (default "magazine czech").
+# records on the magazine), "czech" (titles of Czech words, about 46 bytes a
+# record, on the CD) and "series" (titles of game series that share their
+# first 20 to 40 bytes, on the CD). SHAPES picks them (default all three).
 #
 #   bench/compare.sh [BUILD]
 #
@@ -37,7 +38,7 @@ done
 for program in bench/bench_search bench/bench_first_paint bench/bench_open_section zorvik-search; do
     [ -x "$build/$program" ] || { echo "compare.sh: $build/$program is missing" >&2; exit 2; }
 done
-shapes=${SHAPES:-magazine czech}
+shapes=${SHAPES:-magazine czech series}
 
 # --- the catalogues ----------------------------------------------------------
 mkdir -p "$work"
@@ -124,8 +125,8 @@ grepc="env LC_ALL=C grep -F -c"
 # The table of one shape of catalogue.
 table() { # shape
     local shape=$1 prefix medium folderName small="" candidates
-    if [ "$shape" = czech ]; then
-        prefix=c medium=cd folderName=CD
+    if [ "$shape" = czech ] || [ "$shape" = series ]; then
+        prefix=${shape:0:1} medium=cd folderName=CD
         # Three words in a row: about a hundred hits in ten million records.
         candidates=("Drak Les Bitva" "Robot Drak Les" "Bitva Robot Les" "Les Robot Drak")
     else
@@ -144,9 +145,9 @@ table() { # shape
     bytes10=$(cat "${files10[@]}" | wc -c)
     # One section of a million records: as bench_open_section writes it for
     # the magazine shape, the million records of the 1M catalogue in one
-    # file for the czech shape.
+    # file for the others.
     local open="$work/open-$shape"
-    if [ "$shape" = czech ] && [ ! -s "$open/Data/Casopis/velka.txt" ]; then
+    if [ "$shape" != magazine ] && [ ! -s "$open/Data/Casopis/velka.txt" ]; then
         mkdir -p "$open/Data/Casopis"
         cat "${files1[@]}" >"$open/Data/Casopis/velka.txt"
     fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a large synthetic catalogue for timing the search and the listing.
 
-    make_catalogue.py FOLDER RECORDS [--shape magazine|czech]
+    make_catalogue.py FOLDER RECORDS [--shape magazine|czech|series]
                       [--medium Casopis|CD|DVD] [--sections 13]
                       [--hit-rate 0.01] [--hit-word Zorvikon] [--seed 1]
 
@@ -17,7 +17,11 @@ Two shapes of record: "magazine" (the default) writes titles of one to three
 words and a number, about 26 bytes a record; "czech" writes titles of four to
 six Czech words, diacritics in most of them, and numbers in the middle
 columns, 40 to 50 bytes a record, and unless told otherwise puts them into 10
-sections of the CD.
+sections of the CD. "series" writes titles as a real catalogue has them for
+a series of games: a series name of two to five Czech words (a few hundred
+series, skewed so that the largest have thousands of titles in a million),
+a part number and a subtitle of two to four words, so that many titles share
+their first 20 to 40 bytes; like "czech", on 10 sections of the CD.
 
 A share of --hit-rate of the titles holds --hit-word; no record holds the
 text "Quetzal" (the vocabulary has no "Q"), so that serves as a search text
@@ -71,8 +75,41 @@ def czech_record(rng, hit, hit_word, disc):
     return "%s\t%s\t%s\r\n" % (title, issue, third)
 
 
+SERIES_COUNT = 300
+
+
+def series_names(seed):
+    """The series of the "series" shape: names of two to five Czech words,
+    the same for every section of one catalogue."""
+    rng = random.Random(seed * 7919 + 17)
+    names = set()
+    while len(names) < SERIES_COUNT:
+        names.add(" ".join(rng.choices(CZECH_WORDS, k=rng.randint(2, 5))))
+    return sorted(names)
+
+
+SERIES = series_names(1)
+# Zipf-like weights: the first series is the largest, the last ones have a
+# few titles in a million.
+SERIES_WEIGHTS = [1.0 / (k + 1) for k in range(SERIES_COUNT)]
+
+
+def series_record(rng, hit, hit_word, disc):
+    series = rng.choices(SERIES, weights=SERIES_WEIGHTS)[0]
+    subtitle = rng.choices(CZECH_WORDS, k=rng.randint(2, 4))
+    if hit:
+        subtitle[rng.randrange(len(subtitle))] = hit_word
+    title = "%s %d: %s" % (series, rng.randint(1, 12), " ".join(subtitle))
+    issue = "%d/%d" % (rng.randint(1, 12), rng.randint(1995, 2012))
+    third = ("%d.%d" % (rng.randint(0, 9), rng.randint(0, 99))) if disc else str(rng.randint(1, 150))
+    return "%s\t%s\t%s\r\n" % (title, issue, third)
+
+
+RECORD_MAKERS = {"magazine": record, "czech": czech_record, "series": series_record}
+
+
 def write_section(path, count, rng, hit_rate, hit_word, disc, shape="magazine"):
-    make = czech_record if shape == "czech" else record
+    make = RECORD_MAKERS[shape]
     with open(path, "wb") as out:
         chunk = []
         for _ in range(count):
@@ -87,7 +124,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("folder")
     parser.add_argument("records", type=int)
-    parser.add_argument("--shape", choices=["magazine", "czech"], default="magazine")
+    parser.add_argument("--shape", choices=sorted(RECORD_MAKERS), default="magazine")
     parser.add_argument("--medium", choices=["Casopis", "CD", "DVD"])
     parser.add_argument("--sections", type=int)
     parser.add_argument("--hit-rate", type=float, default=0.01)
@@ -95,7 +132,7 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
 
-    czech = args.shape == "czech"
+    czech = args.shape in ("czech", "series")
     if args.medium is None:
         args.medium = "CD" if czech else "Casopis"
     if args.sections is None:
