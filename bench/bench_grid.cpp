@@ -1,13 +1,17 @@
-// Speed of the grid with catalogue-sized tables: a million record lines of
-// four tab-separated fields (about 60 bytes each, windows-1250) added with
-// AddItem, sorted by the first column, shown.
+// Speed of the grid with catalogue-sized tables, filled as the window's
+// long work fills them: a million record lines of four tab-separated fields
+// (about 60 bytes each, windows-1250) read into a row store, sorted by the
+// first column there, swapped into the grid and shown.
 //
 //   bench_grid --benchmark_filter=FillAndSort
 //   /usr/bin/time -v bench_grid --benchmark_filter='FillAndSort/1000000'   (peak memory)
 
 #include "bench_support.h"
 #include "controls/Grid.h"
-#include "controls/GridModel.h"
+#include "controls/showstate.h"
+#include "core/RowSort.h"
+#include "core/RowStore.h"
+#include "core/WindowState.h"
 #include "catalogue/codepage.h"
 
 #include <QApplication>
@@ -85,12 +89,12 @@ private:
     char m_buffer[256];
 };
 
-void fill(Grid &grid, int rows)
+void fill(RowStore &store, int rows)
 {
     LineMaker maker;
-    grid.setCols(4);
+    store.setCols(4);
     for (int i = 0; i < rows; ++i)
-        grid.AddItem(maker.line(quint32(i)));
+        store.appendLine(maker.line(quint32(i)));
 }
 
 void reportRows(benchmark::State &state)
@@ -113,13 +117,15 @@ void BM_MakeLines(benchmark::State &state)
 }
 BENCHMARK(BM_MakeLines)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// AddItem into a hidden grid, the rows handed to the model at the end.
+// The lines into a row store, then swapped into a hidden grid.
 void BM_Fill(benchmark::State &state)
 {
     for (auto _ : state) {
         Grid grid;
-        fill(grid, int(state.range(0)));
-        grid.flushRows();
+        grid.setCols(4);
+        RowStore rows;
+        fill(rows, int(state.range(0)));
+        grid.swapDataRows(rows);
         benchmark::DoNotOptimize(grid.Rows());
         state.PauseTiming();
         grid.setRows(1);
@@ -134,9 +140,11 @@ void BM_FillAndSort(benchmark::State &state)
 {
     for (auto _ : state) {
         Grid grid;
-        fill(grid, int(state.range(0)));
-        grid.setCol(0);
-        grid.setSort(1);
+        grid.setCols(4);
+        RowStore rows;
+        fill(rows, int(state.range(0)));
+        rowsort::sortRows(rows, 0);
+        grid.swapDataRows(rows);
         benchmark::DoNotOptimize(grid.TextMatrix(1, 0));
         state.PauseTiming();
         grid.setRows(1);
@@ -151,23 +159,22 @@ void BM_Sort(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        Grid grid;
-        fill(grid, int(state.range(0)));
+        RowStore rows;
+        fill(rows, int(state.range(0)));
         state.ResumeTiming();
-        grid.setCol(0);
-        grid.setSort(1);
-        benchmark::DoNotOptimize(grid.TextMatrix(1, 0));
+        rowsort::sortRows(rows, 0);
+        benchmark::DoNotOptimize(rows.text(1, 0));
         state.PauseTiming();
-        grid.setRows(1);
+        rows.setRows(1);
         state.ResumeTiming();
     }
     reportRows(state);
 }
 BENCHMARK(BM_Sort)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// A full listing as the window runs it: each line added, then its section
-// written into column 3 and the header rewritten; every cell aligned; sorted;
-// the table shown in a window and sized.
+// A full listing's table as the window shows it: the rows (the section in
+// column 3) read and sorted in a row store, the table laid out (headers,
+// columns 1 and 2 centred, sized), the rows swapped in and the table shown.
 void BM_ListingShown(benchmark::State &state)
 {
     QWidget window;
@@ -177,31 +184,19 @@ void BM_ListingShown(benchmark::State &state)
     grid->hide();
     window.show();
     runEventsUntil();
-    const QString header[4] = {QStringLiteral("Název:"), QStringLiteral("Číslo ZK:"),
-                               QStringLiteral("Strana:"), QStringLiteral("Sekce:")};
-    const QString section = QStringLiteral("Recenze");
+    TableSpec table;
+    table.cols = 4;
+    table.headers = {QStringLiteral("Název:"), QStringLiteral("Číslo ZK:"), QStringLiteral("Strana:"),
+                     QStringLiteral("Sekce:")};
+    table.columnAlignment = std::vector<int>{1, 4, 4, 1};
     for (auto _ : state) {
-        LineMaker maker;
-        grid->setRows(1);
-        for (int i = 0; i < state.range(0); ++i) {
-            grid->AddItem(maker.line(quint32(i)));
-            grid->setCols(4);
-            for (int c = 0; c < 4; ++c)
-                grid->setTextMatrix(0, c, header[c]);
-            grid->setTextMatrix(grid->Rows() - 1, 3, section);
-        }
-        for (int r = 0; r < grid->Rows(); ++r) {
-            grid->setRow(r);
-            for (int c = 0; c < 4; ++c) {
-                grid->setCol(c);
-                grid->setCellAlignment(c == 1 || c == 2 ? 4 : 1);
-            }
-        }
-        grid->setCol(0);
-        grid->setSort(1);
+        RowStore rows;
+        fill(rows, int(state.range(0)));
+        rowsort::sortRows(rows, 0);
+        table.sizedFor = rows.rows() - 1;
+        layOut(grid, table);
+        grid->swapDataRows(rows);
         grid->setVisible(true);
-        grid->setHeight(5535);
-        grid->setScrollBars(2);
         runEventsUntil();
         benchmark::DoNotOptimize(grid->TextMatrix(1, 0));
         state.PauseTiming();
@@ -221,11 +216,13 @@ void BM_ClearShown(benchmark::State &state)
     window.resize(575, 498);
     auto *grid = new Grid(&window);
     grid->setGeometry(160, 104, 401, 369);
+    grid->setCols(4);
     window.show();
     for (auto _ : state) {
         state.PauseTiming();
-        fill(*grid, int(state.range(0)));
-        grid->flushRows();
+        RowStore rows;
+        fill(rows, int(state.range(0)));
+        grid->swapDataRows(rows);
         runEventsUntil();
         state.ResumeTiming();
         grid->setRows(1);

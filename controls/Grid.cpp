@@ -20,11 +20,6 @@ const QColor HeaderLight(255, 255, 255);
 const QColor HeaderShadow(128, 128, 128);
 constexpr int TextMargin = 3;
 
-int twipsToPixels(int twips)
-{
-    return qRound(twips / double(Grid::TwipsPerPixel));
-}
-
 // The fixed header row: grey raised cells whose text, alignment and font
 // come from the model's header data.
 class GridHeader : public QHeaderView
@@ -199,16 +194,6 @@ void Grid::setCols(int n)
     m_col = std::min(m_col, m_model->cols() - 1);
 }
 
-void Grid::AddItem(const QString &line)
-{
-    m_model->appendLine(line);
-}
-
-void Grid::AddItem(QByteArrayView cp1250Line)
-{
-    m_model->appendLine(cp1250Line);
-}
-
 QString Grid::TextMatrix(int row, int col) const
 {
     return m_model->text(row, col);
@@ -279,12 +264,6 @@ void Grid::setCellFontBold(bool b)
     m_model->setBold(m_row, m_col, b);
 }
 
-void Grid::setSort(int how)
-{
-    if (how == 1 || how == 2)
-        m_model->sortRows(m_col, how == 2);
-}
-
 int Grid::Height() const
 {
     if (m_heightTwips >= 0 && height() == m_heightPixels)
@@ -340,16 +319,6 @@ int Grid::cellAlignment(int row, int col) const
 bool Grid::cellFontBold(int row, int col) const
 {
     return m_model->isBold(row, col);
-}
-
-void Grid::reserveRows(qint64 n)
-{
-    m_model->reserveRows(n);
-}
-
-void Grid::flushRows()
-{
-    m_model->flush();
 }
 
 void Grid::setVisible(bool visible)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArrayView>
+#include "controls/twips.h"
+
 #include <QString>
 #include <QTableView>
 
@@ -10,13 +11,15 @@ class GridModel;
 class RowStore;
 
 // A table in the manner of a flex grid: row 0 is the fixed header row, which
-// stays on top while the data rows scroll; sizes are in twips, 15 to a
-// pixel. Starts with 3 columns and the header row alone.
+// stays on top while the data rows scroll; sizes are in twips. Starts with
+// 3 columns and the header row alone. Its data rows are filled elsewhere,
+// in a row store, and swapped in (swapDataRows).
 //
 // Calls with a row or column outside the table do nothing (reads give
-// empty text, 0 or false). Rows added while the grid is hidden or within
-// one event handler reach the view as one batch after the handler, or
-// earlier when the grid is shown, sorted or given a height.
+// empty text, 0 or false). Rows swapped in reach the view at once; rows
+// added by setRows while the grid is hidden or within one event handler
+// reach it as one batch after the handler, or earlier when the grid is
+// shown or given a height.
 class Grid : public QTableView
 {
     Q_OBJECT
@@ -42,12 +45,6 @@ public:
     int Cols() const;
     void setCols(int n);
 
-    // A new last row: the line split at tabs fills the cells from column 0;
-    // fields beyond the last column are dropped, missing ones stay empty.
-    void AddItem(const QString &line);
-    // The same for a record line in windows-1250.
-    void AddItem(QByteArrayView cp1250Line);
-
     QString TextMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString &text);
 
@@ -67,11 +64,6 @@ public:
     void setCellAlignment(int a);
     bool CellFontBold() const;
     void setCellFontBold(bool b);
-
-    // 1: data rows ascending by column Col(), 2: descending; numbers as
-    // numbers before texts in Czech order; equal cells keep their order;
-    // the header row stays first. Other values do nothing.
-    void setSort(int how);
 
     // In twips; reads back what was given while the height stays so.
     int Height() const;
@@ -96,15 +88,9 @@ public:
 
     GridModel *gridModel() const { return m_model; }
 
-    // Hands rows added since the last batch to the view now.
-    void flushRows();
-
     // Exchanges the data rows with those of a row store filled elsewhere;
     // the header row, columns and widths stay.
     void swapDataRows(RowStore &rows);
-
-    // Makes room for n rows in all ahead of a load of known size.
-    void reserveRows(qint64 n);
 
     void setVisible(bool visible) override;
 
@@ -112,8 +98,10 @@ public:
     // such search, and over a million rows it would stall the window).
     void keyboardSearch(const QString &search) override;
 
-    static constexpr int TwipsPerPixel = 15;
-    static constexpr int RowPixels = 16; // grid line included
+    // Every row's height, the header row's too, grid line included; a
+    // table is sized by the twips, its rows drawn by the pixels.
+    static constexpr int RowTwips = 245;
+    static constexpr int RowPixels = twipsToPixels(RowTwips);
     static constexpr int DefaultColTwips = 960;
 
 protected:

@@ -1,7 +1,5 @@
 #include "controls/GridModel.h"
 
-#include "core/RowSort.h"
-
 #include <algorithm>
 
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -121,23 +119,6 @@ void GridModel::setCols(int n)
             ++it;
     }
     endRemoveColumns();
-}
-
-void GridModel::reserveRows(qint64 n)
-{
-    m_store.reserveRows(n);
-}
-
-void GridModel::appendLine(QByteArrayView cp1250Line)
-{
-    m_store.appendLine(cp1250Line);
-    scheduleFlush();
-}
-
-void GridModel::appendLine(const QString &line)
-{
-    m_store.appendLine(line);
-    scheduleFlush();
 }
 
 // --- cells -------------------------------------------------------------------
@@ -307,77 +288,4 @@ void GridModel::swapDataRows(RowStore &other)
     m_dirtyFirst = 0;
     m_dirtyLast = -1;
     flush();
-}
-
-// --- sorting -------------------------------------------------------------------
-
-void GridModel::sortRows(int col, bool descending, const SortRunner &runner)
-{
-    const int n = rows() - 1;
-    if (col < 0 || col >= cols() || n < 2) {
-        flush();
-        return;
-    }
-    // Rows that no view knows of yet are sorted silently and reported after.
-    const bool viewsKnowRows = m_reported > 0;
-    if (viewsKnowRows)
-        flush();
-
-    // Working out the order only reads the rows, so views may go on reading
-    // them meanwhile; the rows change afterwards, on this thread.
-    // The rows in their new order are made there too: putting a few million
-    // rows in order in place takes seconds of random memory access.
-    std::vector<quint32> items;
-    RowStore::Reordered reordered;
-    bool complete = false;
-    const auto part = [&](const std::atomic<bool> &stop) {
-        items = rowsort::sortedOrder(m_store, col, descending, &stop);
-        complete = !stop.load();
-        if (complete)
-            reordered = m_store.reordered(items);
-    };
-    // A sort of fewer rows takes a few milliseconds: it runs at once.
-    constexpr int RunnerFrom = 1 << 16;
-    if (runner && n >= RunnerFrom)
-        runner(part);
-    else
-        part(std::atomic<bool>(false));
-    if (!complete || items.size() != size_t(n))
-        return;
-
-    if (viewsKnowRows)
-        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    m_store.take(std::move(reordered));
-
-    const QModelIndexList persistent = viewsKnowRows ? persistentIndexList() : QModelIndexList();
-    if (!m_extraFormat.isEmpty() || !persistent.isEmpty()) {
-        std::vector<int> newRow(static_cast<size_t>(n)); // model row before -> model row after
-        for (int i = 0; i < n; ++i)
-            newRow[items[size_t(i)]] = i;
-        if (!m_extraFormat.isEmpty()) {
-            QHash<quint64, quint8> moved;
-            moved.reserve(m_extraFormat.size());
-            for (auto it = m_extraFormat.cbegin(); it != m_extraFormat.cend(); ++it) {
-                const int row = int(it.key() >> 32);
-                const int col = int(it.key() & 0xFFFFFFFFu);
-                moved.insert(cellKey(row == 0 ? 0 : newRow[size_t(row - 1)] + 1, col), it.value());
-            }
-            m_extraFormat.swap(moved);
-        }
-        if (!persistent.isEmpty()) {
-            QModelIndexList to;
-            to.reserve(persistent.size());
-            for (const QModelIndex &from : persistent)
-                to.append(index(newRow[size_t(from.row())], from.column()));
-            changePersistentIndexList(persistent, to);
-        }
-    }
-
-    if (viewsKnowRows) {
-        m_dirtyFirst = 0;
-        m_dirtyLast = -1;
-        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-    } else {
-        flush();
-    }
 }

@@ -3,12 +3,9 @@
 #include "core/RowStore.h"
 
 #include <QAbstractTableModel>
-#include <QByteArrayView>
 #include <QFont>
 #include <QHash>
 
-#include <atomic>
-#include <functional>
 #include <vector>
 
 // The cells of a Grid, over a RowStore. Grid rows count from the header
@@ -21,9 +18,9 @@
 // and flush() reports the rows added since in one insertion (a million at
 // most: more follow in further flushes after the window's other events),
 // and every changed cell in one dataChanged. A flush runs on its own after
-// the current event, and whenever flush() is called. Removing rows, changing
-// the column count and sorting reach views at once.
-class GridModel : public QAbstractTableModel, public RowTarget
+// the current event, and whenever flush() is called. Removing rows,
+// swapping the data rows and changing the column count reach views at once.
+class GridModel : public QAbstractTableModel
 {
     Q_OBJECT
 
@@ -39,21 +36,14 @@ public:
 
     // Header row included. Fewer rows drop rows at the end (1 keeps only the
     // header row); more add empty rows. Values below 1 count as 1.
-    int rows() const override { return m_store.rows(); }
+    int rows() const { return m_store.rows(); }
     void setRows(int n);
-    // Makes room for n rows in all ahead of a load of known size.
-    void reserveRows(qint64 n);
 
     // Columns are added or dropped at the right; values below 1 count as 1,
     // values above MaxCols as MaxCols.
     static constexpr int MaxCols = RowStore::MaxCols;
     int cols() const { return m_store.cols(); }
     void setCols(int n);
-
-    // A new last row from a line split at tabs; fields beyond the last
-    // column are dropped.
-    void appendLine(QByteArrayView cp1250Line) override;
-    void appendLine(const QString &line) override;
 
     // Out-of-range cells read as empty and ignore writes.
     QString text(int row, int col) const { return m_store.text(row, col); }
@@ -62,7 +52,7 @@ public:
     // take seconds at each paint.
     static constexpr qsizetype MaxShownLength = RowStore::MaxCellLength;
     QString shownText(int row, int col) const { return m_store.text(row, col, MaxShownLength); }
-    void setText(int row, int col, const QString &text) override;
+    void setText(int row, int col, const QString &text);
     bool isCentred(int row, int col) const;
     // The data rows' alignment by column, as a table's columns give it: the
     // data cells of a centred column show centred, whatever their own format.
@@ -70,18 +60,6 @@ public:
     void setCentred(int row, int col, bool centred);
     bool isBold(int row, int col) const;
     void setBold(int row, int col, bool bold);
-
-    // Runs the long part of a sort, which only reads the model and may run
-    // on another thread while views keep reading it; the part returns soon
-    // once stop reads true, and the sort then leaves the rows as they were.
-    using SortPart = std::function<void(const std::atomic<bool> &stop)>;
-    using SortRunner = std::function<void(const SortPart &part)>;
-
-    // Sorts the data rows by column col (stable; the header row stays
-    // first) in the order of rowsort::sortedOrder. The rows change, and
-    // views hear of it, on the calling thread after the long part, which
-    // goes to the runner when there are many rows.
-    void sortRows(int col, bool descending = false, const SortRunner &runner = {});
 
     // The font that views draw with; bold cells use its bold.
     void setFont(const QFont &font);

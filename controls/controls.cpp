@@ -18,11 +18,6 @@ QColor toQColor(quint32 value)
 }
 } // namespace VbColor
 
-int twipsToPixels(int twips)
-{
-    return (twips + TwipsPerPixel / 2) / TwipsPerPixel;
-}
-
 Caption::Caption(QWidget *parent, quint32 foreColor) : QLabel(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -74,13 +69,6 @@ void Caption::mouseDoubleClickEvent(QMouseEvent *event)
 Picture::Picture(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
-}
-
-void Picture::setPicture(const QPixmap &pixmap)
-{
-    m_source = nullptr;
-    m_pixmap = pixmap;
-    update();
 }
 
 void Picture::setPictureSource(std::function<QPixmap()> source)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/index.h"
+#include "controls/twips.h"
 
 #include <QColor>
 #include <QLabel>
@@ -28,10 +29,6 @@ constexpr quint32 WindowBackground = 0x80000005;
 
 QColor toQColor(quint32 value);
 } // namespace VbColor
-
-// Places and sizes are kept in twips, 15 to a pixel.
-constexpr int TwipsPerPixel = 15;
-int twipsToPixels(int twips);
 
 // A caption label: transparent, word-wrapped, in a fixed text colour. It
 // takes every mouse move and click that reaches it, so that nothing behind
@@ -73,7 +70,6 @@ class Picture : public QWidget
 
 public:
     explicit Picture(QWidget *parent = nullptr);
-    void setPicture(const QPixmap &pixmap);
     // The picture is made by source when it is first drawn or asked for,
     // so that a control hidden until later decodes its picture then.
     void setPictureSource(std::function<QPixmap()> source);
@@ -98,8 +94,9 @@ private:
     bool m_pressed = false;
 };
 
-// Every control of the window, by its name. Browsing and search work on
-// the window through this set only.
+// Every control of the window, by its name: the set that showState() shows
+// a state on and the window's handlers, keys, focus order and accessible
+// objects reach the controls through. Browsing and search see none of it.
 struct MenuControls
 {
     QWidget *window = nullptr;

@@ -114,9 +114,8 @@ void layOut(Grid *grid, const TableSpec &table)
         grid->setCol(0);
     if (table.sizedFor) {
         // Worked out in 64 bits: ten million rows would overflow an int.
-        constexpr int RowHeight = 245;
         constexpr int MaxHeight = 5535;
-        const qint64 height = (*table.sizedFor + 1) * RowHeight;
+        const qint64 height = (*table.sizedFor + 1) * Grid::RowTwips;
         if (height > MaxHeight) {
             grid->setHeight(MaxHeight);
             grid->setScrollBars(2);

@@ -48,6 +48,52 @@ bool searchSection(const QString &profileSection, qint64 n, const Needle &needle
     return readToEnd;
 }
 
+// The disc search's way through its sections, in their order: each is
+// searched with the usual widths and its number is the resume point, until
+// one whose record file could not be read to its end. That one starts the
+// recovery: the disc's special sections are searched there and then, and
+// the sections after it with the resumed widths and no resume point; a file
+// that fails after that is passed over, and the recovery is not entered
+// again.
+class DiscRecovery
+{
+public:
+    DiscRecovery(Medium medium, const Needle &needle, const QString &verze, RowTarget &rows,
+                 SearchObserver &observer)
+        : m_medium(medium), m_needle(needle), m_verze(verze), m_rows(rows), m_observer(observer)
+    {
+    }
+
+    // Section n of the disc's own: search(widths) searches it, true when
+    // its file was read to its end.
+    template <typename Search> void section(qint64 n, Search &&search)
+    {
+        if (m_recovering) {
+            search(ResumedWidths);
+            return;
+        }
+        m_observer.resumePoint(n);
+        if (search(NormalWidths) || m_observer.stopRequested())
+            return;
+        m_recovering = true;
+        const QString special = Index::specialSection(Index::mediumSection(m_medium));
+        const ColumnWidths widths = widthsOf(m_medium == Medium::DVD ? Pass::SpecialDVD : Pass::SpecialCD);
+        const qint64 specials = Index::sectionCount(special);
+        for (qint64 s = 1; s <= specials && !m_observer.stopRequested(); ++s)
+            searchSection(special, s, m_needle, widths, m_verze, m_rows, m_observer);
+    }
+
+    Ending ending() const { return m_recovering ? Ending::Recovery : Ending::Normal; }
+
+private:
+    const Medium m_medium;
+    const Needle &m_needle;
+    const QString &m_verze;
+    RowTarget &m_rows;
+    SearchObserver &m_observer;
+    bool m_recovering = false;
+};
+
 // The number at the start of a cached count ("12", "12 záznamů"), 0 when it
 // starts with none.
 qint64 leadingNumber(const QString &text)
@@ -131,28 +177,17 @@ Ending searchMagazineInTurn(const Needle &needle, RowTarget &rows, SearchObserve
 Ending searchDiscInTurn(Medium medium, const Needle &needle, RowTarget &rows, SearchObserver &observer)
 {
     const Paths::LookupScope lookups;
-    const QString normal = Index::mediumSection(medium);   // the disc's own sections
-    const QString special = Index::specialSection(normal); // its special sections
-    const ColumnWidths specialWidths = widthsOf(medium == Medium::DVD ? Pass::SpecialDVD : Pass::SpecialCD);
+    const QString normal = Index::mediumSection(medium); // the disc's own sections
     const QString verze = column2Header(medium);
+    DiscRecovery recovery(medium, needle, verze, rows, observer);
     // A missing or non-numeric count searches no section.
     const qint64 count = Index::sectionCount(normal);
     for (qint64 n = 1; n <= count && !observer.stopRequested(); ++n) {
-        observer.resumePoint(n);
-        if (searchSection(normal, n, needle, NormalWidths, verze, rows, observer) || observer.stopRequested())
-            continue;
-
-        // The recovery: the special pass, then the sections after the one
-        // that failed. A record file that fails now is passed over; the
-        // recovery is not entered again.
-        const qint64 specials = Index::sectionCount(special);
-        for (qint64 s = 1; s <= specials && !observer.stopRequested(); ++s)
-            searchSection(special, s, needle, specialWidths, verze, rows, observer);
-        for (qint64 r = n + 1; r <= count && !observer.stopRequested(); ++r)
-            searchSection(normal, r, needle, ResumedWidths, verze, rows, observer);
-        return Ending::Recovery;
+        recovery.section(n, [&](const ColumnWidths &widths) {
+            return searchSection(normal, n, needle, widths, verze, rows, observer);
+        });
     }
-    return Ending::Normal;
+    return recovery.ending();
 }
 
 bool listMediumInTurn(Medium medium, RowTarget &rows, ListingObserver &observer)
@@ -335,36 +370,23 @@ Ending searchDiscOnBoth(Medium medium, const Needle &needle, RowStore &rows, Sea
                         const std::vector<QString> &paths)
 {
     const QString normal = Index::mediumSection(medium);
-    const QString special = Index::specialSection(normal);
-    const ColumnWidths specialWidths = widthsOf(medium == Medium::DVD ? Pass::SpecialDVD : Pass::SpecialCD);
     const QString verze = column2Header(medium);
+    DiscRecovery recovery(medium, needle, verze, rows, observer);
     std::vector<Part> parts = partsOf(normal, paths);
     const auto count = qint64(parts.size());
     const int cols = rows.cols();
     const std::function<bool()> stopped = [&observer] { return observer.stopRequested(); };
-    bool recovering = false;
     twothreads::run(
         int(count), [&](int i) { readPart(parts[size_t(i)], &needle, cols, stopped); },
         [&](int i) {
             if (observer.stopRequested())
                 return false;
-            Part &part = parts[size_t(i)];
-            if (recovering) {
-                takeHits(part, ResumedWidths, verze, rows, observer);
-                return true;
-            }
-            observer.resumePoint(i + 1);
-            if (takeHits(part, NormalWidths, verze, rows, observer) || observer.stopRequested())
-                return true;
-            // The recovery, as in searchDiscInTurn(): the special pass here,
-            // then the sections after this one with the resumed widths.
-            recovering = true;
-            const qint64 specials = Index::sectionCount(special);
-            for (qint64 s = 1; s <= specials && !observer.stopRequested(); ++s)
-                searchSection(special, s, needle, specialWidths, verze, rows, observer);
+            recovery.section(i + 1, [&](const ColumnWidths &widths) {
+                return takeHits(parts[size_t(i)], widths, verze, rows, observer);
+            });
             return true;
         });
-    return recovering ? Ending::Recovery : Ending::Normal;
+    return recovery.ending();
 }
 
 bool listMediumOnBoth(Medium medium, RowStore &rows, ListingObserver &observer,

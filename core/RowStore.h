@@ -11,8 +11,7 @@
 #include <vector>
 
 // Where rows of record lines go: the results of a search or listing, one
-// line at a time. The row store below is one; the window's grid model,
-// which shows a store, is another.
+// line at a time. The row store below is the one the program fills.
 class RowTarget
 {
 public:

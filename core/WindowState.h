@@ -97,7 +97,7 @@ struct TableSpec
     std::vector<int> headerAlignment;                // header cells' alignment, from column 0
     std::optional<std::vector<int>> columnAlignment; // data cells, by column
     std::optional<QString> tag;
-    // Height for this many data rows and the header row, 245 twips a row,
-    // at most 5535 twips, then with the vertical scroll bar.
+    // Height for this many data rows and the header row, one grid row's
+    // height a row, at most 5535 twips, then with the vertical scroll bar.
     std::optional<qint64> sizedFor;
 };

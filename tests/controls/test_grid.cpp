@@ -1,6 +1,10 @@
 #include "controls/Grid.h"
 #include "controls/GridModel.h"
+#include "controls/showstate.h"
 #include "core/GridSortKey.h"
+#include "core/RowSort.h"
+#include "core/RowStore.h"
+#include "core/WindowState.h"
 #include "catalogue/codepage.h"
 
 #include <QAbstractItemModelTester>
@@ -13,6 +17,7 @@
 #include <QTest>
 
 #include <limits>
+#include <optional>
 #include <memory>
 
 namespace {
@@ -37,12 +42,22 @@ QStringList dataRows(const Grid &grid)
     return lines;
 }
 
-void addLine(Grid &grid, const QString &line, bool asBytes)
+// Rows as the window's long work makes them: lines read into a row store
+// of the grid's columns (as windows-1250 record lines or as text), sorted
+// by a column when asked, then swapped in for the grid's data rows.
+void fill(Grid &grid, const QStringList &lines, bool asBytes = false, std::optional<int> sortedBy = {})
 {
-    if (asBytes)
-        grid.AddItem(QByteArrayView(cp1250::encode(line)));
-    else
-        grid.AddItem(line);
+    RowStore rows;
+    rows.setCols(grid.Cols());
+    for (const QString &line : lines) {
+        if (asBytes)
+            rows.appendLine(QByteArrayView(cp1250::encode(line)));
+        else
+            rows.appendLine(line);
+    }
+    if (sortedBy)
+        rowsort::sortRows(rows, *sortedBy);
+    grid.swapDataRows(rows);
 }
 
 // A window like the program's, holding a grid at the tables' place.
@@ -68,24 +83,17 @@ struct Window
         }
     }
 
-    // Loads n records and sizes the table as the callers do.
+    // Loads n records sorted by title and sizes the table as the window
+    // does.
     void load(int n)
     {
         grid->setVisible(false);
-        grid->setRows(1);
+        QStringList lines;
         for (int i = 1; i <= n; ++i)
-            grid->AddItem(QStringLiteral("Hra číslo %1\t%2\tdemo").arg(i).arg(100 + i));
-        grid->setCol(0);
-        grid->setSort(1);
+            lines << QStringLiteral("Hra číslo %1\t%2\tdemo").arg(i).arg(100 + i);
+        fill(*grid, lines, false, 0);
         grid->setVisible(true);
-        const int height = (n + 1) * 245;
-        if (height > 5535) {
-            grid->setHeight(5535);
-            grid->setScrollBars(2);
-        } else {
-            grid->setHeight(height);
-            grid->setScrollBars(0);
-        }
+        layOut(grid, TableSpec{.sizedFor = n});
     }
 
     bool showAndWait()
@@ -103,8 +111,8 @@ class TestGrid : public QObject
 
 private slots:
     void startsWithHeaderRowAndThreeColumns();
-    void addItemSplitsAtTabs_data();
-    void addItemSplitsAtTabs();
+    void rowsSplitAtTabs_data();
+    void rowsSplitAtTabs();
     void textOutsideTheCodePageIsKept();
     void longCellShowsItsStart_data();
     void longCellShowsItsStart();
@@ -128,7 +136,6 @@ private slots:
     void sortFollowsCzechCollator();
     void sortExpandsAsCollator_data();
     void sortExpandsAsCollator();
-    void sortCarriesCellFormat();
     void rowsReachTheViewInOneBatch();
     void modelContractHolds();
     void tableShowsEveryRowWhole_data();
@@ -159,7 +166,7 @@ void TestGrid::startsWithHeaderRowAndThreeColumns()
     QVERIFY(!grid.horizontalHeader()->isHidden());
 }
 
-void TestGrid::addItemSplitsAtTabs_data()
+void TestGrid::rowsSplitAtTabs_data()
 {
     QTest::addColumn<int>("cols");
     QTest::addColumn<QString>("line");
@@ -186,7 +193,7 @@ void TestGrid::addItemSplitsAtTabs_data()
         {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"});
 }
 
-void TestGrid::addItemSplitsAtTabs()
+void TestGrid::rowsSplitAtTabs()
 {
     QFETCH(int, cols);
     QFETCH(QString, line);
@@ -195,8 +202,7 @@ void TestGrid::addItemSplitsAtTabs()
 
     Grid grid;
     grid.setCols(cols);
-    grid.AddItem(QStringLiteral("first"));
-    addLine(grid, line, asBytes);
+    fill(grid, {QStringLiteral("first"), line}, asBytes);
     QCOMPARE(grid.Rows(), 3);
     QCOMPARE(rowCells(grid, 2), cells);
     QCOMPARE(grid.TextMatrix(1, 0), QStringLiteral("first"));
@@ -209,13 +215,11 @@ void TestGrid::addItemSplitsAtTabs()
 void TestGrid::textOutsideTheCodePageIsKept()
 {
     Grid grid;
-    grid.AddItem(QStringLiteral("Ελληνικά\t日本\tx\ty"));
+    fill(grid, {QStringLiteral("Ελληνικά\t日本\tx\ty"), QStringLiteral("plain\trow")});
     QCOMPARE(rowCells(grid, 1), QStringList({"Ελληνικά", "日本", "x"}));
-    grid.AddItem(QStringLiteral("plain\trow"));
     grid.setTextMatrix(2, 1, QStringLiteral("€ and ☃"));
     grid.setTextMatrix(2, 2, QStringLiteral("with\ttab"));
     QCOMPARE(rowCells(grid, 2), QStringList({"plain", "€ and ☃", "with\ttab"}));
-    grid.flushRows();
     QCOMPARE(grid.model()->data(grid.model()->index(0, 1)).toString(), QStringLiteral("日本"));
 }
 
@@ -237,11 +241,9 @@ void TestGrid::longCellShowsItsStart()
     QFETCH(QString, cell);
     QFETCH(bool, asBytes);
     Window w;
-    addLine(*w.grid, QStringLiteral("před\t1\tx"), asBytes);
-    addLine(*w.grid, cell + QStringLiteral("\t2\t") + cell, asBytes);
+    fill(*w.grid, {QStringLiteral("před\t1\tx"), cell + QStringLiteral("\t2\t") + cell}, asBytes);
     w.grid->setHeight(3 * 245);
     QVERIFY(w.showAndWait());
-    w.grid->flushRows();
     const QString kept = cell.first(std::min(cell.size(), GridModel::MaxShownLength));
     QCOMPARE(w.grid->TextMatrix(2, 0).size(), kept.size());
     QVERIFY(w.grid->TextMatrix(2, 2) == kept);
@@ -260,13 +262,14 @@ void TestGrid::rowsOneRemovesEveryDataRow()
     grid.setTextMatrix(0, 0, QStringLiteral("Název"));
     grid.setRow(0);
     grid.setCellFontBold(true);
+    QStringList lines;
     for (int i = 0; i < 50; ++i)
-        grid.AddItem(QByteArrayView(QByteArray("row\t") + QByteArray::number(i)));
+        lines << QStringLiteral("row\t%1").arg(i);
+    fill(grid, lines, true);
     grid.setRow(3);
     grid.setCol(1);
     grid.setCellAlignment(4);
     grid.setCellFontBold(true);
-    grid.flushRows();
     QCOMPARE(grid.model()->rowCount(), 50);
 
     grid.setRows(1);
@@ -278,8 +281,10 @@ void TestGrid::rowsOneRemovesEveryDataRow()
     QCOMPARE(grid.Row(), 0);
 
     // New rows start plain, whatever the old rows at their place had.
+    lines.clear();
     for (int i = 0; i < 5; ++i)
-        grid.AddItem(QStringLiteral("new\t%1").arg(i));
+        lines << QStringLiteral("new\t%1").arg(i);
+    fill(grid, lines);
     QCOMPARE(grid.Rows(), 6);
     QCOMPARE(grid.TextMatrix(3, 1), QStringLiteral("2"));
     QCOMPARE(grid.cellAlignment(3, 1), 1);
@@ -289,8 +294,7 @@ void TestGrid::rowsOneRemovesEveryDataRow()
 void TestGrid::rowsGrowAndShrink()
 {
     Grid grid;
-    grid.AddItem(QStringLiteral("a\t1"));
-    grid.AddItem(QStringLiteral("b\t2"));
+    fill(grid, {QStringLiteral("a\t1"), QStringLiteral("b\t2")});
     grid.setRows(5);
     QCOMPARE(grid.Rows(), 5);
     QCOMPARE(rowCells(grid, 4), QStringList({"", "", ""}));
@@ -330,7 +334,7 @@ void TestGrid::colsKeepCells()
     grid.setCols(from);
     for (int c = 0; c < from; ++c)
         grid.setTextMatrix(0, c, QStringLiteral("H%1").arg(c));
-    grid.AddItem(QStringLiteral("a\tb\tc\td"));
+    fill(grid, {QStringLiteral("a\tb\tc\td")});
     grid.setRow(1);
     grid.setCol(from - 1);
     grid.setCellFontBold(true);
@@ -390,8 +394,7 @@ void TestGrid::textMatrix()
     QFETCH(QStringList, data);
 
     Grid grid;
-    grid.AddItem(line);
-    grid.AddItem(QStringLiteral("other\trow"));
+    fill(grid, {line, QStringLiteral("other\trow")});
     grid.setTextMatrix(row, col, text);
     QCOMPARE(rowCells(grid, 0), header);
     QCOMPARE(rowCells(grid, 1), data);
@@ -423,7 +426,7 @@ void TestGrid::colWidthInTwips()
     QCOMPARE(grid.ColWidth(1), twips);
     QCOMPARE(grid.columnWidth(1), pixels);
     QCOMPARE(grid.ColWidth(0), Grid::DefaultColTwips);
-    QCOMPARE(grid.columnWidth(0), Grid::DefaultColTwips / Grid::TwipsPerPixel);
+    QCOMPARE(grid.columnWidth(0), Grid::DefaultColTwips / TwipsPerPixel);
 }
 
 void TestGrid::currentCellFormat_data()
@@ -452,8 +455,7 @@ void TestGrid::currentCellFormat()
 
     Grid grid;
     grid.setCols(10);
-    for (int i = 0; i < 3; ++i)
-        grid.AddItem(QStringLiteral("0\t1\t2\t3\t4\t5\t6\t7\t8\t9"));
+    fill(grid, QStringList(3, QStringLiteral("0\t1\t2\t3\t4\t5\t6\t7\t8\t9")));
     grid.setRow(row);
     grid.setCol(col);
     QCOMPARE(grid.Row(), row);
@@ -473,7 +475,6 @@ void TestGrid::currentCellFormat()
     }
 
     // What the view draws with.
-    grid.flushRows();
     const QAbstractItemModel *model = grid.model();
     const int expectedFlags = alignment == 4 ? int(Qt::AlignCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
     if (row == 0) {
@@ -497,8 +498,7 @@ void TestGrid::currentCellFormat()
 void TestGrid::colAloneMovesAlongCurrentRow()
 {
     Grid grid;
-    for (int i = 0; i < 4; ++i)
-        grid.AddItem(QStringLiteral("a\tb\tc"));
+    fill(grid, QStringList(4, QStringLiteral("a\tb\tc")));
     grid.setRow(3);
     grid.setCol(2);
     grid.setCellAlignment(4);
@@ -513,7 +513,7 @@ void TestGrid::colAloneMovesAlongCurrentRow()
 void TestGrid::outOfRangeCallsAreHarmless()
 {
     Grid grid;
-    grid.AddItem(QStringLiteral("a\tb\tc"));
+    fill(grid, {QStringLiteral("a\tb\tc")});
     grid.setRow(1);
     grid.setCol(2);
     grid.setRow(2);
@@ -538,13 +538,11 @@ void TestGrid::outOfRangeCallsAreHarmless()
     grid.setCellAlignment(4);
     QCOMPARE(grid.cellAlignment(0, 0), 4);
 
-    // Sorting by a column that is gone, or with no rows, changes nothing.
-    grid.setSort(1);
-    grid.AddItem(QStringLiteral("b"));
-    grid.AddItem(QStringLiteral("a"));
+    // A column that is gone cannot be made current; rows swapped in take
+    // the one column left.
+    fill(grid, {QStringLiteral("a\tx"), QStringLiteral("b")});
     grid.setCol(5);
-    grid.setSort(1);
-    grid.setSort(7);
+    QCOMPARE(grid.Col(), 0);
     QCOMPARE(dataRows(grid), QStringList({"a", "b"}));
     QCOMPARE(grid.Cols(), 1);
 
@@ -653,10 +651,7 @@ void TestGrid::genericSort()
         Grid grid;
         grid.setCols(2);
         grid.setTextMatrix(0, 0, QStringLiteral("Název"));
-        for (const QString &line : lines)
-            addLine(grid, line, asBytes);
-        grid.setCol(col);
-        grid.setSort(1);
+        fill(grid, lines, asBytes, col);
 
         QStringList expected;
         for (const QString &line : sorted)
@@ -690,9 +685,7 @@ void TestGrid::sortFollowsCzechCollator()
 
     Grid grid;
     grid.setCols(1);
-    for (const QString &word : words)
-        grid.AddItem(QByteArrayView(cp1250::encode(word)));
-    grid.setSort(1);
+    fill(grid, words, true, 0);
 
     QCollator collator{QLocale(QLocale::Czech)};
     for (int r = 2; r < grid.Rows(); ++r) {
@@ -737,39 +730,11 @@ void TestGrid::sortExpandsAsCollator()
         for (bool reversed : {false, true}) {
             Grid grid;
             grid.setCols(1);
-            addLine(grid, reversed ? second : first, asBytes);
-            addLine(grid, reversed ? first : second, asBytes);
-            addLine(grid, QStringLiteral("zzz"), asBytes);
-            grid.setSort(1);
+            fill(grid, {reversed ? second : first, reversed ? first : second, QStringLiteral("zzz")}, asBytes,
+                 0);
             QCOMPARE(dataRows(grid), QStringList({first, second, "zzz"}));
         }
     }
-}
-
-void TestGrid::sortCarriesCellFormat()
-{
-    Grid grid;
-    grid.setCols(10);
-    grid.AddItem(QStringLiteral("c\t\t\t\t\t\t\t\t\tC"));
-    grid.AddItem(QStringLiteral("a\t\t\t\t\t\t\t\t\tA"));
-    grid.AddItem(QStringLiteral("b\t\t\t\t\t\t\t\t\tB"));
-    grid.setRow(1);
-    grid.setCol(9);
-    grid.setCellFontBold(true);
-    grid.setCol(1);
-    grid.setCellAlignment(4);
-    grid.setRow(0);
-    grid.setCol(9);
-    grid.setCellAlignment(4);
-    grid.setCol(0);
-    grid.setSort(1);
-
-    QCOMPARE(grid.TextMatrix(3, 0), QStringLiteral("c"));
-    QVERIFY(grid.cellFontBold(3, 9));
-    QCOMPARE(grid.cellAlignment(3, 1), 4);
-    QVERIFY(!grid.cellFontBold(1, 9));
-    QCOMPARE(grid.cellAlignment(1, 1), 1);
-    QCOMPARE(grid.cellAlignment(0, 9), 4);
 }
 
 void TestGrid::rowsReachTheViewInOneBatch()
@@ -779,7 +744,8 @@ void TestGrid::rowsReachTheViewInOneBatch()
     QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
 
     for (int i = 0; i < 1000; ++i) {
-        grid.AddItem(QByteArrayView(QByteArray("row ") + QByteArray::number(i)));
+        grid.setRows(grid.Rows() + 1);
+        grid.setTextMatrix(grid.Rows() - 1, 0, QStringLiteral("row %1").arg(i));
         grid.setTextMatrix(grid.Rows() - 1, 2, QStringLiteral("sekce"));
         grid.setRow(grid.Rows() - 1);
         grid.setCellAlignment(4);
@@ -801,17 +767,19 @@ void TestGrid::rowsReachTheViewInOneBatch()
     QCoreApplication::processEvents();
     QCOMPARE(changed.count(), 1);
 
-    // Showing, sorting and sizing hand pending rows on at once.
-    grid.AddItem(QStringLiteral("shown"));
+    // Showing and sizing hand pending rows on at once.
+    grid.setRows(grid.Rows() + 1);
     grid.show();
     QCOMPARE(inserted.count(), 2);
-    grid.AddItem(QStringLiteral("sorted"));
-    grid.setSort(1);
-    QCOMPARE(inserted.count(), 3);
-    grid.AddItem(QStringLiteral("sized"));
+    grid.setRows(grid.Rows() + 1);
     grid.setHeight(1000);
+    QCOMPARE(inserted.count(), 3);
+    QCOMPARE(grid.model()->rowCount(), 1002);
+
+    // Rows swapped in reach the view at once, in one insertion.
+    fill(grid, QStringList(5, QStringLiteral("swapped")));
     QCOMPARE(inserted.count(), 4);
-    QCOMPARE(grid.model()->rowCount(), 1003);
+    QCOMPARE(grid.model()->rowCount(), 5);
 }
 
 void TestGrid::modelContractHolds()
@@ -821,26 +789,28 @@ void TestGrid::modelContractHolds()
     QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(window.showAndWait());
 
+    QStringList lines;
     for (int i = 0; i < 40; ++i)
-        grid.AddItem(QStringLiteral("Hra %1\t%2\t1.0").arg(40 - i).arg(i));
+        lines << QStringLiteral("Hra %1\t%2\t1.0").arg(40 - i).arg(i);
+    fill(grid, lines);
     grid.setRows(45);
     QCoreApplication::processEvents();
     grid.setCurrentIndex(grid.model()->index(3, 1));
-    const QString current = grid.currentIndex().data().toString();
-    grid.setCol(0);
-    grid.setSort(1);
-    QCOMPARE(grid.currentIndex().data().toString(), current); // persistent indexes follow their rows
+    // Sorted rows come in for the shown ones, as a finished opening's do.
+    fill(grid, lines, false, 0);
+    QCOMPARE(grid.TextMatrix(1, 0), QStringLiteral("Hra 1"));
     grid.setTextMatrix(5, 1, QStringLiteral("změna"));
     grid.setCols(4);
     grid.setTextMatrix(0, 3, QStringLiteral("Sekce:"));
+    grid.setColumnAlignment({1, 4, 4, 1});
     grid.setCols(2);
     grid.setRows(20);
-    grid.AddItem(QStringLiteral("další"));
-    grid.setSort(2);
+    QCoreApplication::processEvents();
+    fill(grid, {QStringLiteral("další")});
     QCoreApplication::processEvents();
     grid.setRows(1);
     QCOMPARE(grid.model()->rowCount(), 0);
-    grid.AddItem(QStringLiteral("po vymazání"));
+    fill(grid, {QStringLiteral("po vymazání")});
     QCoreApplication::processEvents();
     QCOMPARE(grid.model()->rowCount(), 1);
 }
@@ -1016,8 +986,10 @@ void TestGrid::viewSetUpWhenShownLooksTheSame()
         if (loaded) {
             window.load(records);
         } else {
+            QStringList lines;
             for (int i = 1; i <= records; ++i)
-                window.grid->AddItem(QStringLiteral("Hra %1\t%2\tdemo").arg(records - i).arg(i));
+                lines << QStringLiteral("Hra %1\t%2\tdemo").arg(records - i).arg(i);
+            fill(*window.grid, lines);
             window.grid->setColWidth(2, 2000);
             window.grid->setHeight((records + 1) * 245);
         }

@@ -21,7 +21,6 @@ class TestPicture : public QObject
 private slots:
     void sourceIsReadWhenFirstDrawn();
     void hiddenPictureIsNotRead();
-    void setPictureReplacesSource();
 };
 
 // The picture drawn is the source's, read once however often it is drawn.
@@ -67,21 +66,6 @@ void TestPicture::hiddenPictureIsNotRead()
     QCOMPARE(reads, 0);
     QCOMPARE(picture->picture().toImage().pixelColor(0, 0), QColor(Qt::blue));
     QCOMPARE(reads, 1);
-}
-
-// A picture set outright wins over a source not yet read.
-void TestPicture::setPictureReplacesSource()
-{
-    Picture picture;
-    picture.resize(20, 10);
-    int reads = 0;
-    picture.setPictureSource([&reads] {
-        ++reads;
-        return filled(QSize(20, 10), Qt::blue);
-    });
-    picture.setPicture(filled(QSize(20, 10), Qt::green));
-    QCOMPARE(picture.grab().toImage().pixelColor(3, 3), QColor(Qt::green));
-    QCOMPARE(reads, 0);
 }
 
 QTEST_MAIN(TestPicture)
