@@ -8,10 +8,11 @@
 #include "controls/BackgroundWork.h"
 #include "controls/ProgressBar.h"
 #include "controls/showstate.h"
-#include "app/screens.h"
 #include "app/steps.h"
+#include "app/weblink.h"
 #include "app/windowicon.h"
 #include "browse/browse.h"
+#include "screens/screens.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -564,7 +565,7 @@ void Menu::connectHandlers()
         apply(screens::showHledat(m_state));
         m_c.txtHledat->setFocus();
     });
-    connect(m_c.Label8, &Caption::clicked, this, [] { screens::openWebLink(); });
+    connect(m_c.Label8, &Caption::clicked, this, [] { weblink::open(); });
     connect(m_c.txtHledat, &QLineEdit::returnPressed, this, [this] { steps::enterPressed(*this); });
 }
 

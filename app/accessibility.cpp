@@ -7,7 +7,7 @@
 #include "controls/controls.h"
 #include "app/focus.h"
 #include "app/keyboard.h"
-#include "app/screens.h"
+#include "screens/screens.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>

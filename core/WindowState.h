@@ -5,6 +5,7 @@
 // the last state, without a widget; the controls layer shows them.
 
 #include "catalogue/index.h"
+#include "core/colors.h"
 
 #include <QString>
 
@@ -38,7 +39,7 @@ struct Lights
     // The tab and entry lights were last set by a key: they go out when the
     // pointer comes to a control.
     bool byKey = false;
-    quint32 webLink = 0x00FFFFFF; // the web link's text colour, white at start
+    quint32 webLink = VbColor::White; // the web link's text colour
 
     bool tabLit(Medium m) const { return tab[size_t(m)]; }
     void setTabLit(Medium m, bool lit) { tab[size_t(m)] = lit; }

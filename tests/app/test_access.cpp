@@ -5,7 +5,7 @@
 #include "app/Menu.h"
 #include "controls/ProgressBar.h"
 #include "app/focus.h"
-#include "app/screens.h"
+#include "app/weblink.h"
 #include "support/guiwindow.h"
 #include "support/testsupport.h"
 
@@ -125,7 +125,7 @@ void TestAccess::initTestCase()
     QAccessible::setActive(true);
     // A steady caret, so that two pictures of a focused box can be compared.
     QApplication::setCursorFlashTime(0);
-    screens::setUrlOpener([](const QUrl &) {});
+    weblink::setOpener([](const QUrl &) {});
 }
 
 void TestAccess::init()

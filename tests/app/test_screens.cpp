@@ -3,7 +3,8 @@
 #include "controls/Grid.h"
 #include "app/Menu.h"
 #include "controls/ProgressBar.h"
-#include "app/screens.h"
+#include "app/weblink.h"
+#include "screens/screens.h"
 #include "support/guiwindow.h"
 #include "support/testsupport.h"
 
@@ -100,14 +101,14 @@ private:
 void TestScreens::init()
 {
     m_opened.clear();
-    screens::setUrlOpener([this](const QUrl &url) { m_opened << url; });
+    weblink::setOpener([this](const QUrl &url) { m_opened << url; });
     m_w = std::make_unique<testsupport::GuiWindow>("sections");
 }
 
 void TestScreens::cleanup()
 {
     m_w.reset();
-    screens::setUrlOpener([](const QUrl &) {}); // never a real browser from a test
+    weblink::setOpener([](const QUrl &) {}); // never a real browser from a test
 }
 
 QWidget *TestScreens::child(const QString &name) const
@@ -519,10 +520,9 @@ void TestScreens::searchScreenControlsAsDrawn()
     QVERIFY(c().optCasopis->isChecked());
 }
 
+// The address itself is checked with the screens' steps.
 void TestScreens::webLinkOpensTheAddress()
 {
-    QCOMPARE(screens::webAddress().scheme(), QString("http"));
-    QVERIFY(screens::webAddress().isValid());
     QCOMPARE(c().Label8->text(), screens::webAddress().host());
     click("lblI");
     QVERIFY(m_opened.isEmpty());

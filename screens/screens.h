@@ -4,10 +4,8 @@
 
 #include <QUrl>
 
-#include <functional>
-
 // The screens the window switches between and its hover feedback: each
-// makes the window's next state from the last.
+// step makes the window's next state from the last, with no widget.
 namespace screens {
 
 // What the pointer is over, for the hover handlers.
@@ -29,11 +27,8 @@ WindowState chooseEntryByKey(WindowState s, int entry);
 // count stay when no search screen shows.
 WindowState leaveToStart(WindowState s);
 
-// The magazine's web address, scheme included.
+// The magazine's web address, scheme included: what a click on the
+// information panel's link (Label8) opens.
 QUrl webAddress();
-// Hands the web address to the desktop's URL opener (click on Label8);
-// the opener is replaceable for tests.
-void openWebLink();
-void setUrlOpener(std::function<void(const QUrl &)> opener);
 
 } // namespace screens

@@ -1,17 +1,7 @@
-#include "app/screens.h"
-
-#include "controls/controls.h"
-
-#include <QDesktopServices>
+#include "screens/screens.h"
 
 namespace screens {
 namespace {
-
-std::function<void(const QUrl &)> &urlOpener()
-{
-    static std::function<void(const QUrl &)> opener = [](const QUrl &url) { QDesktopServices::openUrl(url); };
-    return opener;
-}
 
 // Everything on the right-hand side and the section menu go, then the one
 // panel shows: the information and help screens differ only in it.
@@ -165,16 +155,6 @@ WindowState leaveToStart(WindowState s)
 QUrl webAddress()
 {
     return QUrl(QStringLiteral("http://www.zorvik.cz"));
-}
-
-void openWebLink()
-{
-    urlOpener()(webAddress());
-}
-
-void setUrlOpener(std::function<void(const QUrl &)> opener)
-{
-    urlOpener() = std::move(opener);
 }
 
 } // namespace screens

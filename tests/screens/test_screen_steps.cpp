@@ -1,0 +1,359 @@
+// The screens' steps and the hover feedback as values: each makes the
+// window's next state from the last, driven here with no window.
+#include "screens/screens.h"
+
+#include <QtTest>
+
+namespace {
+
+// The states a person reaches from the start screen, as the window keeps
+// them: a medium's menu of 7 entries with a section open and entry 2 under
+// the pointer, the search screen after a search that found something, and
+// the two panels.
+WindowState stateOf(const QString &name)
+{
+    WindowState s;
+    s.lights.tab[size_t(Medium::Casopis)] = true;
+    s.lights.darkTab = Medium::Casopis;
+    if (name == "start")
+        return s;
+    if (name == "information")
+        return screens::showInformace(s);
+    if (name == "help")
+        return screens::showNapoveda(s);
+    s.browse = {QStringLiteral("Casopis"), QStringLiteral("Časopis"), 1};
+    s.listEntries({"Recenze", "Návody", "Novinky", "Tipy", "Hardware", "Preview", " speciál"});
+    s.heading = s.pathShown = s.sectionTable = s.countShown = true;
+    s.path = QStringLiteral("Časopis > Recenze");
+    s.count = 51;
+    s = screens::hover(s, screens::Hover::Entry, 2);
+    if (name == "section")
+        return s;
+    // "search": the logo, the search button, then Enter with a text.
+    s = screens::showHledat(screens::hover(s, screens::Hover::Logo));
+    s.resultsTable = true;
+    s.count = 18;
+    s.countCaption = QStringLiteral("Nalezeno položek:");
+    s.countShown = true;
+    return s;
+}
+
+// What shows of a state, by the names of the controls that show it: the
+// screen's parts and the lit highlight pictures and dark captions.
+QStringList shown(const WindowState &s)
+{
+    QStringList names;
+    const auto add = [&](bool on, const char *name) {
+        if (on)
+            names << QString::fromLatin1(name);
+    };
+    add(s.panel == WindowState::Panel::Information, "picInformace");
+    add(s.panel == WindowState::Panel::Help, "picNapoveda");
+    add(s.sectionTable, "Seznam");
+    add(s.resultsTable, "Hledat");
+    add(s.notFound, "lblNenalezeno");
+    add(s.searchScreen, "txtHledat");
+    add(s.promptShown, "lblHledany");
+    add(s.heading, "imgNadpis");
+    add(s.pathShown, "lblCesta");
+    add(s.countShown, "lblPolozek");
+    add(s.barShown, "Bar");
+    for (int i = 1; i <= s.entriesShown; ++i)
+        names << QStringLiteral("lbl(%1)").arg(i);
+    return names;
+}
+
+const char *const TabPictures[] = {"imgCasopis2", "imgCD2", "imgDVD2"};
+const char *const TabCaptions[] = {"lblCasopis", "lblCD", "lblDVD"};
+
+QStringList lit(const Lights &l)
+{
+    QStringList names;
+    for (Medium m : Media) {
+        if (l.tabLit(m))
+            names << QString::fromLatin1(TabPictures[size_t(m)]);
+    }
+    if (l.letter == Lights::Letter::I)
+        names << "imgI2";
+    if (l.letter == Lights::Letter::N)
+        names << "imgH2";
+    if (l.searchButton)
+        names << "imgHledat";
+    if (l.litEntry)
+        names << QStringLiteral("img2(%1)").arg(l.litEntry);
+    names.sort();
+    return names;
+}
+
+QStringList dark(const Lights &l)
+{
+    QStringList names;
+    if (l.darkTab)
+        names << QString::fromLatin1(TabCaptions[size_t(*l.darkTab)]);
+    if (l.darkEntry)
+        names << QStringLiteral("lbl(%1)").arg(l.darkEntry);
+    names.sort();
+    return names;
+}
+
+std::optional<Medium> mediumNamed(const QString &name)
+{
+    for (Medium m : Media) {
+        if (name == QString::fromLatin1(TabCaptions[size_t(m)]))
+            return m;
+    }
+    return std::nullopt;
+}
+
+// One move of the pointer over a control, or a key ("key:F3", "key:2"), as
+// the window's handlers turn it into a step.
+WindowState move(WindowState s, const QString &where)
+{
+    using screens::Hover;
+    if (where == "bare")
+        return screens::bareSurface(std::move(s));
+    if (where.startsWith("key:F")) {
+        const int f = where.mid(5).toInt();
+        return screens::chooseTabByKey(std::move(s), Media[size_t(f - 2)]);
+    }
+    if (where.startsWith("key:"))
+        return screens::chooseEntryByKey(std::move(s), where.mid(4).toInt());
+    if (const std::optional<Medium> m = mediumNamed(where))
+        return screens::hoverTab(std::move(s), *m);
+    if (where.startsWith("lbl("))
+        return screens::hover(std::move(s), Hover::Entry, where.mid(4).chopped(1).toInt());
+    if (where == "lblI")
+        return screens::hover(std::move(s), Hover::LetterI);
+    if (where == "lblH")
+        return screens::hover(std::move(s), Hover::LetterH);
+    if (where == "imgZK")
+        return screens::hover(std::move(s), Hover::Logo);
+    if (where == "Label8")
+        return screens::hover(std::move(s), Hover::WebLink);
+    if (where == "picInformace")
+        return screens::hover(std::move(s), Hover::InfoPanel);
+    return s;
+}
+
+} // namespace
+
+class TestScreenSteps : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void switchingSteps_data();
+    void switchingSteps();
+    void leaveToStart_data();
+    void leaveToStart();
+    void hover_data();
+    void hover();
+    void bareSurfaceClearsEveryHighlight();
+    void webLinkColour();
+    void webAddress();
+};
+
+void TestScreenSteps::switchingSteps_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("step");
+    const char *steps[] = {"lblI", "lblH", "imgHledat"};
+    for (const char *state : {"start", "section", "search", "information", "help"}) {
+        for (int step = 0; step < 3; ++step)
+            QTest::addRow("%s, click on %s", state, steps[step]) << state << step;
+    }
+}
+
+// What each switching click does with a part of the screen: 'S' shown, 'H'
+// hidden, '-' left as it was. Columns: click on lblI, on lblH, on imgHledat.
+void TestScreenSteps::switchingSteps()
+{
+    QFETCH(QString, state);
+    QFETCH(int, step);
+    struct Effect
+    {
+        const char *control;
+        const char *effect;
+    };
+    const Effect effects[] = {
+        {"picInformace", "SHH"},  {"picNapoveda", "HSH"}, {"Seznam", "HHH"},     {"Hledat", "HH-"},
+        {"lblNenalezeno", "HH-"}, {"txtHledat", "HHS"},   {"lblHledany", "HHS"}, {"imgNadpis", "HHH"},
+        {"lblCesta", "HHH"},      {"lblPolozek", "HHH"},  {"Bar", "---"},        {"lbl(1)", "HH-"},
+        {"lbl(7)", "HH-"},
+    };
+    const WindowState before = stateOf(state);
+    const WindowState after = step == 0   ? screens::showInformace(before)
+                              : step == 1 ? screens::showNapoveda(before)
+                                          : screens::showHledat(before);
+    const QStringList was = shown(before);
+    const QStringList is = shown(after);
+    for (const Effect &e : effects) {
+        const char effect = e.effect[step];
+        const bool expected = effect == 'S' ? true : effect == 'H' ? false : was.contains(e.control);
+        QVERIFY2(is.contains(e.control) == expected,
+                 qPrintable(QString("%1 should be %2").arg(e.control, expected ? "shown" : "hidden")));
+    }
+    // The panels leave no menu entry lit or dark; the search screen keeps
+    // every light, and the tabs' and letters' lights stay on every screen.
+    if (step < 2) {
+        QCOMPARE(after.lights.litEntry, 0);
+        QCOMPARE(after.lights.darkEntry, 0);
+    } else {
+        QCOMPARE(lit(after.lights), lit(before.lights));
+        QCOMPARE(dark(after.lights), dark(before.lights));
+    }
+    QCOMPARE(after.lights.tab, before.lights.tab);
+    QCOMPARE(after.lights.darkTab, before.lights.darkTab);
+    QCOMPARE(after.lights.letter, before.lights.letter);
+    // The browsing state and the texts stay for when they show again.
+    QCOMPARE(after.browse.Zdroj, before.browse.Zdroj);
+    QCOMPARE(after.browse.CisloSekce, before.browse.CisloSekce);
+    QCOMPARE(after.path, before.path);
+    QCOMPARE(after.entries, before.entries);
+}
+
+void TestScreenSteps::leaveToStart_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("shownAfter");
+    const QStringList menu{"lbl(1)", "lbl(2)", "lbl(3)", "lbl(4)", "lbl(5)", "lbl(6)", "lbl(7)"};
+    QTest::newRow("start") << "start" << QStringList{};
+    QTest::newRow("information") << "information" << QStringList{};
+    QTest::newRow("help") << "help" << QStringList{};
+    // A section table and its count stay when no search screen shows.
+    QTest::newRow("section") << "section"
+                             << QStringList{"Seznam", "imgNadpis", "lblCesta", "lblPolozek"} + menu;
+    // The search screen goes with its results and count; the menu stays.
+    QTest::newRow("search") << "search" << menu;
+}
+
+void TestScreenSteps::leaveToStart()
+{
+    QFETCH(QString, state);
+    QFETCH(QStringList, shownAfter);
+    const WindowState before = stateOf(state);
+    const WindowState after = screens::leaveToStart(before);
+    QCOMPARE(shown(after), shownAfter);
+    QCOMPARE(lit(after.lights), lit(before.lights));
+    QCOMPARE(after.browse.Zdroj, before.browse.Zdroj);
+    QCOMPARE(after.count, before.count);
+}
+
+void TestScreenSteps::hover_data()
+{
+    QTest::addColumn<QStringList>("moves");
+    QTest::addColumn<QStringList>("lit");  // highlight pictures shown
+    QTest::addColumn<QStringList>("dark"); // captions in the hover colour
+
+    QTest::newRow("časopis tab") << QStringList{"lblCasopis"} << QStringList{"imgCasopis2"}
+                                 << QStringList{"lblCasopis"};
+    // Straight from one tab caption to another: the first tab's button stays.
+    QTest::newRow("časopis then dvd") << QStringList{"lblCasopis", "lblDVD"}
+                                      << QStringList{"imgCasopis2", "imgDVD2"} << QStringList{"lblDVD"};
+    QTest::newRow("dvd then časopis") << QStringList{"lblDVD", "lblCasopis"}
+                                      << QStringList{"imgCasopis2", "imgDVD2"} << QStringList{"lblCasopis"};
+    QTest::newRow("časopis, dvd, cd")
+        << QStringList{"lblCasopis", "lblDVD", "lblCD"} << QStringList{"imgCD2"} << QStringList{"lblCD"};
+    QTest::newRow("cd then časopis") << QStringList{"lblCD", "lblCasopis"} << QStringList{"imgCasopis2"}
+                                     << QStringList{"lblCasopis"};
+    QTest::newRow("cd then dvd") << QStringList{"lblCD", "lblDVD"} << QStringList{"imgDVD2"}
+                                 << QStringList{"lblDVD"};
+    QTest::newRow("entry") << QStringList{"lbl(3)"} << QStringList{"img2(3)"} << QStringList{"lbl(3)"};
+    QTest::newRow("entry to entry") << QStringList{"lbl(2)", "lbl(5)"} << QStringList{"img2(5)"}
+                                    << QStringList{"lbl(5)"};
+    QTest::newRow("letter I") << QStringList{"lblI"} << QStringList{"imgI2"} << QStringList{};
+    QTest::newRow("I then N") << QStringList{"lblI", "lblH"} << QStringList{"imgH2"} << QStringList{};
+    QTest::newRow("logo") << QStringList{"imgZK"} << QStringList{"imgHledat"} << QStringList{};
+    // No group touches another's highlights.
+    QTest::newRow("one of each group")
+        << QStringList{"imgZK", "lblI", "lblCasopis", "lbl(3)"}
+        << QStringList{"imgHledat", "imgI2", "imgCasopis2", "img2(3)"} << QStringList{"lblCasopis", "lbl(3)"};
+    QTest::newRow("entry, then a tab")
+        << QStringList{"lbl(2)", "lblDVD", "lblH"} << QStringList{"img2(2)", "imgDVD2", "imgH2"}
+        << QStringList{"lbl(2)", "lblDVD"};
+    QTest::newRow("all cleared by the bare surface")
+        << QStringList{"imgZK", "lblI", "lblCD", "lbl(3)", "bare"} << QStringList{} << QStringList{};
+    // An entry outside the menu lights nothing.
+    QTest::newRow("no entry 15") << QStringList{"lbl(2)", "lbl(15)"} << QStringList{"img2(2)"}
+                                 << QStringList{"lbl(2)"};
+
+    // A tab or entry chosen by a key lights up as under the pointer, and
+    // every other tab and entry light goes out.
+    QTest::newRow("key F3") << QStringList{"key:F3"} << QStringList{"imgCD2"} << QStringList{"lblCD"};
+    QTest::newRow("key 2") << QStringList{"key:2"} << QStringList{"img2(2)"} << QStringList{"lbl(2)"};
+    QTest::newRow("pointer lights, then keys") << QStringList{"lblCD", "lbl(1)", "key:F2", "key:2"}
+                                               << QStringList{"img2(2)"} << QStringList{"lbl(2)"};
+    QTest::newRow("key after key") << QStringList{"key:F2", "key:F4"} << QStringList{"imgDVD2"}
+                                   << QStringList{"lblDVD"};
+    // Other groups keep their lights.
+    QTest::newRow("key beside the letter")
+        << QStringList{"lblI", "key:3"} << QStringList{"imgI2", "img2(3)"} << QStringList{"lbl(3)"};
+    // The key's light stays until the pointer comes to a control, which
+    // then lights by the pointer's rules.
+    QTest::newRow("pointer after a key")
+        << QStringList{"key:3", "lblI"} << QStringList{"imgI2"} << QStringList{};
+    QTest::newRow("pointer to a tab after a key")
+        << QStringList{"key:F4", "lblCasopis"} << QStringList{"imgCasopis2"} << QStringList{"lblCasopis"};
+    QTest::newRow("bare surface after a key")
+        << QStringList{"key:F4", "bare", "lblI"} << QStringList{"imgI2"} << QStringList{};
+}
+
+void TestScreenSteps::hover()
+{
+    QFETCH(QStringList, moves);
+    QFETCH(QStringList, lit);
+    QFETCH(QStringList, dark);
+    lit.sort();
+    dark.sort();
+    WindowState s;
+    for (const QString &where : moves)
+        s = move(s, where);
+    QCOMPARE(::lit(s.lights), lit);
+    QCOMPARE(::dark(s.lights), dark);
+}
+
+// The bare surface clears every highlight, but not the web link's colour,
+// and leaves the screen as it is.
+void TestScreenSteps::bareSurfaceClearsEveryHighlight()
+{
+    WindowState s = screens::showInformace(WindowState());
+    s = move(s, "Label8");
+    QCOMPARE(s.lights.webLink, VbColor::PanelCaption);
+    for (const char *where : {"lbl(2)", "lblDVD", "lblCasopis", "lblH", "imgZK", "key:F3"})
+        s = move(s, where);
+    s = screens::bareSurface(s);
+    QCOMPARE(lit(s.lights), QStringList());
+    QCOMPARE(dark(s.lights), QStringList());
+    QVERIFY(!s.lights.byKey);
+    QCOMPARE(s.lights.webLink, VbColor::PanelCaption);
+    QCOMPARE(s.panel, WindowState::Panel::Information);
+}
+
+// The web link starts white, darkens under the pointer and takes the
+// system's window colour once the pointer is on the panel's bare surface;
+// other moves leave it alone.
+void TestScreenSteps::webLinkColour()
+{
+    WindowState s = screens::showInformace(WindowState());
+    QCOMPARE(s.lights.webLink, VbColor::White);
+    s = move(s, "Label8");
+    QCOMPARE(s.lights.webLink, VbColor::PanelCaption);
+    for (const char *where : {"lblI", "lbl(1)", "lblCD", "imgZK", "bare", "key:2"}) {
+        s = move(s, where);
+        QCOMPARE(s.lights.webLink, VbColor::PanelCaption);
+    }
+    s = move(s, "picInformace");
+    QCOMPARE(s.lights.webLink, VbColor::WindowBackground);
+    s = move(s, "Label8");
+    QCOMPARE(s.lights.webLink, VbColor::PanelCaption);
+}
+
+void TestScreenSteps::webAddress()
+{
+    QCOMPARE(screens::webAddress().scheme(), QString("http"));
+    QVERIFY(screens::webAddress().isValid());
+    QCOMPARE(screens::webAddress().host(), QString("www.zorvik.cz"));
+}
+
+QTEST_GUILESS_MAIN(TestScreenSteps)
+#include "test_screen_steps.moc"
