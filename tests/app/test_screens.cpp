@@ -5,6 +5,7 @@
 #include "controls/ProgressBar.h"
 #include "app/weblink.h"
 #include "screens/screens.h"
+#include "screens/hover_cases.h"
 #include "support/guiwindow.h"
 #include "support/testsupport.h"
 
@@ -253,67 +254,18 @@ void TestScreens::menuComesBackOnlyThroughATab()
 
 void TestScreens::hover_data()
 {
-    QTest::addColumn<QStringList>("moves");
-    QTest::addColumn<QStringList>("lit");  // highlight pictures shown
-    QTest::addColumn<QStringList>("dark"); // captions in the hover colour
-
-    QTest::newRow("časopis tab") << QStringList{"lblCasopis"} << QStringList{"imgCasopis2"}
-                                 << QStringList{"lblCasopis"};
-    // Straight from one tab caption to another: the first tab's button stays.
-    QTest::newRow("časopis then dvd") << QStringList{"lblCasopis", "lblDVD"}
-                                      << QStringList{"imgCasopis2", "imgDVD2"} << QStringList{"lblDVD"};
-    QTest::newRow("dvd then časopis") << QStringList{"lblDVD", "lblCasopis"}
-                                      << QStringList{"imgCasopis2", "imgDVD2"} << QStringList{"lblCasopis"};
-    QTest::newRow("časopis, dvd, cd")
-        << QStringList{"lblCasopis", "lblDVD", "lblCD"} << QStringList{"imgCD2"} << QStringList{"lblCD"};
-    QTest::newRow("cd then časopis") << QStringList{"lblCD", "lblCasopis"} << QStringList{"imgCasopis2"}
-                                     << QStringList{"lblCasopis"};
-    QTest::newRow("cd then dvd") << QStringList{"lblCD", "lblDVD"} << QStringList{"imgDVD2"}
-                                 << QStringList{"lblDVD"};
+    hovercases::add();
     // The button rim around a caption keeps its highlight.
     QTest::newRow("tab rim") << QStringList{"lblCD", "imgCD2:rim"} << QStringList{"imgCD2"}
                              << QStringList{"lblCD"};
-    QTest::newRow("entry") << QStringList{"lbl(3)"} << QStringList{"img2(3)"} << QStringList{"lbl(3)"};
-    QTest::newRow("entry to entry") << QStringList{"lbl(2)", "lbl(5)"} << QStringList{"img2(5)"}
-                                    << QStringList{"lbl(5)"};
     QTest::newRow("entry rim") << QStringList{"lbl(4)", "img2(4):rim"} << QStringList{"img2(4)"}
                                << QStringList{"lbl(4)"};
-    QTest::newRow("letter I") << QStringList{"lblI"} << QStringList{"imgI2"} << QStringList{};
-    QTest::newRow("I then N") << QStringList{"lblI", "lblH"} << QStringList{"imgH2"} << QStringList{};
     QTest::newRow("round button rim")
         << QStringList{"lblH", "imgH2:rim"} << QStringList{"imgH2"} << QStringList{};
-    QTest::newRow("logo") << QStringList{"imgZK"} << QStringList{"imgHledat"} << QStringList{};
-    // No group touches another's highlights.
-    QTest::newRow("one of each group")
-        << QStringList{"imgZK", "lblI", "lblCasopis", "lbl(3)"}
-        << QStringList{"imgHledat", "imgI2", "imgCasopis2", "img2(3)"} << QStringList{"lblCasopis", "lbl(3)"};
-    QTest::newRow("entry, then a tab")
-        << QStringList{"lbl(2)", "lblDVD", "lblH"} << QStringList{"img2(2)", "imgDVD2", "imgH2"}
-        << QStringList{"lbl(2)", "lblDVD"};
-    QTest::newRow("all cleared by the bare surface")
-        << QStringList{"imgZK", "lblI", "lblCD", "lbl(3)", "bare"} << QStringList{} << QStringList{};
     // Moves over pictures without a handler of their own change nothing.
     QTest::newRow("normal buttons") << QStringList{"lbl(3)", "bare", "imgDVD1:rim", "img1(6):rim",
                                                    "imgI1:rim"}
                                     << QStringList{} << QStringList{};
-
-    // A tab or entry chosen by a key lights up as under the pointer, and
-    // every other tab and entry light goes out.
-    QTest::newRow("key F3") << QStringList{"key:F3"} << QStringList{"imgCD2"} << QStringList{"lblCD"};
-    QTest::newRow("key 2") << QStringList{"key:2"} << QStringList{"img2(2)"} << QStringList{"lbl(2)"};
-    QTest::newRow("pointer lights, then keys") << QStringList{"lblCD", "lbl(1)", "key:F2", "key:2"}
-                                               << QStringList{"img2(2)"} << QStringList{"lbl(2)"};
-    QTest::newRow("key after key") << QStringList{"key:F2", "key:F4"} << QStringList{"imgDVD2"}
-                                   << QStringList{"lblDVD"};
-    // Other groups keep their lights.
-    QTest::newRow("key beside the letter")
-        << QStringList{"lblI", "key:3"} << QStringList{"imgI2", "img2(3)"} << QStringList{"lbl(3)"};
-    // The key's light stays until the pointer comes to a control, which
-    // then lights by the pointer's rules.
-    QTest::newRow("pointer after a key")
-        << QStringList{"key:3", "lblI"} << QStringList{"imgI2"} << QStringList{};
-    QTest::newRow("pointer to a tab after a key")
-        << QStringList{"key:F4", "lblCasopis"} << QStringList{"imgCasopis2"} << QStringList{"lblCasopis"};
     // Enter or Space on a tab or entry that has the focus chooses it too.
     QTest::newRow("Enter on a focused tab")
         << QStringList{"key:Tab", "key:Tab", "key:Return"} << QStringList{"imgCD2"} << QStringList{"lblCD"};
