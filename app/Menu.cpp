@@ -3,6 +3,7 @@
 #include "app/accessibility.h"
 #include "app/decodedpictures.h"
 #include "app/focus.h"
+#include "app/inventory.h"
 #include "app/keyboard.h"
 #include "controls/Grid.h"
 #include "controls/BackgroundWork.h"
@@ -31,114 +32,6 @@
 #include <string_view>
 
 namespace {
-
-enum class Kind { Panel, Option, TextBox, Bar, Grid, Label, Picture };
-enum class Align { Left, Right, Center };
-
-// One control of the window: where it lies (twips, from the top-left corner
-// of the window or of its panel), what it shows and whether it shows at start.
-struct ControlSpec
-{
-    const char *name;
-    Kind kind;
-    int left, top, width, height;
-    const char *caption; // UTF-8 caption, or the picture's resource name
-    quint32 color;       // text colour (labels, option buttons), back colour (panels, text box)
-    Align align;
-    bool shown;
-};
-
-constexpr quint32 NoColor = 0xFFFFFFFFu;
-
-// The control tables keep one control a line, as the inventory lists them.
-// clang-format off
-
-// The window's controls from front to back.
-constexpr ControlSpec windowControls[] = {
-    {"picNapoveda", Kind::Panel, 2280, 1680, 6495, 5775, "panel.jpg", VbColor::WindowBackground, Align::Left, false},
-    {"optDVD", Kind::Option, 5400, 1320, 975, 195, "dvd", VbColor::White, Align::Left, false},
-    {"optCD", Kind::Option, 4320, 1320, 1095, 195, "cd", VbColor::White, Align::Left, false},
-    {"optCasopis", Kind::Option, 2880, 1320, 1455, 195, "časopis", VbColor::White, Align::Left, false},
-    {"txtHledat", Kind::TextBox, 4800, 960, 3495, 285, "", 0x00E0E0E0, Align::Left, false},
-    {"picInformace", Kind::Panel, 2280, 1680, 6495, 5775, "panel.jpg", VbColor::WindowBackground, Align::Left, false},
-    {"Bar", Kind::Bar, 1800, 7320, 6855, 135, "", NoColor, Align::Left, false},
-    {"Seznam", Kind::Grid, 2400, 1560, 6015, 285, "", NoColor, Align::Left, false},
-    {"Hledat", Kind::Grid, 2400, 1560, 6015, 285, "", NoColor, Align::Left, false},
-    {"lblNenalezeno", Kind::Label, 2400, 1620, 6015, 255, "Nenalezeno!", VbColor::Light, Align::Center, false},
-    {"lblNapoveda", Kind::Label, 6840, 1320, 1455, 255, "Stiskni ENTER", VbColor::Hint, Align::Right, false},
-    // The count line lies in front of the search box background, so that a
-    // search's count shows on the search screen, behind the ENTER hint.
-    {"lblPolozeks", Kind::Label, 6200, 1290, 1455, 255, "Celkem položek:", VbColor::Light, Align::Right, false},
-    {"lblPolozek", Kind::Label, 7695, 1290, 645, 255, "0", VbColor::Light, Align::Left, false},
-    {"lblHledany", Kind::Label, 3240, 960, 1455, 255, "Hledaný text:", VbColor::Light, Align::Right, false},
-    {"obrHledat", Kind::Picture, 2385, 720, 6120, 870, "searchbox.gif", NoColor, Align::Left, false},
-    {"imgHledat", Kind::Picture, 435, 415, 1515, 1380, "search_button.jpg", NoColor, Align::Left, false},
-    {"imgZK", Kind::Picture, 435, 415, 1515, 1380, "logo.bmp", NoColor, Align::Left, true},
-    {"lblI", Kind::Label, 2670, 190, 300, 255, "I", VbColor::White, Align::Center, true},
-    {"lblH", Kind::Label, 2310, 570, 295, 255, "N", VbColor::White, Align::Center, true},
-    {"imgI2", Kind::Picture, 2630, 80, 420, 405, "iconbutton_lit.gif", NoColor, Align::Left, false},
-    {"imgH2", Kind::Picture, 2250, 460, 420, 405, "iconbutton_lit.gif", NoColor, Align::Left, false},
-    {"imgI1", Kind::Picture, 2630, 80, 420, 405, "iconbutton_unlit.gif", NoColor, Align::Left, true},
-    {"imgH1", Kind::Picture, 2250, 460, 420, 405, "iconbutton_unlit.gif", NoColor, Align::Left, true},
-    {"lblCesta", Kind::Label, 2760, 1290, 5415, 255, "", VbColor::Light, Align::Left, false},
-    {"imgNadpis", Kind::Picture, 2400, 1240, 6045, 330, "heading.jpg", NoColor, Align::Left, false},
-    {"lblDVD", Kind::Label, 7080, 240, 975, 255, "dvd", VbColor::White, Align::Center, true},
-    {"imgDVD2", Kind::Picture, 6960, 180, 1245, 345, "tab_hi.gif", NoColor, Align::Left, false},
-    {"lblCD", Kind::Label, 5520, 240, 975, 255, "cd", VbColor::White, Align::Center, true},
-    {"imgCD2", Kind::Picture, 5400, 180, 1245, 345, "tab_hi.gif", NoColor, Align::Left, false},
-    {"lblCasopis", Kind::Label, 3960, 240, 975, 255, "časopis", VbColor::White, Align::Center, true},
-    {"imgCasopis2", Kind::Picture, 3840, 180, 1245, 345, "tab_hi.gif", NoColor, Align::Left, false},
-    // The menu entries lbl(1..14), img2(1..14) and img1(1..14) stand here,
-    // in that order; see menuArrayPosition below.
-    {"imgDVD1", Kind::Picture, 6960, 180, 1245, 345, "tab.gif", NoColor, Align::Left, true},
-    {"imgCD1", Kind::Picture, 5400, 180, 1245, 345, "tab.gif", NoColor, Align::Left, true},
-    {"imgCasopis1", Kind::Picture, 3840, 180, 1245, 345, "tab.gif", NoColor, Align::Left, true},
-};
-// Index in windowControls in front of which the menu arrays lie.
-constexpr int menuArrayPosition = 31;
-static_assert(std::string_view(windowControls[menuArrayPosition].name) == "imgDVD1");
-
-const ControlSpec helpPanelControls[] = {
-    {"Label14", Kind::Label, 120, 3480, 375, 255, "3.)", VbColor::PanelCaption, Align::Left, true},
-    {"Label13", Kind::Label, 480, 3480, 5655, 255, "Nalezené záznamy se řadí automaticky podle názvu.",
-     VbColor::White, Align::Left, true},
-    {"Label12", Kind::Label, 120, 2640, 375, 255, "2.)", VbColor::PanelCaption, Align::Left, true},
-    {"Label11", Kind::Label, 480, 2640, 5655, 615,
-     "Pokud zadáte při hledání *, databáze najde všechny položky         z vybrané sekce. Tato operace trvá o "
-     "něco déle, takže prosím o malé strpení.",
-     VbColor::White, Align::Left, true},
-    {"Label10", Kind::Label, 120, 1560, 375, 255, "1.)", VbColor::PanelCaption, Align::Left, true},
-    {"Label9", Kind::Label, 480, 1560, 5655, 855,
-     "Pro  vyhledání  požadované hry nemusíte vkládat celý název. Stačí zadat pouze část z názvu, ten ale musí "
-     "být napsán přesně a program vyhledá veškeré záznamy s tímto  řetězcem.            Např: Hledám hru Doom "
-     "III, tak napíšu Doom.",
-     VbColor::White, Align::Left, true},
-    {"Label17", Kind::Label, 120, 840, 6015, 735,
-     "Právě si prohlížíte databázi Zorviku. Obsahuje veškerá vydaná čísla a jejich obsah.", VbColor::White,
-     Align::Left, true},
-    {"Image2", Kind::Picture, 1320, 0, 3765, 690, "wordmark.gif", NoColor, Align::Left, true},
-};
-
-const ControlSpec infoPanelControls[] = {
-    {"Label8", Kind::Label, 2400, 2760, 1575, 255, "www.zorvik.cz", VbColor::White, Align::Left, true},
-    {"Label7", Kind::Label, 120, 2760, 2295, 255, "www stránky Zorviku: ", VbColor::PanelCaption, Align::Left, true},
-    {"Label6", Kind::Label, 120, 2400, 735, 255, "Kontakt: ", VbColor::PanelCaption, Align::Left, true},
-    {"Label5", Kind::Label, 960, 2400, 2055, 255, "redakce@zorvik.cz", VbColor::White, Align::Left, true},
-    {"Label4", Kind::Label, 120, 2040, 1335, 255, "Vytvořeno ve: ", VbColor::PanelCaption, Align::Left, true},
-    {"Label3", Kind::Label, 1440, 2040, 2055, 255, "Qt 6 a C++20", VbColor::White, Align::Left, true},
-    {"Label2", Kind::Label, 2160, 1680, 2055, 255, "Redakce Zorviku", VbColor::White, Align::Left, true},
-    {"Label1", Kind::Label, 120, 1680, 2055, 255, "Pro Zorvik vytvořil: ", VbColor::PanelCaption, Align::Left, true},
-    {"Image1", Kind::Picture, 1320, 0, 3765, 690, "wordmark.gif", NoColor, Align::Left, true},
-    {"Label88", Kind::Label, 120, 840, 6015, 735,
-     "Právě si prohlížíte databázi Zorviku. Obsahuje veškerá vydaná čísla a jejich obsah.", VbColor::White,
-     Align::Left, true},
-};
-// clang-format on
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
 
 // The format is the name's ending. The pictures of the first frame were
 // decoded when the program was built; the others are decoded here.
@@ -189,7 +82,7 @@ QFont panelTextFont()
     return font;
 }
 
-bool usesPanelTextFont(QByteArrayView name)
+bool usesPanelTextFont(std::string_view name)
 {
     return name == "Label9" || name == "Label11" || name == "Label13" || name == "Label17" ||
            name == "Label88";
@@ -257,14 +150,6 @@ public:
 private:
     const QFont m_default;
 };
-
-// Creates the controls of one table as children of parent, back to front,
-// so that each lies in front of every control listed after it.
-template <typename Make> void buildBackToFront(const ControlSpec *begin, const ControlSpec *end, Make &&make)
-{
-    for (const ControlSpec *s = end; s != begin;)
-        make(*--s);
-}
 
 } // namespace
 
@@ -334,22 +219,21 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
 
 void Menu::buildControls()
 {
-    auto place = [](QWidget *w, const ControlSpec &s) {
-        w->setObjectName(QString::fromLatin1(s.name));
-        w->setGeometry(twipsRect(s.left, s.top, s.width, s.height));
+    auto place = [](QWidget *w, const ControlSpec &s, int index) {
+        w->setObjectName(s.objectName(index));
+        w->setGeometry(s.geometry(index));
         w->setMouseTracking(true);
         w->setVisible(s.shown);
     };
-    auto makeCaption = [&](QWidget *parent, const ControlSpec &s) {
+    auto makeCaption = [&](QWidget *parent, const ControlSpec &s, int index) {
         auto *label = new Caption(parent, s.color);
-        label->setText(QString::fromUtf8(s.caption));
-        label->setFont(usesPanelTextFont(s.name) ? panelTextFont()
-                                                 : captionFont(QByteArrayView(s.name) == "lblI"));
-        Qt::Alignment a = s.align == Align::Right    ? Qt::AlignRight
-                          : s.align == Align::Center ? Qt::AlignHCenter
-                                                     : Qt::AlignLeft;
+        label->setText(s.text(index));
+        label->setFont(usesPanelTextFont(s.name) ? panelTextFont() : captionFont(s.name == "lblI"));
+        Qt::Alignment a = s.align == ControlAlign::Right    ? Qt::AlignRight
+                          : s.align == ControlAlign::Center ? Qt::AlignHCenter
+                                                            : Qt::AlignLeft;
         label->setAlignment(a | Qt::AlignTop);
-        place(label, s);
+        place(label, s, index);
         return label;
     };
     // Each picture is decoded when a control showing it is first drawn, so
@@ -357,7 +241,7 @@ void Menu::buildControls()
     // menu's 28 entry pictures are two pictures and the panels share one:
     // each is decoded once and its pixmap shared.
     auto decoded = std::make_shared<QHash<QByteArray, QPixmap>>();
-    auto makePicture = [&](QWidget *parent, const ControlSpec &s) {
+    auto makePicture = [&](QWidget *parent, const ControlSpec &s, int index) {
         auto *pic = new Picture(parent);
         pic->setPictureSource([decoded, name = QByteArray(s.caption)] {
             auto found = decoded->constFind(name);
@@ -365,24 +249,21 @@ void Menu::buildControls()
                 found = decoded->insert(name, picture(name.constData()));
             return *found;
         });
-        if (s.kind == Kind::Panel)
+        if (s.kind == ControlKind::Panel)
             pic->setBackColor(s.color);
-        place(pic, s);
+        place(pic, s, index);
         return pic;
     };
     auto *options = new QButtonGroup(this);
-    auto makeWindowControl = [&](const ControlSpec &s) {
-        QWidget *w = nullptr;
+    auto make = [&](QWidget *parent, const ControlSpec &s, int index) -> QWidget * {
         switch (s.kind) {
-        case Kind::Panel:
-        case Kind::Picture:
-            w = makePicture(this, s);
-            break;
-        case Kind::Label:
-            w = makeCaption(this, s);
-            break;
-        case Kind::Option: {
-            auto *option = new QRadioButton(QString::fromUtf8(s.caption), this);
+        case ControlKind::Panel:
+        case ControlKind::Picture:
+            return makePicture(parent, s, index);
+        case ControlKind::Label:
+            return makeCaption(parent, s, index);
+        case ControlKind::Option: {
+            auto *option = new QRadioButton(s.text(index), parent);
             option->setFont(captionFont());
             // The buttons lie on the black search bar; their back is left
             // transparent so that the count caption they overlap stays legible.
@@ -391,7 +272,7 @@ void Menu::buildControls()
             // black back colour.
             option->setFocusPolicy(Qt::TabFocus);
             options->addButton(option);
-            place(option, s);
+            place(option, s, index);
             whenFirstShown(option, [](QWidget *w) {
                 w->setStyleSheet(
                     QStringLiteral("QRadioButton { color: #ffffff; background: transparent; }"
@@ -401,136 +282,64 @@ void Menu::buildControls()
                                    "cx:0.5, cy:0.5, radius:0.5, fx:0.5, fy:0.5, stop:0 #000000,"
                                    " stop:0.45 #000000, stop:0.55 #ffffff, stop:1 #ffffff); }"));
             });
-            w = option;
-            break;
+            return option;
         }
-        case Kind::TextBox: {
-            auto *box = new QLineEdit(this);
-            place(box, s);
+        case ControlKind::TextBox: {
+            auto *box = new QLineEdit(parent);
+            place(box, s, index);
             whenFirstShown(box, [](QWidget *w) {
                 w->setFont(regularFont());
                 w->setStyleSheet(QStringLiteral("QLineEdit { background: #e0e0e0; color: #000000; "
                                                 "border: 1px solid #808080; padding: 0px 2px; }"));
             });
-            w = box;
-            break;
+            return box;
         }
-        case Kind::Bar:
-            w = new ProgressBar(this);
-            place(w, s);
-            break;
-        case Kind::Grid: {
-            auto *grid = new Grid(this, Grid::ViewSetUp::WhenShown);
+        case ControlKind::Bar: {
+            auto *bar = new ProgressBar(parent);
+            place(bar, s, index);
+            return bar;
+        }
+        case ControlKind::Grid: {
+            auto *grid = new Grid(parent, Grid::ViewSetUp::WhenShown);
             grid->setFont(regularFont());
-            place(grid, s);
-            w = grid;
-            break;
+            place(grid, s, index);
+            return grid;
         }
         }
-        Q_UNUSED(w);
+        return nullptr;
     };
-
-    // Back to front: the tab buttons, then the menu arrays, then the rest.
-    const int count = int(std::size(windowControls));
-    buildBackToFront(windowControls + menuArrayPosition, windowControls + count, makeWindowControl);
-    for (int i = 14; i >= 1; --i) {
-        const int top = 2280 + 360 * (i - 1);
-        m_c.img1[i] = makePicture(
-            this, {"", Kind::Picture, 120, top, 1980, 345, "menu.gif", NoColor, Align::Left, false});
-        m_c.img1[i]->setObjectName(QStringLiteral("img1(%1)").arg(i));
-    }
-    for (int i = 14; i >= 1; --i) {
-        const int top = 2280 + 360 * (i - 1);
-        m_c.img2[i] = makePicture(
-            this, {"", Kind::Picture, 120, top, 1980, 345, "menu_hi.gif", NoColor, Align::Left, false});
-        m_c.img2[i]->setObjectName(QStringLiteral("img2(%1)").arg(i));
-    }
-    for (int i = 14; i >= 1; --i) {
-        const int top = 2320 + 360 * (i - 1);
-        const QByteArray caption = QByteArray::number(i);
-        m_c.lbl[i] = makeCaption(this, {"", Kind::Label, 120, top, 1935, 255, caption.constData(),
-                                        VbColor::White, Align::Center, false});
-        m_c.lbl[i]->setObjectName(QStringLiteral("lbl(%1)").arg(i));
-    }
-    buildBackToFront(windowControls, windowControls + menuArrayPosition, makeWindowControl);
-
-    // The panels' own labels, front to back within each panel.
-    auto makePanelControl = [&](Picture *panel) {
-        return [&, panel](const ControlSpec &s) {
-            if (s.kind == Kind::Picture)
-                makePicture(panel, s);
-            else
-                makeCaption(panel, s);
-        };
+    // Each control made lies in front of those made before it: the window's
+    // controls are made back to front (an array's last member first), then
+    // each panel's own, back to front within it.
+    const auto build = [&](QWidget *parent, const ControlSpec &s) {
+        if (s.count == 0) {
+            s.bind(m_c, make(parent, s, 0), 0);
+            return;
+        }
+        for (int i = s.count; i >= 1; --i)
+            s.bind(m_c, make(parent, s, i), i);
     };
-    buildBackToFront(std::begin(helpPanelControls), std::end(helpPanelControls),
-                     makePanelControl(findChild<Picture *>(QStringLiteral("picNapoveda"))));
-    buildBackToFront(std::begin(infoPanelControls), std::end(infoPanelControls),
-                     makePanelControl(findChild<Picture *>(QStringLiteral("picInformace"))));
-    bindControls();
+    for (auto s = std::rbegin(WindowControls); s != std::rend(WindowControls); ++s) {
+        if (s->onWindow())
+            build(this, *s);
+    }
+    for (const ControlSpec &panel : WindowControls) {
+        if (panel.kind != ControlKind::Panel)
+            continue;
+        auto *parent = findChild<Picture *>(panel.objectName());
+        for (auto s = std::rbegin(WindowControls); s != std::rend(WindowControls); ++s) {
+            if (s->parent == panel.name)
+                build(parent, *s);
+        }
+    }
+    // Each medium's tab: the controls named after its profile section.
+    for (Medium m : Media) {
+        const QString key = Index::mediumSection(m);
+        m_c.tabs[size_t(m)] = {findChild<Caption *>(QStringLiteral("lbl") + key),
+                               findChild<Picture *>(QStringLiteral("img") + key + QLatin1Char('2')),
+                               findChild<QRadioButton *>(QStringLiteral("opt") + key)};
+    }
     m_c.optCasopis->setChecked(true);
-}
-
-void Menu::bindControls()
-{
-    // Each control into its slot of the control set, by its name.
-#define ZK_BIND(name) m_c.name = findChild<std::remove_pointer_t<decltype(m_c.name)> *>(QStringLiteral(#name))
-    ZK_BIND(picNapoveda);
-    ZK_BIND(optDVD);
-    ZK_BIND(optCD);
-    ZK_BIND(optCasopis);
-    ZK_BIND(txtHledat);
-    ZK_BIND(picInformace);
-    ZK_BIND(Bar);
-    ZK_BIND(Seznam);
-    ZK_BIND(Hledat);
-    ZK_BIND(lblNenalezeno);
-    ZK_BIND(lblNapoveda);
-    ZK_BIND(lblHledany);
-    ZK_BIND(obrHledat);
-    ZK_BIND(imgHledat);
-    ZK_BIND(imgZK);
-    ZK_BIND(lblI);
-    ZK_BIND(lblH);
-    ZK_BIND(imgI2);
-    ZK_BIND(imgH2);
-    ZK_BIND(imgI1);
-    ZK_BIND(imgH1);
-    ZK_BIND(lblPolozeks);
-    ZK_BIND(lblPolozek);
-    ZK_BIND(lblCesta);
-    ZK_BIND(imgNadpis);
-    ZK_BIND(lblDVD);
-    ZK_BIND(imgDVD2);
-    ZK_BIND(lblCD);
-    ZK_BIND(imgCD2);
-    ZK_BIND(lblCasopis);
-    ZK_BIND(imgCasopis2);
-    ZK_BIND(imgDVD1);
-    ZK_BIND(imgCD1);
-    ZK_BIND(imgCasopis1);
-    ZK_BIND(Label14);
-    ZK_BIND(Label13);
-    ZK_BIND(Label12);
-    ZK_BIND(Label11);
-    ZK_BIND(Label10);
-    ZK_BIND(Label9);
-    ZK_BIND(Label17);
-    ZK_BIND(Image2);
-    ZK_BIND(Label8);
-    ZK_BIND(Label7);
-    ZK_BIND(Label6);
-    ZK_BIND(Label5);
-    ZK_BIND(Label4);
-    ZK_BIND(Label3);
-    ZK_BIND(Label2);
-    ZK_BIND(Label1);
-    ZK_BIND(Image1);
-    ZK_BIND(Label88);
-#undef ZK_BIND
-    m_c.tabs = {{{m_c.lblCasopis, m_c.imgCasopis2, m_c.optCasopis},
-                 {m_c.lblCD, m_c.imgCD2, m_c.optCD},
-                 {m_c.lblDVD, m_c.imgDVD2, m_c.optDVD}}};
 }
 
 void Menu::connectHandlers()

@@ -29,7 +29,6 @@ protected:
 
 private:
     void buildControls();
-    void bindControls();
     void connectHandlers();
 
     MenuControls m_c;

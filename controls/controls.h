@@ -2,6 +2,7 @@
 
 #include "catalogue/index.h"
 #include "controls/twips.h"
+#include "controls/window_controls.h"
 #include "core/colors.h"
 
 #include <QColor>
@@ -93,54 +94,14 @@ struct MenuControls
 {
     QWidget *window = nullptr;
 
-    Picture *picNapoveda = nullptr;
-    QRadioButton *optDVD = nullptr;
-    QRadioButton *optCD = nullptr;
-    QRadioButton *optCasopis = nullptr;
-    QLineEdit *txtHledat = nullptr;
-    Picture *picInformace = nullptr;
-    ProgressBar *Bar = nullptr;
-    Grid *Seznam = nullptr;
-    Grid *Hledat = nullptr;
-    Caption *lblNenalezeno = nullptr; // "Nenalezeno!" in the results table's place
-    Caption *lblNapoveda = nullptr;
-    Caption *lblHledany = nullptr;
-    Picture *obrHledat = nullptr;
-    Picture *imgHledat = nullptr;
-    Picture *imgZK = nullptr;
-    Caption *lblI = nullptr;
-    Caption *lblH = nullptr;
-    Picture *imgI2 = nullptr;
-    Picture *imgH2 = nullptr;
-    Picture *imgI1 = nullptr;
-    Picture *imgH1 = nullptr;
-    Caption *lblPolozeks = nullptr;
-    Caption *lblPolozek = nullptr;
-    Caption *lblCesta = nullptr;
-    Picture *imgNadpis = nullptr;
-    Caption *lblDVD = nullptr;
-    Picture *imgDVD2 = nullptr;
-    Caption *lblCD = nullptr;
-    Picture *imgCD2 = nullptr;
-    Caption *lblCasopis = nullptr;
-    Picture *imgCasopis2 = nullptr;
-    // Control arrays indexed 1 to 14; index 0 is unused.
-    std::array<Caption *, 15> lbl{};
-    std::array<Picture *, 15> img2{};
-    std::array<Picture *, 15> img1{};
-    Picture *imgDVD1 = nullptr;
-    Picture *imgCD1 = nullptr;
-    Picture *imgCasopis1 = nullptr;
-
-    // Labels of the help panel.
-    Caption *Label14 = nullptr, *Label13 = nullptr, *Label12 = nullptr, *Label11 = nullptr;
-    Caption *Label10 = nullptr, *Label9 = nullptr, *Label17 = nullptr;
-    Picture *Image2 = nullptr;
-    // Labels of the information panel.
-    Caption *Label8 = nullptr, *Label7 = nullptr, *Label6 = nullptr, *Label5 = nullptr;
-    Caption *Label4 = nullptr, *Label3 = nullptr, *Label2 = nullptr, *Label1 = nullptr;
-    Picture *Image1 = nullptr;
-    Caption *Label88 = nullptr;
+    // One field a control of controls/window_controls.h, by its name; a
+    // control array's members at indexes 1 to its count, index 0 unused.
+    // clang-format off
+#define ZORVIK_CONTROL_FIELD(parent, kind, name, ...) ControlOf<ControlKind::kind> *name = nullptr;
+#define ZORVIK_ARRAY_FIELD(kind, name, count, ...) std::array<ControlOf<ControlKind::kind> *, count + 1> name{};
+    ZORVIK_WINDOW_CONTROLS(ZORVIK_CONTROL_FIELD, ZORVIK_ARRAY_FIELD)
+#undef ZORVIK_CONTROL_FIELD
+#undef ZORVIK_ARRAY_FIELD
 
     // Each medium's controls: its tab's caption and highlight picture, and
     // its option button on the search screen.
@@ -153,3 +114,4 @@ struct MenuControls
     std::array<Tab, Media.size()> tabs{};
     const Tab &tab(Medium m) const { return tabs[size_t(m)]; }
 };
+// clang-format on

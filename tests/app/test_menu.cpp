@@ -2,6 +2,7 @@
 // section menu, driven through events on the real window.
 #include "controls/Grid.h"
 #include "app/Menu.h"
+#include "app/inventory.h"
 #include "controls/ProgressBar.h"
 #include "support/guiwindow.h"
 #include "support/testsupport.h"
@@ -83,6 +84,9 @@ static QRect px(int left, int top, int width, int height)
     return QRect(p(left), p(top), p(width), p(height));
 }
 
+// Every control of the window's control list, each member of a control
+// array too: where it lies, whether it shows at start, and its caption,
+// colour and alignment.
 void TestMenu::inventory_data()
 {
     QTest::addColumn<QString>("name");
@@ -92,78 +96,19 @@ void TestMenu::inventory_data()
     QTest::addColumn<uint>("color");
     QTest::addColumn<int>("align"); // horizontal alignment of a caption
 
-    const int L = Qt::AlignLeft, R = Qt::AlignRight, C = Qt::AlignHCenter;
-    auto row = [](const char *name, QRect g, bool shown, const char *caption = "", uint color = 0,
-                  int align = 0) {
-        QTest::newRow(name) << QString::fromLatin1(name) << g << shown << QString::fromUtf8(caption) << color
-                            << align;
-    };
-    row("picNapoveda", px(2280, 1680, 6495, 5775), false);
-    row("optDVD", px(5400, 1320, 975, 195), false, "dvd");
-    row("optCD", px(4320, 1320, 1095, 195), false, "cd");
-    row("optCasopis", px(2880, 1320, 1455, 195), false, "časopis");
-    row("txtHledat", px(4800, 960, 3495, 285), false);
-    row("picInformace", px(2280, 1680, 6495, 5775), false);
-    row("Bar", px(1800, 7320, 6855, 135), false);
-    row("Seznam", px(2400, 1560, 6015, 285), false);
-    row("Hledat", px(2400, 1560, 6015, 285), false);
-    row("lblNapoveda", px(6840, 1320, 1455, 255), false, "Stiskni ENTER", 0x808080, R);
-    row("lblHledany", px(3240, 960, 1455, 255), false, "Hledaný text:", 0xE0E0E0, R);
-    row("obrHledat", px(2385, 720, 6120, 870), false);
-    row("imgHledat", px(435, 415, 1515, 1380), false);
-    row("imgZK", px(435, 415, 1515, 1380), true);
-    row("lblI", px(2670, 190, 300, 255), true, "I", 0xFFFFFF, C);
-    row("lblH", px(2310, 570, 295, 255), true, "N", 0xFFFFFF, C);
-    row("imgI2", px(2630, 80, 420, 405), false);
-    row("imgH2", px(2250, 460, 420, 405), false);
-    row("imgI1", px(2630, 80, 420, 405), true);
-    row("imgH1", px(2250, 460, 420, 405), true);
-    row("lblPolozeks", px(6200, 1290, 1455, 255), false, "Celkem položek:", 0xE0E0E0, R);
-    row("lblPolozek", px(7695, 1290, 645, 255), false, "0", 0xE0E0E0, L);
-    row("lblCesta", px(2760, 1290, 5415, 255), false, "", 0xE0E0E0, L);
-    row("imgNadpis", px(2400, 1240, 6045, 330), false);
-    row("lblDVD", px(7080, 240, 975, 255), true, "dvd", 0xFFFFFF, C);
-    row("imgDVD2", px(6960, 180, 1245, 345), false);
-    row("lblCD", px(5520, 240, 975, 255), true, "cd", 0xFFFFFF, C);
-    row("imgCD2", px(5400, 180, 1245, 345), false);
-    row("lblCasopis", px(3960, 240, 975, 255), true, "časopis", 0xFFFFFF, C);
-    row("imgCasopis2", px(3840, 180, 1245, 345), false);
-    row("lbl(1)", px(120, 2320, 1935, 255), false, "1", 0xFFFFFF, C);
-    row("lbl(14)", px(120, 2320 + 360 * 13, 1935, 255), false, "14", 0xFFFFFF, C);
-    row("img2(1)", px(120, 2280, 1980, 345), false);
-    row("img2(14)", px(120, 2280 + 360 * 13, 1980, 345), false);
-    row("img1(1)", px(120, 2280, 1980, 345), false);
-    row("img1(7)", px(120, 2280 + 360 * 6, 1980, 345), false);
-    row("imgDVD1", px(6960, 180, 1245, 345), true);
-    row("imgCD1", px(5400, 180, 1245, 345), true);
-    row("imgCasopis1", px(3840, 180, 1245, 345), true);
-    // The help panel's labels, relative to the panel.
-    row("Label14", px(120, 3480, 375, 255), true, "3.)", 0x262626, L);
-    row("Label13", px(480, 3480, 5655, 255), true, "Nalezené záznamy se řadí automaticky podle názvu.",
-        0xFFFFFF, L);
-    row("Label12", px(120, 2640, 375, 255), true, "2.)", 0x262626, L);
-    row("Label11", px(480, 2640, 5655, 615), true,
-        "Pokud zadáte při hledání *, databáze najde všechny položky         z vybrané sekce. Tato operace "
-        "trvá "
-        "o něco déle, takže prosím o malé strpení.",
-        0xFFFFFF, L);
-    row("Label10", px(120, 1560, 375, 255), true, "1.)", 0x262626, L);
-    row("Label9", px(480, 1560, 5655, 855), true,
-        "Pro  vyhledání  požadované hry nemusíte vkládat celý název. Stačí zadat pouze část z názvu, ten ale "
-        "musí být napsán přesně a program vyhledá veškeré záznamy s tímto  řetězcem.            Např: Hledám "
-        "hru Doom III, tak napíšu Doom.",
-        0xFFFFFF, L);
-    row("Label17", px(120, 840, 6015, 735), true,
-        "Právě si prohlížíte databázi Zorviku. Obsahuje veškerá vydaná čísla a jejich obsah.", 0xFFFFFF, L);
-    row("Image2", px(1320, 0, 3765, 690), true);
-    // The information panel's labels.
-    row("Label7", px(120, 2760, 2295, 255), true, "www stránky Zorviku: ", 0x262626, L);
-    row("Label6", px(120, 2400, 735, 255), true, "Kontakt: ", 0x262626, L);
-    row("Label4", px(120, 2040, 1335, 255), true, "Vytvořeno ve: ", 0x262626, L);
-    row("Label1", px(120, 1680, 2055, 255), true, "Pro Zorvik vytvořil: ", 0x262626, L);
-    row("Image1", px(1320, 0, 3765, 690), true);
-    row("Label88", px(120, 840, 6015, 735), true,
-        "Právě si prohlížíte databázi Zorviku. Obsahuje veškerá vydaná čísla a jejich obsah.", 0xFFFFFF, L);
+    for (const ControlSpec &s : WindowControls) {
+        const bool captioned = s.kind == ControlKind::Label || s.kind == ControlKind::Option;
+        const int align = s.align == ControlAlign::Right    ? int(Qt::AlignRight)
+                          : s.align == ControlAlign::Center ? int(Qt::AlignHCenter)
+                                                            : int(Qt::AlignLeft);
+        for (int i = s.count ? 1 : 0; i <= s.count; ++i) {
+            const QString name = s.objectName(i);
+            const QString caption = captioned ? s.text(i) : QString();
+            QTest::newRow(qPrintable(name))
+                << name << px(s.left, s.top + s.pitch * std::max(i - 1, 0), s.width, s.height) << s.shown
+                << caption << uint(s.color) << align;
+        }
+    }
 }
 
 void TestMenu::inventory()
