@@ -14,6 +14,7 @@
 #include "browse/browse.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
@@ -31,7 +32,7 @@
 
 namespace {
 
-enum class Kind { Panel, Option, TextBox, Bar, Grid, Label, Picture };
+enum class Kind { Panel, Option, CheckBox, TextBox, Bar, Grid, Label, Picture };
 enum class Align { Left, Right, Center };
 
 // One control of the window: where it lies (twips, from the top-left corner
@@ -45,6 +46,7 @@ struct ControlSpec
     quint32 color;       // text colour (labels, option buttons), back colour (panels, text box)
     Align align;
     bool shown;
+    const char *toolTip = nullptr; // UTF-8; also the control's accessible description
 };
 
 constexpr quint32 NoColor = 0xFFFFFFFFu;
@@ -58,6 +60,9 @@ constexpr ControlSpec windowControls[] = {
     {"optDVD", Kind::Option, 5400, 1320, 975, 195, "dvd", VbColor::White, Align::Left, false},
     {"optCD", Kind::Option, 4320, 1320, 1095, 195, "cd", VbColor::White, Align::Left, false},
     {"optCasopis", Kind::Option, 2880, 1320, 1455, 195, "časopis", VbColor::White, Align::Left, false},
+    // The loose search: on the search bar's black strip above the box's right end.
+    {"chkPriblizne", Kind::CheckBox, 7350, 735, 945, 195, "přibližně", VbColor::White, Align::Left, false,
+     "Nerozlišovat velikost písmen ani diakritiku"},
     {"txtHledat", Kind::TextBox, 4800, 960, 3495, 285, "", 0x00E0E0E0, Align::Left, false},
     {"picInformace", Kind::Panel, 2280, 1680, 6495, 5775, "panel.jpg", VbColor::WindowBackground, Align::Left, false},
     {"Bar", Kind::Bar, 1800, 7320, 6855, 135, "", NoColor, Align::Left, false},
@@ -94,7 +99,7 @@ constexpr ControlSpec windowControls[] = {
     {"imgCasopis1", Kind::Picture, 3840, 180, 1245, 345, "tab.gif", NoColor, Align::Left, true},
 };
 // Index in windowControls in front of which the menu arrays lie.
-constexpr int menuArrayPosition = 31;
+constexpr int menuArrayPosition = 32;
 static_assert(std::string_view(windowControls[menuArrayPosition].name) == "imgDVD1");
 
 const ControlSpec helpPanelControls[] = {
@@ -403,6 +408,26 @@ void Menu::buildControls()
             w = option;
             break;
         }
+        case Kind::CheckBox: {
+            // In the option buttons' look: a white caption in their font on
+            // a transparent back, and a white square indicator that the
+            // black bar does not swallow, with a black square when checked.
+            auto *box = new QCheckBox(QString::fromUtf8(s.caption), this);
+            box->setFont(captionFont());
+            box->setFocusPolicy(Qt::TabFocus);
+            box->setToolTip(QString::fromUtf8(s.toolTip));
+            box->setAccessibleDescription(QString::fromUtf8(s.toolTip));
+            place(box, s);
+            whenFirstShown(box, [](QWidget *w) {
+                w->setStyleSheet(QStringLiteral("QCheckBox { color: #ffffff; background: transparent; }"
+                                                "QCheckBox::indicator { width: 9px; height: 9px;"
+                                                " border: 1px solid #808080; background: #ffffff; }"
+                                                "QCheckBox::indicator:checked { width: 5px; height: 5px;"
+                                                " border: 3px solid #ffffff; background: #000000; }"));
+            });
+            w = box;
+            break;
+        }
         case Kind::TextBox: {
             auto *box = new QLineEdit(this);
             place(box, s);
@@ -478,6 +503,7 @@ void Menu::bindControls()
     ZK_BIND(optDVD);
     ZK_BIND(optCD);
     ZK_BIND(optCasopis);
+    ZK_BIND(chkPriblizne);
     ZK_BIND(txtHledat);
     ZK_BIND(picInformace);
     ZK_BIND(Bar);

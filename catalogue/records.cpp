@@ -1,5 +1,7 @@
 #include "catalogue/records.h"
 
+#include "catalogue/codepage.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -312,6 +314,36 @@ bool RecordFile::forEachLine(const LineFn &fn)
     });
 }
 
+namespace {
+
+// Hands on each line of [begin, end), whole lines, in which finder finds
+// its needle. The needle is looked for in text, which holds as many bytes
+// as the lines and has their line ends at the same places (the lines
+// themselves, or their fold); the lines handed on are those of the range.
+bool forEachHit(const NeedleFinder &finder, const char *text, const char *begin, const char *end,
+                const RecordFile::LineFn &fn)
+{
+    const char *textEnd = text + (end - begin);
+    const char *p = text;
+    while (p < textEnd) {
+        const char *h = finder.find(p, textEnd);
+        if (!h)
+            break;
+        const char *start = h;
+        while (start > text && start[-1] != '\n' && start[-1] != '\r')
+            --start;
+        const char *e = findLineEnd(h, textEnd);
+        if (!fn(QByteArrayView(begin + (start - text), e - start)))
+            return false;
+        if (e == textEnd)
+            break;
+        p = e + lineEndLength(e, textEnd);
+    }
+    return true;
+}
+
+} // namespace
+
 bool RecordFile::forEachLineContaining(QByteArrayView needle, const LineFn &fn)
 {
     if (needle.isEmpty() || needle.contains('\r') || needle.contains('\n'))
@@ -320,20 +352,31 @@ bool RecordFile::forEachLineContaining(QByteArrayView needle, const LineFn &fn)
     return readBlocks([&](const char *begin, const char *end) {
         if (!finder.learned())
             finder.learn(begin, end);
-        const char *p = begin;
-        while (p < end) {
-            const char *h = finder.find(p, end);
-            if (!h)
-                break;
-            const char *start = h;
-            while (start > begin && start[-1] != '\n' && start[-1] != '\r')
-                --start;
-            const char *e = findLineEnd(h, end);
-            if (!fn(QByteArrayView(start, e - start)))
+        return forEachHit(finder, begin, begin, end, fn);
+    });
+}
+
+bool RecordFile::forEachLineContainingFolded(QByteArrayView foldedNeedle, const LineFn &fn)
+{
+    if (foldedNeedle.isEmpty() || foldedNeedle.contains('\r') || foldedNeedle.contains('\n'))
+        return true;
+    NeedleFinder finder(foldedNeedle);
+    // The block is folded a piece of whole lines at a time, into a buffer
+    // that stays in the processor's cache while it is searched; a piece
+    // ends at the first line end after FoldPiece bytes.
+    constexpr qsizetype FoldPiece = 128 << 10;
+    QByteArray folded;
+    return readBlocks([&](const char *begin, const char *end) {
+        for (const char *p = begin; p < end;) {
+            const char *cut = end - p > FoldPiece ? findLineEnd(p + FoldPiece, end) : end;
+            if (folded.size() < cut - p)
+                folded.resize(cut - p);
+            cp1250::fold(p, folded.data(), size_t(cut - p));
+            if (!finder.learned())
+                finder.learn(folded.constData(), folded.constData() + (cut - p));
+            if (!forEachHit(finder, folded.constData(), p, cut, fn))
                 return false;
-            if (e == end)
-                break;
-            p = e + lineEndLength(e, end);
+            p = cut;
         }
         return true;
     });

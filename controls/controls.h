@@ -12,6 +12,7 @@
 
 class Grid;
 class ProgressBar;
+class QCheckBox;
 class QLineEdit;
 class QRadioButton;
 
@@ -108,6 +109,7 @@ struct MenuControls
     QRadioButton *optDVD = nullptr;
     QRadioButton *optCD = nullptr;
     QRadioButton *optCasopis = nullptr;
+    QCheckBox *chkPriblizne = nullptr; // the loose search: case and diacritics ignored
     QLineEdit *txtHledat = nullptr;
     Picture *picInformace = nullptr;
     ProgressBar *Bar = nullptr;
