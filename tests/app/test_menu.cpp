@@ -7,6 +7,7 @@
 #include "support/testsupport.h"
 
 #include <QLineEdit>
+#include <QCheckBox>
 #include <QRadioButton>
 #include <QTextLayout>
 #include <QtTest>
@@ -102,6 +103,7 @@ void TestMenu::inventory_data()
     row("optDVD", px(5400, 1320, 975, 195), false, "dvd");
     row("optCD", px(4320, 1320, 1095, 195), false, "cd");
     row("optCasopis", px(2880, 1320, 1455, 195), false, "časopis");
+    row("chkPriblizne", px(7350, 735, 945, 195), false, "přibližně");
     row("txtHledat", px(4800, 960, 3495, 285), false);
     row("picInformace", px(2280, 1680, 6495, 5775), false);
     row("Bar", px(1800, 7320, 6855, 135), false);
@@ -186,6 +188,8 @@ void TestMenu::inventory()
         QVERIFY(label->wordWrap());
     } else if (auto *option = qobject_cast<QRadioButton *>(w)) {
         QCOMPARE(option->text(), caption);
+    } else if (auto *box = qobject_cast<QCheckBox *>(w)) {
+        QCOMPARE(box->text(), caption);
     } else if (auto *picture = qobject_cast<Picture *>(w)) {
         // A picture control is exactly the size of its picture; panels are
         // larger than theirs and cut it.
