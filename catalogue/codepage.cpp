@@ -5,10 +5,6 @@
 
 #include <array>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace cp1250 {
 namespace {
 
@@ -118,30 +114,7 @@ void fold(const char *src, char *dst, std::size_t size)
     const auto &table = tables().fold;
     const auto *in = reinterpret_cast<const unsigned char *>(src);
     auto *out = reinterpret_cast<unsigned char *>(dst);
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time: the ASCII capitals are made small by adding
-    // 0x20 (the table's own mapping of them), and the few bytes of 0x80 and
-    // above then go through the table one by one. Those are left as they
-    // were by the vector step, so that src may be dst.
-    const __m128i beforeA = _mm_set1_epi8('A' - 1);
-    const __m128i afterZ = _mm_set1_epi8('Z' + 1);
-    const __m128i caseBit = _mm_set1_epi8(0x20);
-    for (; i + 16 <= size; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
-        int high = _mm_movemask_epi8(v);
-        // Signed compares: the bytes from 0x80 on are negative, no capital.
-        const __m128i capital = _mm_and_si128(_mm_cmpgt_epi8(v, beforeA), _mm_cmplt_epi8(v, afterZ));
-        v = _mm_or_si128(v, _mm_and_si128(capital, caseBit));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), v);
-        while (high != 0) {
-            const int k = __builtin_ctz(unsigned(high));
-            out[i + std::size_t(k)] = table[in[i + std::size_t(k)]];
-            high &= high - 1;
-        }
-    }
-#endif
-    for (; i < size; ++i)
+    for (std::size_t i = 0; i < size; ++i)
         out[i] = table[in[i]];
 }
 

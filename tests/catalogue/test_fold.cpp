@@ -118,8 +118,8 @@ void TestFold::everythingElseStays()
         QCOMPARE(int(folded(c)), int(byteOf(c)));
 }
 
-// The fold of a buffer, sixteen bytes at a time where it can, is the
-// table's byte for byte: every byte at every place, in place too.
+// The fold of a buffer is the table's byte for byte: every byte at every
+// place, in place too.
 void TestFold::blockFoldIsTheTable()
 {
     QByteArray all;
@@ -195,6 +195,8 @@ void TestFold::foldedLines_data()
     QTest::newRow("CR") << "železného" << QByteArray("\r");
     QTest::newRow("a common letter") << "e" << QByteArray("\r\n");
     QTest::newRow("nowhere") << "qqqq" << QByteArray("\r\n");
+    QTest::newRow("sharp s and a sign") << "straße 5 €" << QByteArray("\n");
+    QTest::newRow("across words") << "KUNdoom" << QByteArray("\r\n");
 }
 
 // The reader hands on exactly the lines whose fold holds the folded text,
@@ -210,6 +212,7 @@ void TestFold::foldedLines()
                                 cp1250::encode(u"zeleznehO"),
                                 cp1250::encode(u"Příliš žluťoučký kůň"),
                                 "Doom III",
+                                cp1250::encode(u"STRAßE 5 €"),
                                 "\t2/05\t14"};
     QList<QByteArray> lines;
     QByteArray file;
