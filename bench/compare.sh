@@ -264,9 +264,15 @@ loose_rows() {
 
 # Prints the rows of one shape under their heading; uses table()'s variables.
 print_table() {
-    echo "Shape \"$shape\": $bytes1 and $bytes10 bytes of records (1M and 10M records, 10 section files of the" \
+    if [ "${ONLY:-}" = loose ]; then
+        echo "Shape \"$shape\": $bytes10 bytes of records (10M records, 10 section files of the $folderName, 1 % of" \
+            "them holding the search word); $runs runs a row, medians; load average before: $loadBefore, after:" \
+            "$(cut -d' ' -f1-3 /proc/loadavg)."
+    else
+        echo "Shape \"$shape\": $bytes1 and $bytes10 bytes of records (1M and 10M records, 10 section files of the" \
         "$folderName, 1 % of them holding the search word); $runs runs a row ($runsBig for the 10M listing, $runsPaint for the first paint), medians;" \
         "load average before: $loadBefore, after: $(cut -d' ' -f1-3 /proc/loadavg)."
+    fi
     echo
     echo "| work | program | peer | ratio | target |"
     echo "|---|---|---|---|---|"
