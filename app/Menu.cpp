@@ -16,6 +16,7 @@
 #include "screens/screens.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
@@ -283,6 +284,25 @@ void Menu::buildControls()
                                    " stop:0.45 #000000, stop:0.55 #ffffff, stop:1 #ffffff); }"));
             });
             return option;
+        }
+        case ControlKind::CheckBox: {
+            // In the option buttons' look: a white caption in their font on
+            // a transparent back, and a white square indicator that the
+            // black bar does not swallow, with a black square when checked.
+            auto *box = new QCheckBox(s.text(index), parent);
+            box->setFont(captionFont());
+            box->setFocusPolicy(Qt::TabFocus);
+            box->setToolTip(QString::fromUtf8(LooseSearchDescription));
+            box->setAccessibleDescription(QString::fromUtf8(LooseSearchDescription));
+            place(box, s, index);
+            whenFirstShown(box, [](QWidget *w) {
+                w->setStyleSheet(QStringLiteral("QCheckBox { color: #ffffff; background: transparent; }"
+                                                "QCheckBox::indicator { width: 9px; height: 9px;"
+                                                " border: 1px solid #808080; background: #ffffff; }"
+                                                "QCheckBox::indicator:checked { width: 5px; height: 5px;"
+                                                " border: 3px solid #ffffff; background: #000000; }"));
+            });
+            return box;
         }
         case ControlKind::TextBox: {
             auto *box = new QLineEdit(parent);

@@ -45,6 +45,7 @@ const char description[] =
     "  1..9, 0          menu entries 1 to 10 (numeric keypad too; Czech layout: + ě š č ř ž ý á í é)\n"
     "  Alt+1..Alt+4     menu entries 11 to 14\n"
     "  Ctrl+F           search screen; Enter in the box searches\n"
+    "  Alt+P            on the search screen: the check box přibližně (loose search)\n"
     "  F1 or Alt+N      help\n"
     "  Alt+I            information\n"
     "  Escape           leave the search screen or a panel, or stop a long load\n"

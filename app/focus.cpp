@@ -4,6 +4,7 @@
 #include "controls/controls.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QHash>
 #include <QKeyEvent>
@@ -209,7 +210,8 @@ void install(MenuControls &c, std::function<void(QWidget *control)> chosen)
         order << c.tab(m).caption;
     for (int i = 1; i <= 14; ++i)
         order << c.lbl[i];
-    order << c.lblI << c.lblH << c.imgZK << c.txtHledat;
+    // The loose search's check box stands above the search box.
+    order << c.lblI << c.lblH << c.imgZK << c.chkPriblizne << c.txtHledat;
     for (Medium m : Media)
         order << c.tab(m).option;
     order << c.Seznam << c.Hledat << c.Label8;

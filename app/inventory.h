@@ -5,6 +5,7 @@
 #include "controls/controls.h"
 #include "controls/window_controls.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRect>

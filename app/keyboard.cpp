@@ -3,6 +3,7 @@
 #include "controls/Grid.h"
 #include "controls/controls.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -55,6 +56,7 @@ const Binding bindings[] = {
     {QKeyCombination(Qt::AltModifier, Qt::Key_N), "lblH"},
     {QKeyCombination(Qt::AltModifier, Qt::Key_I), "lblI"},
     {QKeyCombination(Qt::ControlModifier, Qt::Key_F), "imgHledat"},
+    {QKeyCombination(Qt::AltModifier, Qt::Key_P), "chkPriblizne"},
     {QKeyCombination(Qt::Key_Escape), "escape"},
     {QKeyCombination(Qt::ControlModifier, Qt::Key_Q), "quit"},
 };
@@ -108,7 +110,11 @@ private:
         if (!control || !reachable->isVisible())
             return;
         m_handlers.chosen(control);
-        QMetaObject::invokeMethod(control, "clicked");
+        // A check box's click also turns it over.
+        if (auto *button = qobject_cast<QAbstractButton *>(control))
+            button->click();
+        else
+            QMetaObject::invokeMethod(control, "clicked");
     }
 
     MenuControls &m_c;

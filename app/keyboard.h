@@ -18,6 +18,8 @@ struct MenuControls;
 //                       on the Czech layout, the top row + ě š č ř ž ý á í é)
 //   Alt+1 .. Alt+4      menu entries 11 to 14
 //   Ctrl+F              the search screen (the logo's search button)
+//   Alt+P               on the search screen: checks or clears the loose
+//                       search's check box "přibližně"
 //   F1 or Alt+N         the help panel ("N")
 //   Alt+I               the information panel ("I")
 //   Escape              leaves the search screen or a panel: the right-hand

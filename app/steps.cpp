@@ -9,6 +9,7 @@
 #include "controls/WindowSnapshot.h"
 #include "search/search.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -150,6 +151,7 @@ void enterPressed(Menu &menu)
     const Before before(menu);
     search::Entry entry;
     entry.text = c.txtHledat->text();
+    entry.loose = c.chkPriblizne->isChecked();
     // The buttons are one group, so at most one is checked.
     for (Medium m : Media) {
         if (c.tab(m).option->isChecked())

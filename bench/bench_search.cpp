@@ -3,13 +3,14 @@
 // search button, a click on the medium's option button, the text typed into
 // the box and Enter. Prints what the window then shows and exits.
 //
-//   bench_search FOLDER MEDIUM TEXT [THEN]
+//   bench_search [--loose] FOLDER MEDIUM TEXT [THEN]
 //
 // FOLDER: the application folder, holding Data/Sekce.ini (for example one
 // written by bench/make_catalogue.py); MEDIUM: casopis, cd or dvd; TEXT: the
 // search text, "*" for the full listing; THEN: a second search text typed
 // over the first and entered after it, whose table is then reported (what
-// the process keeps after a large table was replaced by a small one).
+// the process keeps after a large table was replaced by a small one);
+// --loose: the check box "přibližně" is clicked first, for the loose search.
 //
 // Timed with hyperfine, the process's whole run counts: start-up, reading
 // the catalogue, showing the table. The times inside the Enter and up to the
@@ -24,6 +25,7 @@
 #include "catalogue/paths.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
@@ -72,13 +74,17 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: bench_search FOLDER casopis|cd|dvd TEXT [THEN]\n");
+    // The arguments after --loose, if it is given.
+    const bool loose = argc > 1 && QByteArray(argv[1]) == "--loose";
+    const int args = loose ? argc - 1 : argc;
+    char **const arg = loose ? argv + 1 : argv;
+    if (args != 4 && args != 5) {
+        std::fprintf(stderr, "usage: bench_search [--loose] FOLDER casopis|cd|dvd TEXT [THEN]\n");
         return 2;
     }
-    Paths::setApplicationFolder(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
-    const QByteArray medium = QByteArray(argv[2]).toLower();
-    const QString text = QString::fromLocal8Bit(argv[3]);
+    Paths::setApplicationFolder(QDir(QString::fromLocal8Bit(arg[1])).absolutePath());
+    const QByteArray medium = QByteArray(arg[2]).toLower();
+    const QString text = QString::fromLocal8Bit(arg[3]);
 
     Menu window;
     window.show();
@@ -92,8 +98,10 @@ int main(int argc, char *argv[])
     clickInto(&window, centreOf(&window, c.imgHledat));
     QRadioButton *option = medium == "cd" ? c.optCD : medium == "dvd" ? c.optDVD : c.optCasopis;
     clickInto(&window, option->mapTo(&window, QPoint(6, option->height() / 2)));
+    if (loose)
+        clickInto(&window, c.chkPriblizne->mapTo(&window, QPoint(6, c.chkPriblizne->height() / 2)));
     QWidget *box = QApplication::focusWidget();
-    if (box != c.txtHledat || !option->isChecked()) {
+    if (box != c.txtHledat || !option->isChecked() || c.chkPriblizne->isChecked() != loose) {
         std::fprintf(stderr, "the search box did not get the focus\n");
         return 1;
     }
@@ -103,12 +111,12 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    if (argc == 5) {
+    if (args == 5) {
         QTest::keyClick(box, Qt::Key_Return);
         waitForTheWindow([&] { return c.Hledat->gridModel()->pendingRows() == 0; });
         window.grab();
         c.txtHledat->selectAll();
-        QTest::keyClicks(box, QString::fromLocal8Bit(argv[4]));
+        QTest::keyClicks(box, QString::fromLocal8Bit(arg[4]));
     }
 
     QElapsedTimer timer;

@@ -5,6 +5,8 @@
 # records on the magazine), "czech" (titles of Czech words, about 46 bytes a
 # record, on the CD) and "series" (titles of game series that share their
 # first 20 to 40 bytes, on the CD). SHAPES picks them (default all three).
+# ONLY=loose runs only the rows of the loose search (letter case and
+# diacritics ignored), on the 10M catalogue of each shape.
 #
 #   bench/compare.sh [BUILD]
 #
@@ -136,13 +138,19 @@ table() { # shape
             for number in 123 456 789; do candidates+=("$word $number"); done
         done
     fi
-    catalogue "${prefix}1" 1000000 "$shape"
     catalogue "${prefix}10" 10000000 "$shape"
-    local files1=("$work/${prefix}1/Data/$folderName"/s*.txt)
     local files10=("$work/${prefix}10/Data/$folderName"/s*.txt)
-    local bytes1 bytes10
-    bytes1=$(cat "${files1[@]}" | wc -c)
+    local bytes1=- bytes10
     bytes10=$(cat "${files10[@]}" | wc -c)
+    rows=()
+    if [ "${ONLY:-}" = loose ]; then
+        loose_rows
+        print_table
+        return
+    fi
+    catalogue "${prefix}1" 1000000 "$shape"
+    local files1=("$work/${prefix}1/Data/$folderName"/s*.txt)
+    bytes1=$(cat "${files1[@]}" | wc -c)
     # One section of a million records: as bench_open_section writes it for
     # the magazine shape, the million records of the 1M catalogue in one
     # file for the others.
@@ -163,7 +171,6 @@ table() { # shape
         if [ "$hits" -ge 60 ] && [ "$hits" -le 300 ]; then small=$text && break; fi
     done
 
-    rows=()
     local entry folder label files fileArgs mine peer workMs peerMs n target myPeak peerPeak
     # Searches without hits and with 1 % hits: the whole process against grep's.
     for entry in "1 Quetzal 1M,_no_hit" "10 Quetzal 10M,_no_hit" "10 Zorvikon 10M,_1_%_hits"; do
@@ -188,6 +195,8 @@ table() { # shape
                 "$(ratio "$mine" "$peer")" "<= 1.0"
         fi
     done
+
+    loose_rows
 
     # Start-up alone, and start to first paint against a bare window.
     read -r mine _ <<<"$(pair "$runs" "$search $(q "$work/empty") casopis Quetzal" "true")"
@@ -233,9 +242,38 @@ table() { # shape
             "$(ratio "$after" "$fresh")" "<= 1.3"
     fi
 
-    echo "Shape \"$shape\": $bytes1 and $bytes10 bytes of records (1M and 10M records, 10 section files of the" \
+    print_table
+}
+
+# The loose search (letter case and diacritics ignored, the check box
+# "přibližně"): through the window against the exact search of the same
+# text with 1 % hits, and zorvik-search --loose without hits against
+# grep -F -i, which folds the ASCII letters only. Uses table()'s variables.
+loose_rows() {
+    local mine peer fileArgs
+    fileArgs=$(printf '%q ' "${files10[@]}")
+    mine=$(median_of "$runs" "shown and painted" "$search" --loose "$work/${prefix}10" $medium Zorvikon)
+    peer=$(median_of "$runs" "shown and painted" "$search" "$work/${prefix}10" $medium Zorvikon)
+    row "loose search 10M, 1 % hits, Enter to painted table" "$(ms "$mine")" "the exact search $(ms "$peer")" \
+        "$(ratio "$mine" "$peer")" "<= 1.2"
+    read -r mine peer <<<"$(pair "$runs" \
+        "$build/zorvik-search --loose --data $(q "$work/${prefix}10/Data") --medium $medium Quetzal" \
+        "env LC_ALL=C grep -F -i -c Quetzal $fileArgs")"
+    row "\`zorvik-search --loose\` 10M, no hit, whole process" "$(sec "$mine")" "\`grep -F -i -c\` $(sec "$peer")" \
+        "$(ratio "$mine" "$peer")" "<= 1.0"
+}
+
+# Prints the rows of one shape under their heading; uses table()'s variables.
+print_table() {
+    if [ "${ONLY:-}" = loose ]; then
+        echo "Shape \"$shape\": $bytes10 bytes of records (10M records, 10 section files of the $folderName, 1 % of" \
+            "them holding the search word); $runs runs a row, medians; load average before: $loadBefore, after:" \
+            "$(cut -d' ' -f1-3 /proc/loadavg)."
+    else
+        echo "Shape \"$shape\": $bytes1 and $bytes10 bytes of records (1M and 10M records, 10 section files of the" \
         "$folderName, 1 % of them holding the search word); $runs runs a row ($runsBig for the 10M listing, $runsPaint for the first paint), medians;" \
         "load average before: $loadBefore, after: $(cut -d' ' -f1-3 /proc/loadavg)."
+    fi
     echo
     echo "| work | program | peer | ratio | target |"
     echo "|---|---|---|---|---|"

@@ -1,5 +1,7 @@
 #include "catalogue/records.h"
 
+#include "catalogue/codepage.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -7,6 +9,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -312,6 +319,168 @@ bool RecordFile::forEachLine(const LineFn &fn)
     });
 }
 
+namespace {
+
+// Finds the folded needle in text whose fold holds it: a text byte b matches
+// a needle byte c where the fold of b is c. Two places of the needle, the
+// rarest in the first text searched, are tested sixteen text places at a
+// time against every byte that folds to their needle byte; only where
+// both match is the whole window folded and compared. So the text is never
+// folded as a whole.
+class FoldedFinder
+{
+public:
+    explicit FoldedFinder(QByteArrayView needle) : m_needle(needle), m_fold(cp1250::foldTable()) {}
+
+    void learn(const char *text, const char *end)
+    {
+        size_t counts[256] = {};
+        const size_t sample = std::min<size_t>(size_t(end - text), 64 << 10);
+        for (size_t i = 0; i < sample; ++i)
+            ++counts[static_cast<unsigned char>(text[i])];
+        // How often each place of the needle matches in the sample (each
+        // match is a window to compare), and what it costs to test: each
+        // byte that folds to it is one more test of sixteen text places.
+        std::vector<size_t> matches(size_t(m_needle.size()), 0);
+        std::vector<size_t> cost(size_t(m_needle.size()), 0);
+        for (int b = 0; b < 256; ++b) {
+            for (qsizetype k = 0; k < m_needle.size(); ++k) {
+                if (m_fold[size_t(b)] == static_cast<unsigned char>(m_needle[k])) {
+                    matches[size_t(k)] += counts[b];
+                    cost[size_t(k)] += counts[b] + sample / 128;
+                }
+            }
+        }
+        const auto cheapest = [&](qsizetype other) {
+            qsizetype best = -1;
+            for (qsizetype k = 0; k < m_needle.size(); ++k) {
+                if (k != other && (best < 0 || cost[size_t(k)] < cost[size_t(best)]))
+                    best = k;
+            }
+            return best < 0 ? other : best;
+        };
+        m_first = cheapest(-1);
+        // A place that matches less than once in 4096 bytes is test enough.
+        m_second = matches[size_t(m_first)] * 4096 <= sample ? m_first : cheapest(m_first);
+#if defined(__SSE2__)
+        m_firstBytes = bytesFoldingTo(static_cast<unsigned char>(m_needle[m_first]));
+        m_secondBytes = bytesFoldingTo(static_cast<unsigned char>(m_needle[m_second]));
+#endif
+        m_learned = true;
+    }
+    bool learned() const
+    {
+        return m_learned;
+    }
+
+    // The first place in [p, end) where the fold of the text holds the
+    // needle, or nullptr.
+    const char *find(const char *p, const char *end) const
+    {
+        const qsizetype length = m_needle.size();
+        if (end - p < length)
+            return nullptr;
+        const char *last = end - length; // the needle's last possible start
+        const char *start = p;
+#if defined(__SSE2__)
+        for (; last - start >= 15; start += 16) {
+            const __m128i first =
+                matchAny(_mm_loadu_si128(reinterpret_cast<const __m128i *>(start + m_first)), m_firstBytes);
+            __m128i both = first;
+            if (m_second != m_first)
+                both = _mm_and_si128(
+                    first, matchAny(_mm_loadu_si128(reinterpret_cast<const __m128i *>(start + m_second)),
+                                    m_secondBytes));
+            unsigned candidates = unsigned(_mm_movemask_epi8(both));
+            while (candidates != 0) {
+                const char *at = start + __builtin_ctz(candidates);
+                if (matchesAt(at))
+                    return at;
+                candidates &= candidates - 1;
+            }
+        }
+#endif
+        for (; start <= last; ++start) {
+            if (matchesAt(start))
+                return start;
+        }
+        return nullptr;
+    }
+
+private:
+#if defined(__SSE2__)
+    // A byte in all sixteen lanes.
+    struct Lanes
+    {
+        __m128i v;
+    };
+
+    // Each byte that folds to c.
+    std::vector<Lanes> bytesFoldingTo(unsigned char c) const
+    {
+        std::vector<Lanes> bytes;
+        for (int b = 0; b < 256; ++b) {
+            if (m_fold[size_t(b)] == c)
+                bytes.push_back({_mm_set1_epi8(char(b))});
+        }
+        return bytes;
+    }
+
+    // 0xFF in each lane whose byte is one of bytes.
+    static __m128i matchAny(__m128i v, const std::vector<Lanes> &bytes)
+    {
+        __m128i any = _mm_setzero_si128();
+        for (const Lanes &b : bytes)
+            any = _mm_or_si128(any, _mm_cmpeq_epi8(v, b.v));
+        return any;
+    }
+#endif
+
+    bool matchesAt(const char *at) const
+    {
+        for (qsizetype k = 0; k < m_needle.size(); ++k) {
+            if (m_fold[static_cast<unsigned char>(at[k])] != static_cast<unsigned char>(m_needle[k]))
+                return false;
+        }
+        return true;
+    }
+
+    QByteArrayView m_needle;
+    const std::array<unsigned char, 256> &m_fold;
+    qsizetype m_first = 0;
+    qsizetype m_second = 0;
+#if defined(__SSE2__)
+    std::vector<Lanes> m_firstBytes;
+    std::vector<Lanes> m_secondBytes;
+#endif
+    bool m_learned = false;
+};
+
+// Hands on each line of [begin, end), whole lines, in which finder finds
+// its needle.
+template <typename Finder>
+bool forEachHit(const Finder &finder, const char *begin, const char *end, const RecordFile::LineFn &fn)
+{
+    const char *p = begin;
+    while (p < end) {
+        const char *h = finder.find(p, end);
+        if (!h)
+            break;
+        const char *start = h;
+        while (start > begin && start[-1] != '\n' && start[-1] != '\r')
+            --start;
+        const char *e = findLineEnd(h, end);
+        if (!fn(QByteArrayView(start, e - start)))
+            return false;
+        if (e == end)
+            break;
+        p = e + lineEndLength(e, end);
+    }
+    return true;
+}
+
+} // namespace
+
 bool RecordFile::forEachLineContaining(QByteArrayView needle, const LineFn &fn)
 {
     if (needle.isEmpty() || needle.contains('\r') || needle.contains('\n'))
@@ -320,21 +489,19 @@ bool RecordFile::forEachLineContaining(QByteArrayView needle, const LineFn &fn)
     return readBlocks([&](const char *begin, const char *end) {
         if (!finder.learned())
             finder.learn(begin, end);
-        const char *p = begin;
-        while (p < end) {
-            const char *h = finder.find(p, end);
-            if (!h)
-                break;
-            const char *start = h;
-            while (start > begin && start[-1] != '\n' && start[-1] != '\r')
-                --start;
-            const char *e = findLineEnd(h, end);
-            if (!fn(QByteArrayView(start, e - start)))
-                return false;
-            if (e == end)
-                break;
-            p = e + lineEndLength(e, end);
-        }
+        return forEachHit(finder, begin, end, fn);
+    });
+}
+
+bool RecordFile::forEachLineContainingFolded(QByteArrayView foldedNeedle, const LineFn &fn)
+{
+    // No byte folds to a line end but the line end itself.
+    if (foldedNeedle.isEmpty() || foldedNeedle.contains('\r') || foldedNeedle.contains('\n'))
         return true;
+    FoldedFinder finder(foldedNeedle);
+    return readBlocks([&](const char *begin, const char *end) {
+        if (!finder.learned())
+            finder.learn(begin, end);
+        return forEachHit(finder, begin, end, fn);
     });
 }

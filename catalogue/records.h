@@ -40,6 +40,11 @@ public:
     // matches nothing.
     bool forEachLineContaining(QByteArrayView needle, const LineFn &fn);
 
+    // As forEachLineContaining, for the loose search: hands on the lines
+    // whose fold (cp1250::fold) contains foldedNeedle, the search text
+    // folded the same way. The lines handed on are the file's own bytes.
+    bool forEachLineContainingFolded(QByteArrayView foldedNeedle, const LineFn &fn);
+
     // Why the last open() or read failed; empty after one that succeeded.
     // A failed open() or read returns false, so the caller always learns of
     // it: the file then counts as missing or as not read to its end.

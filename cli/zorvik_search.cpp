@@ -37,6 +37,7 @@ struct Options
     Medium medium = Medium::Casopis;
     QString text;       // the text to look for; "*" lists the medium
     qint64 section = 0; // --section N: the table of the medium's section N, in place of a search
+    bool loose = false; // -i, --loose: letter case and diacritics ignored
 };
 
 // What parse() decided: the options, or an end with a status and the text
@@ -96,8 +97,12 @@ void addOptions(QCommandLineParser &parser)
         QStringLiteral("Print the table of the medium's section N (its menu entry N) as the window shows it "
                        "when it is opened, sorted by its first column, in place of a search."),
         QStringLiteral("N")));
+    parser.addOption(QCommandLineOption(
+        {QStringLiteral("i"), QStringLiteral("loose")},
+        QStringLiteral("Search loosely, as the window's check box \"přibližně\" does: letter case and "
+                       "diacritics are ignored (zelezneho finds Železného).")));
     parser.addPositionalArgument(QStringLiteral("TEXT"),
-                                 QStringLiteral("The text to look for (case-sensitive)."));
+                                 QStringLiteral("The text to look for (case-sensitive, unless --loose)."));
 }
 
 Parsed parse(const QStringList &arguments)
@@ -149,6 +154,7 @@ Parsed parse(const QStringList &arguments)
         options.text = texts.front();
     else
         return usageError(QStringLiteral("give one non-empty TEXT or --list."));
+    options.loose = parser.isSet(QStringLiteral("loose"));
     options.dataFolder = parser.value(QStringLiteral("data"));
     if (parser.isSet(QStringLiteral("data")) && options.dataFolder.isEmpty())
         return usageError(QStringLiteral("--data needs a folder."));
@@ -217,7 +223,8 @@ int main(int argc, char *argv[])
         listed = searchcore::listMedium(options.medium, rows, quiet);
     }
     if (!listed) {
-        const searchcore::Needle needle(options.text);
+        const searchcore::Needle needle(options.text,
+                                        options.loose ? searchcore::Match::Loose : searchcore::Match::Exact);
         searchcore::SearchObserver quiet;
         if (options.medium == Medium::Casopis)
             searchcore::searchMagazine(needle, rows, quiet);

@@ -4,6 +4,7 @@
 #include "controls/ProgressBar.h"
 #include "controls/controls.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -39,6 +40,7 @@ void showState(MenuControls &c, const WindowState &s)
     setShown(c.obrHledat, s.searchScreen);
     for (Medium m : Media)
         setShown(c.tab(m).option, s.searchScreen);
+    setShown(c.chkPriblizne, s.searchScreen);
     setShown(c.lblHledany, s.promptShown);
     setShown(c.txtHledat, s.searchScreen);
     setShown(c.lblNapoveda, s.searchScreen);

@@ -12,8 +12,8 @@
 //
 //   X(parent, kind, name, left, top, width, height, caption, color, align, shown)
 //     parent   window, or the panel the control lies on
-//     kind     Panel (a picture with controls on it), Option, TextBox, Bar,
-//              Grid, Label or Picture
+//     kind     Panel (a picture with controls on it), Option, CheckBox,
+//              TextBox, Bar, Grid, Label or Picture
 //     left ... place and size in twips, from the top-left corner of the
 //              window or of its panel
 //     caption  the UTF-8 caption, or the picture's resource name
@@ -26,7 +26,7 @@
 //     twips below the one before; a caption's "%1" is the index. Hidden at
 //     start.
 
-enum class ControlKind { Panel, Option, TextBox, Bar, Grid, Label, Picture };
+enum class ControlKind { Panel, Option, CheckBox, TextBox, Bar, Grid, Label, Picture };
 enum class ControlAlign { Left, Right, Center };
 constexpr quint32 NoColor = 0xFFFFFFFFu;
 
@@ -36,6 +36,8 @@ constexpr quint32 NoColor = 0xFFFFFFFFu;
     X(window, Option, optDVD, 5400, 1320, 975, 195, "dvd", VbColor::White, Left, false) \
     X(window, Option, optCD, 4320, 1320, 1095, 195, "cd", VbColor::White, Left, false) \
     X(window, Option, optCasopis, 2880, 1320, 1455, 195, "časopis", VbColor::White, Left, false) \
+    /* The loose search: on the search bar's black strip above the box's right end. */ \
+    X(window, CheckBox, chkPriblizne, 7350, 735, 945, 195, "přibližně", VbColor::White, Left, false) \
     X(window, TextBox, txtHledat, 4800, 960, 3495, 285, "", 0x00E0E0E0, Left, false) \
     X(window, Panel, picInformace, 2280, 1680, 6495, 5775, "panel.jpg", VbColor::WindowBackground, Left, false) \
     X(window, Bar, Bar, 1800, 7320, 6855, 135, "", NoColor, Left, false) \
@@ -95,10 +97,15 @@ constexpr quint32 NoColor = 0xFFFFFFFFu;
     X(picInformace, Label, Label88, 120, 840, 6015, 735, "Právě si prohlížíte databázi Zorviku. Obsahuje veškerá vydaná čísla a jejich obsah.", VbColor::White, Left, true)
 // clang-format on
 
+// What the loose search's check box does, in full: its tooltip and its
+// accessible description (UTF-8).
+constexpr const char *LooseSearchDescription = "Nerozlišovat velikost písmen ani diakritiku";
+
 class Caption;
 class Grid;
 class Picture;
 class ProgressBar;
+class QCheckBox;
 class QLineEdit;
 class QRadioButton;
 
@@ -111,6 +118,10 @@ template <> struct ControlClass<ControlKind::Panel>
 template <> struct ControlClass<ControlKind::Option>
 {
     using type = QRadioButton;
+};
+template <> struct ControlClass<ControlKind::CheckBox>
+{
+    using type = QCheckBox;
 };
 template <> struct ControlClass<ControlKind::TextBox>
 {

@@ -16,6 +16,13 @@ namespace {
 
 constexpr ColumnWidths ResumedWidths = widthsOf(Pass::Resumed);
 
+// Hands on the lines of file that hold the needle, compared as it says.
+bool forEachHit(RecordFile &file, const Needle &needle, const RecordFile::LineFn &fn)
+{
+    return needle.match == Match::Loose ? file.forEachLineContainingFolded(needle.bytes, fn)
+                                        : file.forEachLineContaining(needle.bytes, fn);
+}
+
 // Searches the record file of section n of a profile section and adds
 // every line that holds the search text. False when the file could not be
 // opened or not read to its end; the hits read before stay.
@@ -36,7 +43,7 @@ bool searchSection(const QString &profileSection, qint64 n, const Needle &needle
     // hits costs no index read.
     std::optional<RowWriter> writer;
     qint64 hits = 0;
-    const bool readToEnd = file.forEachLineContaining(needle.bytes, [&](QByteArrayView line) {
+    const bool readToEnd = forEachHit(file, needle, [&](QByteArrayView line) {
         if (!writer)
             writer.emplace(rows, Index::sectionName(profileSection, n));
         writer->add(line);
@@ -122,10 +129,10 @@ int barMaximum(const QString &section, Medium medium)
 
 } // namespace
 
-Needle::Needle(const QString &text)
+Needle::Needle(const QString &text, Match how) : match(how)
 {
     bool ok = false;
-    bytes = cp1250::encode(text, &ok);
+    bytes = how == Match::Loose ? cp1250::encodeFolded(text, &ok) : cp1250::encode(text, &ok);
     matchable = ok && !bytes.isEmpty();
 }
 
@@ -289,7 +296,7 @@ void readPart(Part &part, const Needle *needle, int cols, const std::function<bo
     });
     std::optional<RowWriter> writer;
     if (needle) {
-        part.readToEnd = file.forEachLineContaining(needle->bytes, [&](QByteArrayView line) {
+        part.readToEnd = forEachHit(file, *needle, [&](QByteArrayView line) {
             if (!writer)
                 writer.emplace(part.rows, part.name);
             writer->add(line);

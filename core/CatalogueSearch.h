@@ -61,13 +61,20 @@ constexpr ColumnWidths NormalWidths = widthsOf(Pass::Normal);
 // false) or a listing of medium.
 QString resultHeader(int col, Medium medium, bool listing);
 
-// The search text as the record files hold it. A text with a character
-// that windows-1250 cannot hold can occur in no record file.
+// How the search text is compared with the record lines: byte for byte,
+// or loose, letter case and diacritics ignored (both folded through
+// cp1250::foldTable()).
+enum class Match { Exact, Loose };
+
+// The search text as the record files hold it, folded for a loose search.
+// A text with a character that windows-1250 cannot hold (in a loose
+// search: not even without its marks) can occur in no record file.
 struct Needle
 {
-    explicit Needle(const QString &text);
+    explicit Needle(const QString &text, Match match = Match::Exact);
     QByteArray bytes;
     bool matchable = false;
+    Match match = Match::Exact;
 };
 
 // The header of the results table's column 2 for a medium: "Strana:" for

@@ -30,7 +30,8 @@ struct Observer : public searchcore::SearchObserver
 void Hledati(const Entry &entry, Found &found, const std::atomic<bool> &stop)
 {
     const Medium medium = *entry.medium;
-    const searchcore::Needle needle(entry.text);
+    const searchcore::Needle needle(entry.text,
+                                    entry.loose ? searchcore::Match::Loose : searchcore::Match::Exact);
     found.rows.setCols(searchcore::ResultColumns);
     Observer observer(stop, found);
     found.ending = medium == Medium::Casopis ? searchcore::searchMagazine(needle, found.rows, observer)

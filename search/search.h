@@ -19,12 +19,13 @@
 
 namespace search {
 
-// One Enter in the search box: the text and the medium of the checked
-// option button.
+// One Enter in the search box: the text, the medium of the checked
+// option button and whether the loose search's check box is checked.
 struct Entry
 {
     QString text;
     std::optional<Medium> medium;
+    bool loose = false; // letter case and diacritics ignored
 };
 
 // What Enter starts besides the state it shows at once.

@@ -7,6 +7,7 @@
 #include "support/guiwindow.h"
 #include "support/testsupport.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTextLayout>
@@ -97,7 +98,8 @@ void TestMenu::inventory_data()
     QTest::addColumn<int>("align"); // horizontal alignment of a caption
 
     for (const ControlSpec &s : WindowControls) {
-        const bool captioned = s.kind == ControlKind::Label || s.kind == ControlKind::Option;
+        const bool captioned =
+            s.kind == ControlKind::Label || s.kind == ControlKind::Option || s.kind == ControlKind::CheckBox;
         const int align = s.align == ControlAlign::Right    ? int(Qt::AlignRight)
                           : s.align == ControlAlign::Center ? int(Qt::AlignHCenter)
                                                             : int(Qt::AlignLeft);
@@ -131,6 +133,8 @@ void TestMenu::inventory()
         QVERIFY(label->wordWrap());
     } else if (auto *option = qobject_cast<QRadioButton *>(w)) {
         QCOMPARE(option->text(), caption);
+    } else if (auto *box = qobject_cast<QCheckBox *>(w)) {
+        QCOMPARE(box->text(), caption);
     } else if (auto *picture = qobject_cast<Picture *>(w)) {
         // A picture control is exactly the size of its picture; panels are
         // larger than theirs and cut it.

@@ -88,6 +88,8 @@ private slots:
     void initTestCase();
     void sameAsOneFileAfterAnother_data();
     void sameAsOneFileAfterAnother();
+    void looseSearch_data();
+    void looseSearch();
 };
 
 void TestCatalogueSearch::initTestCase()
@@ -141,10 +143,10 @@ void TestCatalogueSearch::sameAsOneFileAfterAnother()
     if (!removed.isEmpty())
         QVERIFY(QFile::remove(catalogue.path(removed)));
 
-    const auto run = [&](RowTarget &target, Log &log) {
+    const auto run = [&](RowTarget &target, Log &log, searchcore::Match match = searchcore::Match::Exact) {
         if (text == QLatin1String("*"))
             return QStringLiteral("began %1").arg(searchcore::listMedium(Medium(medium), target, log));
-        const searchcore::Needle needle(text);
+        const searchcore::Needle needle(text, match);
         const searchcore::Ending ending = Medium(medium) == Medium::Casopis
                                               ? searchcore::searchMagazine(needle, target, log)
                                               : searchcore::searchDisc(Medium(medium), needle, target, log);
@@ -169,6 +171,92 @@ void TestCatalogueSearch::sameAsOneFileAfterAnother()
     QCOMPARE(bothLog.blocks, singleLog.blocks);
     if (fixture.isEmpty())
         QVERIFY(both.rows() > 1000);
+
+    // The loose search too, on both threads and one file after the other.
+    if (text == QLatin1String("*"))
+        return;
+    RowStore looseBoth;
+    looseBoth.setCols(searchcore::ResultColumns);
+    Log looseBothLog;
+    const QString looseBothEnd = run(looseBoth, looseBothLog, searchcore::Match::Loose);
+    RowStore looseSingle;
+    looseSingle.setCols(searchcore::ResultColumns);
+    OneByOne looseOneByOne(looseSingle);
+    Log looseSingleLog;
+    const QString looseSingleEnd = run(looseOneByOne, looseSingleLog, searchcore::Match::Loose);
+    QCOMPARE(looseBothEnd, looseSingleEnd);
+    QCOMPARE(cellsOf(looseBoth), cellsOf(looseSingle));
+    QCOMPARE(looseBothLog.lines, looseSingleLog.lines);
+}
+
+void TestCatalogueSearch::looseSearch_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("medium");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QStringList>("looseOnly"); // titles the loose search finds besides the exact one's
+
+    const int casopis = int(Medium::Casopis);
+    const int cd = int(Medium::CD);
+    const int dvd = int(Medium::DVD);
+    QTest::newRow("magazine, diacritics") << "search_magazine" << casopis << "zlutoucky"
+                                          << "" << QStringList{"ŽLUŤOUČKÝ", "Příliš žluťoučký kůň"};
+    QTest::newRow("magazine, typed with them") << "search_magazine" << casopis << "ŽLUŤOUČKÝ"
+                                               << "" << QStringList{"Příliš žluťoučký kůň"};
+    QTest::newRow("magazine, case") << "search_magazine" << casopis << "doom iii"
+                                    << "" << QStringList{"Doom III", "Doom III"};
+    QTest::newRow("magazine, exact hits found again") << "search_magazine" << casopis << "Doom"
+                                                      << "" << QStringList{};
+    QTest::newRow("CD, normal ending") << "search_disc" << cd << "BETA"
+                                       << "" << QStringList{"Beta demo"};
+    QTest::newRow("CD, recovery in the middle") << "search_disc" << cd << "zeta"
+                                                << "Data/CD/patche.txt" << QStringList{"Zeta hudba"};
+    QTest::newRow("DVD, recovery at the last section") << "search_disc" << dvd << "REPORTAZ"
+                                                       << "" << QStringList{"Zeta reportáž"};
+    QTest::newRow("a text no file can hold") << "search_disc" << dvd << "日本"
+                                             << "" << QStringList{};
+}
+
+// The loose search finds every row the exact one finds and the rows that
+// differ from the text only in letter case and diacritics; the disc search
+// goes into its recovery at the same section whichever search runs.
+void TestCatalogueSearch::looseSearch()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, medium);
+    QFETCH(QString, text);
+    QFETCH(QString, removed);
+    QFETCH(QStringList, looseOnly);
+
+    testsupport::Catalogue catalogue(fixture);
+    if (!removed.isEmpty())
+        QVERIFY(QFile::remove(catalogue.path(removed)));
+    const auto run = [&](searchcore::Match match, QStringList *titles, Log &log) {
+        RowStore rows;
+        rows.setCols(searchcore::ResultColumns);
+        const searchcore::Needle needle(text, match);
+        const searchcore::Ending ending = Medium(medium) == Medium::Casopis
+                                              ? searchcore::searchMagazine(needle, rows, log)
+                                              : searchcore::searchDisc(Medium(medium), needle, rows, log);
+        for (int r = 1; r < rows.rows(); ++r)
+            *titles << rows.text(r, 0);
+        return ending;
+    };
+    QStringList exact;
+    QStringList loose;
+    Log exactLog;
+    Log looseLog;
+    const searchcore::Ending exactEnding = run(searchcore::Match::Exact, &exact, exactLog);
+    const searchcore::Ending looseEnding = run(searchcore::Match::Loose, &loose, looseLog);
+    QCOMPARE(looseEnding, exactEnding);
+    const auto resumes = [](const Log &log) { return log.lines.filter(QStringLiteral("resume")); };
+    QCOMPARE(resumes(looseLog), resumes(exactLog));
+
+    QStringList expected = exact + looseOnly;
+    expected.sort();
+    loose.sort();
+    QCOMPARE(loose, expected);
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueSearch)

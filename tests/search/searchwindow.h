@@ -13,6 +13,7 @@
 #include "support/testsupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -61,6 +62,19 @@ public:
         // On its round button: only the button and its caption take the click.
         click(option->mapTo(&menu(), QPoint(6, option->height() / 2)));
         QVERIFY(option->isChecked());
+    }
+
+    // Checks or clears the loose search's check box "přibližně" on the
+    // search screen by a click on its square, where a person clicks.
+    void setLoose(bool on)
+    {
+        if (!c().txtHledat->isVisible())
+            openSearchScreen();
+        QCheckBox *box = c().chkPriblizne;
+        QVERIFY(box->isVisible());
+        if (box->isChecked() != on)
+            click(box->mapTo(&menu(), QPoint(6, box->height() / 2)));
+        QCOMPARE(box->isChecked(), on);
     }
 
     QWidget *focused() { return QApplication::focusWidget(); }

@@ -49,16 +49,24 @@ void TestCommandLineSearch::sameRowsAsTheWindow_data()
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<Disc>("medium");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("loose"); // the check box "přibližně", --loose
 
-    QTest::newRow("magazine hits") << "search_magazine" << Disc::Casopis << "Mafia";
-    QTest::newRow("magazine no hit") << "search_magazine" << Disc::Casopis << "Quetzal";
-    QTest::newRow("magazine accents") << "search_magazine" << Disc::Casopis << "č";
-    QTest::newRow("cd recovery") << "search_disc" << Disc::CD << "/05";
-    QTest::newRow("dvd recovery") << "search_disc" << Disc::DVD << "/05";
-    QTest::newRow("magazine listing") << "search_listing" << Disc::Casopis << "*";
-    QTest::newRow("dvd listing") << "search_listing" << Disc::DVD << "*";
-    QTest::newRow("cd empty listing") << "search_listing" << Disc::CD << "*";
-    QTest::newRow("many rows") << "search_sizes" << Disc::Casopis << "a";
+    QTest::newRow("magazine hits") << "search_magazine" << Disc::Casopis << "Mafia" << false;
+    QTest::newRow("magazine no hit") << "search_magazine" << Disc::Casopis << "Quetzal" << false;
+    QTest::newRow("magazine accents") << "search_magazine" << Disc::Casopis << "č" << false;
+    QTest::newRow("cd recovery") << "search_disc" << Disc::CD << "/05" << false;
+    QTest::newRow("dvd recovery") << "search_disc" << Disc::DVD << "/05" << false;
+    QTest::newRow("magazine listing") << "search_listing" << Disc::Casopis << "*" << false;
+    QTest::newRow("dvd listing") << "search_listing" << Disc::DVD << "*" << false;
+    QTest::newRow("cd empty listing") << "search_listing" << Disc::CD << "*" << false;
+    QTest::newRow("many rows") << "search_sizes" << Disc::Casopis << "a" << false;
+    QTest::newRow("loose, diacritics") << "search_magazine" << Disc::Casopis << "zlutoucky" << true;
+    QTest::newRow("loose, case") << "search_magazine" << Disc::Casopis << "DOOM" << true;
+    QTest::newRow("loose, no hit") << "search_magazine" << Disc::Casopis << "Quetzal" << true;
+    QTest::newRow("loose, cd recovery") << "search_disc" << Disc::CD << "ZETA" << true;
+    QTest::newRow("loose, dvd recovery") << "search_disc" << Disc::DVD << "reportaz" << true;
+    QTest::newRow("loose, listing") << "search_listing" << Disc::DVD << "*" << true;
+    QTest::newRow("loose, many rows") << "search_sizes" << Disc::Casopis << "A" << true;
 }
 
 void TestCommandLineSearch::sameRowsAsTheWindow()
@@ -66,8 +74,14 @@ void TestCommandLineSearch::sameRowsAsTheWindow()
     QFETCH(QString, fixture);
     QFETCH(Disc, medium);
     QFETCH(QString, text);
+    QFETCH(bool, loose);
 
     SearchWindow w(fixture);
+    if (loose) {
+        w.setLoose(true);
+        if (QTest::currentTestFailed())
+            return;
+    }
     SEARCH(w, medium, text);
     QStringList shown;
     Grid *table = w.table();
@@ -83,6 +97,8 @@ void TestCommandLineSearch::sameRowsAsTheWindow()
     QProcess cli;
     QStringList args{QStringLiteral("--data"), w.catalogue().path(QStringLiteral("Data")),
                      QStringLiteral("--medium"), mediumName(medium)};
+    if (loose)
+        args << QStringLiteral("--loose");
     args << (text == QLatin1String("*") ? QStringLiteral("--list") : text);
     cli.start(QStringLiteral(ZORVIK_SEARCH_PROGRAM), args);
     QVERIFY(cli.waitForFinished(60000));
@@ -277,7 +293,8 @@ void TestCommandLineSearch::helpAndVersion()
     QVERIFY2(help.startsWith(
                  "Usage: zorvik-search [--data DIR] --medium casopis|cd|dvd (TEXT | --list | --section N)\n"),
              qPrintable(help));
-    for (const char *option : {"--help", "--version", "--data <DIR>", "--medium <MEDIUM>", "--list"})
+    for (const char *option :
+         {"--help", "--version", "--data <DIR>", "--medium <MEDIUM>", "--list", "-i, --loose"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
     // Only the program's own options: none of Qt's.
     QVERIFY(!help.contains("--help-all"));
