@@ -300,8 +300,19 @@ public:
                 break;
             const unsigned char lead = raw[m_pos];
             if (lead < 0x80) {
-                to[out++] = char(lead);
-                ++m_pos;
+                // A run of ASCII, most of a Czech text, goes as it is.
+                const qint64 span = std::min(m_end - m_pos, room - out);
+                qint64 n = 1;
+                for (std::uint64_t word = 0; n + 8 <= span; n += 8) {
+                    std::memcpy(&word, raw + m_pos + n, 8);
+                    if (word & 0x8080808080808080u)
+                        break;
+                }
+                while (n < span && raw[m_pos + n] < 0x80)
+                    ++n;
+                std::memcpy(to + out, raw + m_pos, size_t(n));
+                out += n;
+                m_pos += n;
                 continue;
             }
             const int length = sequenceLength(raw + m_pos, m_end - m_pos);
