@@ -89,10 +89,13 @@ opening::Rows load(const opening::Section &section, std::atomic<qint64> &progres
     opening::Rows opened = opening::read(section, &progress, &stop);
     // The count is stored only for a record file read to its end. Where it
     // is not stored (a read-only catalogue, a failed save), the index keeps
-    // its old count and the table is sized by its rows all the same.
+    // its old count and the table is sized by its rows all the same. The
+    // save reads the stop flag again while it waits for the index's lock and
+    // before its new file replaces the index: an opening called off (Escape,
+    // a close request) stores nothing and waits for no other instance.
     if (opened.readWhole && !stop)
         Index::write(section.profileSection, Index::countKey(section.n),
-                     QString::number(opened.rows->rows() - 1));
+                     QString::number(opened.rows->rows() - 1), &stop);
     return opened;
 }
 

@@ -57,7 +57,8 @@ QString CtiHodnotu(const QString &section, const QString &key, const QString &de
     return fit(value ? IndexForm::decode(text.encoding, *value) : def);
 }
 
-bool ZapisHodnotu(const QString &section, const QString &key, const QString &value, const QString &file)
+bool ZapisHodnotu(const QString &section, const QString &key, const QString &value, const QString &file,
+                  const std::atomic<bool> *stop)
 {
     // A name or value that would break the file's line structure, or a name
     // that no read would find again, is not written: the store fails, as a
@@ -69,7 +70,7 @@ bool ZapisHodnotu(const QString &section, const QString &key, const QString &val
         return false;
 
     // The file keeps the encoding it declares; a new file is windows-1250.
-    return IndexSave::update(Paths::localPath(file), [&](const QByteArray *old) -> std::optional<QByteArray> {
+    const auto change = [&](const QByteArray *old) -> std::optional<QByteArray> {
         const IndexForm::Text text = IndexForm::fromFile(old ? *old : QByteArray());
         const auto encode = [&](const QString &s) { return IndexForm::encode(text.encoding, s); };
         const QByteArray body =
@@ -77,7 +78,8 @@ bool ZapisHodnotu(const QString &section, const QString &key, const QString &val
         if (old && body == text.body)
             return std::nullopt;
         return IndexForm::toFile(text, body);
-    });
+    };
+    return IndexSave::update(Paths::localPath(file), change, stop);
 }
 
 } // namespace Module2

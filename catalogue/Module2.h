@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 // Reading and writing single values of a profile file (the section index),
 // with the semantics of the Windows profile functions that the catalogue
 // was made for. Neither routine keeps state: the file is read afresh on
@@ -26,6 +28,9 @@ QString CtiHodnotu(const QString &section, const QString &key, const QString &de
 // Names and values that the file cannot hold are refused the same way: a
 // line break or NUL anywhere, an empty name, blanks at either end of a name,
 // '=' in the key or a key starting with ';' or '[', ']' in the section.
-bool ZapisHodnotu(const QString &section, const QString &key, const QString &value, const QString &file);
+// A stop flag that reads true by the time the new file would replace the
+// old one calls the store off: false, and the file stays as it was.
+bool ZapisHodnotu(const QString &section, const QString &key, const QString &value, const QString &file,
+                  const std::atomic<bool> *stop = nullptr);
 
 } // namespace Module2

@@ -66,11 +66,11 @@ QString value(const QString &section, const QString &key, const QString &def)
     return Module2::CtiHodnotu(section, key, def, 5000, Paths::indexPath());
 }
 
-bool write(const QString &section, const QString &key, const QString &value)
+bool write(const QString &section, const QString &key, const QString &value, const std::atomic<bool> *stop)
 {
     if (Location::readOnly()) // a packaged catalogue keeps its bytes
         return false;
-    return Module2::ZapisHodnotu(section, key, value, Paths::indexPath());
+    return Module2::ZapisHodnotu(section, key, value, Paths::indexPath(), stop);
 }
 
 bool wholeNumber(const QString &text, qint64 *value)

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 
 // The vocabulary of the section index (Sekce.ini): the media and their
 // profile sections, the keys that describe a section, and typed readers of
@@ -32,8 +33,10 @@ QString headerKey(qint64 n, int col); // "Sloupec<n>_<col>"
 QString value(const QString &section, const QString &key, const QString &def = QString());
 
 // Writes a value to the section index; true when the index holds it
-// afterwards. A failed write leaves the index as it was.
-bool write(const QString &section, const QString &key, const QString &value);
+// afterwards. A failed write leaves the index as it was, and so does one
+// whose stop flag (when given) reads true before it is done (IndexSave).
+bool write(const QString &section, const QString &key, const QString &value,
+           const std::atomic<bool> *stop = nullptr);
 
 // The whole number a value holds, blanks around it allowed; false for an
 // empty or other text.

@@ -1,5 +1,7 @@
 #include "catalogue/indexsave.h"
 
+#include "catalogue/regularfile.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -138,7 +141,15 @@ QString temporaryPrefix(const QString &fileName)
     return QLatin1Char('.') + fileName + QStringLiteral(".zorvik-");
 }
 
-enum class Lock { Held, Busy, Unusable };
+enum class Lock { Held, Busy, Unusable, Stopped };
+
+bool stopped(const std::atomic<bool> *stop)
+{
+    return stop && stop->load(std::memory_order_relaxed);
+}
+
+// How often a wait for the lock looks at the stop flag, in nanoseconds.
+constexpr qint64 StopCheck = 5 * 1000000;
 
 // The signal that ends a wait for an flock at its deadline: its handler
 // does nothing, so that only the wait is interrupted.
@@ -158,11 +169,12 @@ int wakeSignal()
     return signal;
 }
 
-// Takes the flock on fd, waiting until the deadline. The wait blocks in the
-// kernel, which hands the lock to its waiters in turn (a poll could miss it
-// for ever between one holder's saves); a timer that signals this thread
-// every few milliseconds from the deadline on ends it.
-Lock flockUntil(int fd, const QDeadlineTimer &deadline)
+// Takes the flock on fd, waiting until the deadline or until stop turns
+// true. The wait blocks in the kernel, which hands the lock to its waiters
+// in turn (a poll could miss it for ever between one holder's saves); a
+// timer that signals this thread every few milliseconds from the deadline
+// on ends it, and with a stop flag from the start, to look at the flag.
+Lock flockUntil(int fd, const QDeadlineTimer &deadline, const std::atomic<bool> *stop)
 {
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
@@ -173,6 +185,8 @@ Lock flockUntil(int fd, const QDeadlineTimer &deadline)
             return Lock::Unusable; // no flock on this file system
         break;
     }
+    if (stopped(stop))
+        return Lock::Stopped;
     struct sigevent event
     {
     };
@@ -186,6 +200,8 @@ Lock flockUntil(int fd, const QDeadlineTimer &deadline)
             QThread::msleep(2);
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
                 return Lock::Held;
+            if (stopped(stop))
+                return Lock::Stopped;
         }
         return Lock::Busy;
     }
@@ -193,13 +209,15 @@ Lock flockUntil(int fd, const QDeadlineTimer &deadline)
     sigemptyset(&wake);
     sigaddset(&wake, event.sigev_signo);
     ::pthread_sigmask(SIG_UNBLOCK, &wake, &before);
-    const qint64 left = std::max<qint64>(deadline.remainingTimeNSecs(), 1);
+    qint64 left = std::max<qint64>(deadline.remainingTimeNSecs(), 1);
+    if (stop)
+        left = std::min(left, StopCheck);
     struct itimerspec when
     {
     };
     when.it_value.tv_sec = time_t(left / 1000000000);
     when.it_value.tv_nsec = long(left % 1000000000);
-    when.it_interval.tv_nsec = 5 * 1000000; // again, should one come before the flock blocks
+    when.it_interval.tv_nsec = StopCheck; // again, should one come before the flock blocks
     ::timer_settime(timer, 0, &when, nullptr);
     Lock result = Lock::Busy;
     for (;;) {
@@ -209,6 +227,10 @@ Lock flockUntil(int fd, const QDeadlineTimer &deadline)
         }
         if (errno != EINTR) {
             result = Lock::Unusable;
+            break;
+        }
+        if (stopped(stop)) {
+            result = Lock::Stopped;
             break;
         }
         if (deadline.hasExpired())
@@ -222,7 +244,7 @@ Lock flockUntil(int fd, const QDeadlineTimer &deadline)
 // Takes the flock on the lock file beside the file. The lock file stays
 // (it is empty): removing it would let a new file be locked while a waiter
 // still waits on the old one.
-Lock takeLock(const QString &lockPath, const QDeadlineTimer &deadline, Fd &fd)
+Lock takeLock(const QString &lockPath, const QDeadlineTimer &deadline, const std::atomic<bool> *stop, Fd &fd)
 {
     const QByteArray path = QFile::encodeName(lockPath);
     // An flock needs only a descriptor, so a lock file another user left
@@ -242,17 +264,17 @@ Lock takeLock(const QString &lockPath, const QDeadlineTimer &deadline, Fd &fd)
     };
     if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode))
         return Lock::Unusable;
-    return flockUntil(f, deadline);
+    return flockUntil(f, deadline, stop);
 }
 
 // Removes the temporary files that killed saves of this file left: only
-// names of the exact form, regular files owned by this user, and only when
-// no live writer holds the flock on them.
+// names of the exact form, regular files, and only when no live writer
+// holds the flock on them. Whoever owns them: a save as root gives its
+// file the owner of the file it replaces.
 void removeStaleTemporaries(const QString &folder, const QString &fileName)
 {
     const QStringList names =
         QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    const uid_t me = ::geteuid();
     for (const QString &name : names) {
         if (!isTemporaryName(name, fileName))
             continue;
@@ -261,7 +283,7 @@ void removeStaleTemporaries(const QString &folder, const QString &fileName)
         struct stat st
         {
         };
-        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me)
+        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
             continue; // a live writer's, or no flock here to tell
@@ -273,12 +295,12 @@ void removeStaleTemporaries(const QString &folder, const QString &fileName)
     }
 }
 
-enum class Replaced { Done, Failed };
+enum class Replaced { Done, Failed, Stopped };
 
 // Writes bytes to a new file beside target and renames it over target,
 // with the old file's group and mode (and, as root, owner) when there is one.
 Replaced replace(const QString &folder, const QString &fileName, const QString &target,
-                 const QByteArray &bytes, const struct stat *old)
+                 const QByteArray &bytes, const struct stat *old, const std::atomic<bool> *stop)
 {
     const QString name =
         temporaryPrefix(fileName) + QString::number(::getpid()) + QLatin1Char('-') +
@@ -322,6 +344,12 @@ Replaced replace(const QString &folder, const QString &fileName, const QString &
     // file or the new one, never an empty one.
     if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0)
         return discard(systemError(errno));
+    // A save that is no longer wanted stores nothing, however far it got:
+    // the flag is read at the last moment.
+    if (stopped(stop)) {
+        ::unlink(tmp.constData());
+        return Replaced::Stopped;
+    }
     if (::rename(tmp.constData(), QFile::encodeName(target).constData()) != 0)
         return discard(systemError(errno));
     fd.reset();
@@ -370,7 +398,7 @@ bool isTemporaryName(const QString &name, const QString &fileName)
 
 std::optional<QByteArray> readRegular(const QString &path)
 {
-    Fd fd(openNoBlock(QFile::encodeName(path), O_RDONLY));
+    Fd fd(RegularFile::open(QFile::encodeName(path)));
     QByteArray bytes;
     if (fd.get() < 0 || !readAllFd(fd.get(), bytes))
         return std::nullopt;
@@ -378,7 +406,8 @@ std::optional<QByteArray> readRegular(const QString &path)
 }
 
 bool update(const QString &path,
-            const std::function<std::optional<QByteArray>(const QByteArray *old)> &change)
+            const std::function<std::optional<QByteArray>(const QByteArray *old)> &change,
+            const std::atomic<bool> *stop)
 {
     QString target = path;
     const QFileInfo info(path);
@@ -394,14 +423,17 @@ bool update(const QString &path,
     Fd lock;
     const Lock locked =
         takeLock(folder + QLatin1Char('/') + temporaryPrefix(fileName) + QStringLiteral("lock"),
-                 QDeadlineTimer(LockWait), lock);
+                 QDeadlineTimer(LockWait), stop, lock);
+    // Stopped while the lock was waited for, or as it came: nothing is done.
+    if (locked == Lock::Stopped || stopped(stop))
+        return false;
     if (locked == Lock::Busy) {
         tell(target, QStringLiteral("another program holds its lock"));
         return false;
     }
 
     const QByteArray targetPath = QFile::encodeName(target);
-    Fd fd(openNoBlock(targetPath, O_RDONLY));
+    Fd fd(RegularFile::open(targetPath));
     if (fd.get() < 0 && errno != ENOENT)
         return false;
     const bool exists = fd.get() >= 0;
@@ -420,7 +452,7 @@ bool update(const QString &path,
         return true;
     if (exists && !mayWrite(targetPath, st))
         return false; // read-only for this user: the start-up says so
-    return replace(folder, fileName, target, *updated, exists ? &st : nullptr) == Replaced::Done;
+    return replace(folder, fileName, target, *updated, exists ? &st : nullptr, stop) == Replaced::Done;
 }
 
 } // namespace IndexSave

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -25,8 +26,8 @@
 //   give it the old owner, nothing is stored. A writer other than root who
 //   is not the owner becomes the owner.
 // - Temporary files that killed saves left are removed under the lock: only
-//   names of exactly the form above, owned by the user, and not locked by a
-//   live writer.
+//   names of exactly the form above, and not locked by a live writer,
+//   whoever owns them (a save as root gives its file the old file's owner).
 // - A file without its owner's write bit is never written, by anyone; a file
 //   the user may not write is not replaced either.
 // - Only a regular file is read or written (a link is followed).
@@ -38,8 +39,15 @@ namespace IndexSave {
 // stores what it returns; nothing returned stores nothing. True when the
 // file holds what change wanted; false when the file could not be read or
 // written, or the lock was not had: the file is then as it was.
+//
+// stop, when given, calls the save off: once it reads true, nothing is
+// stored and the save returns false without a word on stderr. It is read
+// before the lock is waited for, during the wait (which it ends at once:
+// another instance's lock is not waited out) and right before the new file
+// is renamed over the file, which then stays as it was.
 bool update(const QString &path,
-            const std::function<std::optional<QByteArray>(const QByteArray *old)> &change);
+            const std::function<std::optional<QByteArray>(const QByteArray *old)> &change,
+            const std::atomic<bool> *stop = nullptr);
 
 // The file's bytes, or nothing for a missing, unreadable or oversized file
 // or one that is not regular. A named pipe or device is never opened.

@@ -1,14 +1,23 @@
 #include "catalogue/records.h"
 
 #include "catalogue/codepage.h"
+#include "catalogue/regularfile.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <unistd.h>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -179,6 +188,195 @@ qsizetype lineEndLength(const char *p, const char *end)
     return (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
 }
 
+// Reads up to size bytes, fewer only at the end of the file: the count, or
+// -1 with errno set.
+qint64 readFull(int fd, char *to, qint64 size)
+{
+    qint64 got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, to + got, size_t(size - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+const char ByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The windows-1250 byte of each character of the Basic Multilingual Plane;
+// '?' where the code page has none.
+const std::array<char, 65536> &cp1250Bytes()
+{
+    static const std::array<char, 65536> table = [] {
+        QString all(65536, Qt::Uninitialized);
+        for (int u = 0; u < 65536; ++u)
+            all[u] = QChar(char16_t(u));
+        const QByteArray bytes = cp1250::encode(all);
+        std::array<char, 65536> t{};
+        std::copy(bytes.begin(), bytes.end(), t.begin());
+        return t;
+    }();
+    return table;
+}
+
+// Says once a run for each file that it is read as UTF-8, as its letters
+// would otherwise look wrong with no word of why.
+void tellReadAsUtf8(const QString &path)
+{
+    static QMutex mutex;
+    static QSet<QString> told;
+    {
+        const QMutexLocker locker(&mutex);
+        if (told.contains(path))
+            return;
+        told.insert(path);
+    }
+    QString program = QCoreApplication::applicationName();
+    if (program.isEmpty())
+        program = QStringLiteral("zorvik");
+    const QByteArray line =
+        QStringLiteral("%1: %2 begins with a UTF-8 byte order mark: it is read as UTF-8, and the letters "
+                       "that windows-1250 lacks show as \"?\".\n")
+            .arg(program, QDir::toNativeSeparators(path))
+            .toLocal8Bit();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
+}
+
+// The text of a record file that begins with a UTF-8 byte order mark, in
+// windows-1250 as the rows hold every record: each character becomes one
+// byte, the code page's own or '?' for one it lacks, and so does each byte
+// that is no part of a well-formed UTF-8 sequence. ASCII stays as it is,
+// line ends and tabs included. The file's bytes go through a buffer of
+// their own, so that a character cut at a buffer's end comes whole.
+class Utf8Source
+{
+public:
+    explicit Utf8Source(int fd) : m_fd(fd), m_raw(new char[RawSize]) {}
+
+    // Fills to with up to room bytes, fewer only at the end of the file:
+    // the count, or -1 with errno set.
+    qint64 read(char *to, qint64 room)
+    {
+        const auto &table = cp1250Bytes();
+        const auto *raw = reinterpret_cast<const unsigned char *>(m_raw.get());
+        qint64 out = 0;
+        while (out < room) {
+            if (m_end - m_pos < 4 && !m_atEnd) {
+                // Room for more, the few bytes left kept in front of them.
+                std::memmove(m_raw.get(), m_raw.get() + m_pos, size_t(m_end - m_pos));
+                m_end -= m_pos;
+                m_pos = 0;
+                const qint64 got = readFull(m_fd, m_raw.get() + m_end, RawSize - m_end);
+                if (got < 0)
+                    return -1;
+                m_atEnd = got == 0;
+                m_end += got;
+                continue;
+            }
+            if (m_pos == m_end)
+                break;
+            const unsigned char lead = raw[m_pos];
+            if (lead < 0x80) {
+                // A run of ASCII, most of a Czech text, goes as it is.
+                const qint64 span = std::min(m_end - m_pos, room - out);
+                qint64 n = 1;
+                for (std::uint64_t word = 0; n + 8 <= span; n += 8) {
+                    std::memcpy(&word, raw + m_pos + n, 8);
+                    if (word & 0x8080808080808080u)
+                        break;
+                }
+                while (n < span && raw[m_pos + n] < 0x80)
+                    ++n;
+                std::memcpy(to + out, raw + m_pos, size_t(n));
+                out += n;
+                m_pos += n;
+                continue;
+            }
+            const int length = sequenceLength(raw + m_pos, m_end - m_pos);
+            char byte = '?';
+            if (length > 0) {
+                char32_t code = lead & (0x7F >> length);
+                for (int k = 1; k < length; ++k)
+                    code = (code << 6) | (raw[m_pos + k] & 0x3F);
+                if (code <= 0xFFFF)
+                    byte = table[code];
+            }
+            to[out++] = byte;
+            m_pos += std::max(length, 1);
+        }
+        return out;
+    }
+
+private:
+    static constexpr qint64 RawSize = qint64(1) << 20;
+
+    // The length of the well-formed sequence at p (2 to 4 bytes; no
+    // overlong form, no surrogate, nothing above U+10FFFF), or 0.
+    static int sequenceLength(const unsigned char *p, qint64 available)
+    {
+        const unsigned char lead = p[0];
+        int length = 0;
+        unsigned char low = 0x80, high = 0xBF; // the second byte's range
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            return 0;
+        }
+        if (available < length || p[1] < low || p[1] > high)
+            return 0;
+        for (int k = 2; k < length; ++k) {
+            if (p[k] < 0x80 || p[k] > 0xBF)
+                return 0;
+        }
+        return length;
+    }
+
+    int m_fd;
+    std::unique_ptr<char[]> m_raw;
+    qint64 m_pos = 0;
+    qint64 m_end = 0;
+    bool m_atEnd = false;
+};
 } // namespace
 
 bool RecordFile::open(const QString &path)
@@ -187,17 +385,16 @@ bool RecordFile::open(const QString &path)
     m_error.clear();
     m_open = false;
     // Only a regular file: a named pipe would block the open until a writer
-    // comes, and a device such as /dev/zero would be read forever.
-    QFileInfo info(path);
-    if (path.isEmpty() || (info.exists() && !info.isFile())) {
-        m_error = QStringLiteral("not a file: ") + path;
+    // comes, and a device such as /dev/zero would be read forever. The file
+    // is opened without waiting and looked at through its descriptor, so
+    // that a name swapped for a pipe meanwhile is refused, not waited on.
+    bool notRegular = false;
+    const int fd = path.isEmpty() ? -1 : RegularFile::open(QFile::encodeName(path), 0, &notRegular);
+    if (fd < 0) {
+        m_error = path.isEmpty() || notRegular ? QStringLiteral("not a file: ") + path : systemError(errno);
         return false;
     }
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly)) {
-        m_error = probe.errorString();
-        return false;
-    }
+    ::close(fd);
     m_open = true;
     return true;
 }
@@ -212,18 +409,30 @@ template <typename Scan> bool RecordFile::readBlocks(Scan &&scan)
         return false;
     }
     m_error.clear();
-    if (!QFileInfo(m_path).isFile()) { // gone or replaced since open()
-        m_error = QStringLiteral("not a file: ") + m_path;
+    // Opened again, as the file may be gone or replaced since open().
+    bool notRegular = false;
+    const Descriptor file(RegularFile::open(QFile::encodeName(m_path), 0, &notRegular));
+    if (file.get() < 0) {
+        m_error = notRegular ? QStringLiteral("not a file: ") + m_path : systemError(errno);
         return false;
     }
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_error = file.errorString();
-        return false;
+    // A file that begins with a UTF-8 byte order mark is read as UTF-8 and
+    // handed on in windows-1250; any other goes as its bytes are.
+    std::optional<Utf8Source> utf8;
+    char mark[3];
+    if (::pread(file.get(), mark, 3, 0) == 3 && std::memcmp(mark, ByteOrderMark, 3) == 0) {
+        if (::lseek(file.get(), 3, SEEK_SET) != 3) {
+            m_error = systemError(errno);
+            return false;
+        }
+        utf8.emplace(file.get());
+        tellReadAsUtf8(m_path);
     }
+    const auto fill = [&](char *to, qint64 room) {
+        return utf8 ? utf8->read(to, room) : readFull(file.get(), to, room);
+    };
     ReadBuffer buffer;
-    qsizetype held = 0; // bytes in buffer not yet scanned
-    bool first = true;
+    qsizetype held = 0;    // bytes in buffer not yet scanned
     bool skipping = false; // inside the rest of a line cut at MaxLineLength
     for (;;) {
         if (held == qsizetype(buffer.size())) {
@@ -243,22 +452,14 @@ template <typename Scan> bool RecordFile::readBlocks(Scan &&scan)
         }
         // The rest of an overlong line goes a block at a time, as reading does.
         const qint64 room = qint64(buffer.size()) - held;
-        const qint64 got =
-            file.read(buffer.data() + held, skipping ? std::min<qint64>(room, BlockSize) : room);
+        const qint64 got = fill(buffer.data() + held, skipping ? std::min<qint64>(room, BlockSize) : room);
         if (got < 0) {
-            m_error = file.errorString();
+            m_error = systemError(errno);
             return false;
         }
         const bool atEnd = got == 0;
         qsizetype size = held + qsizetype(got);
         const char *begin = buffer.data();
-        if (first && size > 0) {
-            first = false;
-            if (size >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0) {
-                size -= 3;
-                std::memmove(buffer.data(), begin + 3, size_t(size));
-            }
-        }
         if (skipping) {
             const char *lineEnd = findLineEnd(begin, begin + size);
             if (lineEnd == begin + size) {

@@ -9,8 +9,13 @@
 // Reading a record file line by line. A record file holds one record a
 // line in windows-1250; lines end with CR LF, and also with a lone LF or a
 // lone CR (files copied through other systems); the last line needs no line
-// end. A line of length 0 is no record and is never handed on. A UTF-8 byte
-// order mark at the very start of the file is skipped.
+// end. A line of length 0 is no record and is never handed on.
+//
+// A file that begins with a UTF-8 byte order mark is UTF-8 text: the mark is
+// skipped, and the rest is handed on in windows-1250 as every other file's
+// lines are, each character as its byte in the code page, or as '?' where
+// the code page has none (as for each byte that is no well-formed UTF-8).
+// Such a file is named on stderr once a run.
 //
 // A line longer than MaxLineLength bytes is handed on as its first
 // MaxLineLength bytes: the rest of it is skipped, and it still counts as one
@@ -28,7 +33,8 @@ public:
     // Opens the file at path (a local path, see Paths::localPath). False
     // when it cannot be opened: missing, a folder, unreadable, or not a
     // regular file (a named pipe or a device, which could block or never end).
-    // The file is looked up again by each read.
+    // The file is looked up again by each read. Neither waits on what it
+    // finds: a name that turns into a named pipe meanwhile is refused.
     bool open(const QString &path);
 
     // Reads every non-empty line to the end of the file. False when reading

@@ -112,5 +112,23 @@ def sections_case() -> None:
     write(data / "DVD" / "ctyri_pole.txt", lines("Beta\t2\tv2\tx2", "Alfa\t1\tv1\tx1"))
 
 
+def utf8_records_case() -> None:
+    """A record file saved as UTF-8 with a byte order mark beside one in
+    windows-1250: its letters show as they are, and the characters that
+    windows-1250 lacks (a smiley, a game pad beyond 16 bits) as "?"."""
+    data = FIXTURES / "utf8_records" / "Data"
+    casopis = [("Pocet sekci", "2")]
+    casopis += section(1, "Recenze", r"\Data\Casopis\recenze.txt", "3", MAG, "5")
+    casopis += section(2, "Novinky", r"\Data\Casopis\novinky.txt", "3", MAG, "1")
+    write(data / "Sekce.ini", index([("Casopis", casopis), ("CD", [("Pocet sekci", "0")]),
+                                     ("DVD", [("Pocet sekci", "0")])]))
+    utf8 = lines("Příliš žluťoučký kůň\t12/04\t34", "Ďábelské ódy\t1/05\t2", "Smajlík \u263a a €\t2/05\t4",
+                 "Hra \U0001f3ae roku\t3/05\t6", "Zaklínač\t4/05\t8")
+    (data / "Casopis").mkdir(parents=True, exist_ok=True)
+    (data / "Casopis" / "recenze.txt").write_bytes(b"\xef\xbb\xbf" + utf8.encode("utf-8"))
+    write(data / "Casopis" / "novinky.txt", lines("Řada novinek\t1/05\t3"))
+
+
 if __name__ == "__main__":
     sections_case()
+    utf8_records_case()

@@ -55,6 +55,7 @@ private slots:
     void openingHidesThePanels();
     void barAdvancesWhileLoading_data();
     void barAdvancesWhileLoading();
+    void recordFileInUtf8();
 
 private:
     MenuControls &c() { return m_w->menu().controls(); }
@@ -627,6 +628,19 @@ void TestOpenSection::barAdvancesWhileLoading()
     QVERIFY(!watcher.tableShown);
     QVERIFY(!c().Bar->isVisible());
     QCOMPARE(c().Bar->Value(), 0);
+}
+
+// A record file saved as UTF-8 with a byte order mark opens with its
+// letters as they are, and the characters that windows-1250 lacks as '?'.
+void TestOpenSection::recordFileInUtf8()
+{
+    m_w.reset(); // its catalogue goes before the next one is set
+    m_w = std::make_unique<testsupport::GuiWindow>("utf8_records");
+    open("lblCasopis", {1});
+    QCOMPARE(rows(), (QStringList{u("Ďábelské ódy|1/05|2"), u("Hra ? roku|3/05|6"),
+                                  u("Příliš žluťoučký kůň|12/04|34"), u("Smajlík ? a €|2/05|4"),
+                                  u("Zaklínač|4/05|8")}));
+    verifyLoadedTable("5");
 }
 
 QTEST_MAIN(TestOpenSection)

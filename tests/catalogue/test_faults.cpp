@@ -14,11 +14,17 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using testsupport::Catalogue;
@@ -178,6 +184,8 @@ private slots:
     void unreachableRecordFile_data();
     void unreachableRecordFile();
     void recordFileGoneBetweenOpenAndRead();
+    void namedPipeSwappedIn_data();
+    void namedPipeSwappedIn();
     void skippedLineCallsTheBlockHook();
     void undefinedBytesKeepTheirCodePoints();
     void indexStartingWithByteOrderMark();
@@ -425,6 +433,66 @@ void TestFaults::recordFileGoneBetweenOpenAndRead()
     QVERIFY(readLines(file, &ok).isEmpty());
     QVERIFY(!ok);
     QVERIFY(!file.forEachLineContaining("a", [](QByteArrayView) { return true; }));
+}
+
+void TestFaults::namedPipeSwappedIn_data()
+{
+    QTest::addColumn<bool>("index"); // the index swapped, else a record file
+    QTest::newRow("record file") << false;
+    QTest::newRow("index") << true;
+}
+
+// Another writer in a shared folder swaps the file's name with a named pipe
+// over and over (renameat2 exchange), so that a look at the path and the
+// open that follows see different things. No read waits on the pipe: each
+// one reads the whole file or finds no file. The reads run in a child
+// process that an alarm ends, should one wait after all.
+void TestFaults::namedPipeSwappedIn()
+{
+    QFETCH(bool, index);
+    Catalogue cat;
+    const QString path = index ? cat.indexPath() : cat.path("Data/zaznamy.txt");
+    const QByteArray lines = "a\tb\r\nc\r\n";
+    cat.write(index ? "Data/Sekce.ini" : "Data/zaznamy.txt", index ? SampleIndex : lines);
+    const QString pipe = cat.path("Data/roura");
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray to = QFile::encodeName(pipe);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) != 0 ||
+        ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) != 0)
+        QSKIP("no renameat2 exchange on this file system");
+
+    constexpr int Reads = 3000;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(60);
+        std::atomic<bool> done{false};
+        std::thread swapper([&] {
+            while (!done)
+                ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE);
+        });
+        int wrong = 0;
+        for (int i = 0; i < Reads; ++i) {
+            if (index) {
+                const QString value = Module2::CtiHodnotu("Casopis", "Polozek1", "-", 100, path);
+                wrong += value != QLatin1String("12") && value != QLatin1String("-");
+                continue;
+            }
+            RecordFile file;
+            if (!file.open(path))
+                continue;
+            bool ok = false;
+            const QList<QByteArray> read = readLines(file, &ok);
+            wrong += ok ? read != QList<QByteArray>{"a\tb", "c"} : !read.isEmpty();
+        }
+        done = true;
+        swapper.join();
+        ::_exit(wrong == 0 ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(!WIFSIGNALED(status), "a read waited on the named pipe");
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "a read gave other lines than the file's");
 }
 
 // The rest of an overlong line without a line end is skipped a block at a

@@ -7,7 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QtTest>
+
+#include <cstdio>
+#include <unistd.h>
 
 using testsupport::Catalogue;
 
@@ -30,6 +34,8 @@ private slots:
     void linesContaining_data();
     void linesContaining();
     void linesContainingAcrossBlocks();
+    void utf8AcrossBlocks();
+    void utf8FileNamedOnceARun();
     void fields_data();
     void fields();
     void codePage();
@@ -212,6 +218,35 @@ void TestRecords::lines_data()
                                                    "a\r\n")
                                      << L{"a"};
     QTest::newRow("NUL bytes kept") << QByteArray("a\0b\r\n", 5) << L{QByteArray("a\0b", 3)};
+    // A file that begins with the mark is UTF-8: its lines come in
+    // windows-1250, a character the code page lacks as one '?', and so each
+    // byte that is no well-formed UTF-8.
+    QTest::newRow("UTF-8 letters")
+        << QByteArray("\xEF\xBB\xBF"
+                      "P\xC5\x99\xC3\xADli\xC5\xA1\t\xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD\r\n"
+                      "\xE2\x82\xAC 5\r\n")
+        << L{"P\xF8\xEDli\x9A\t\x9Elu\x9Dou\xE8k\xFD", "\x80 5"};
+    QTest::newRow("UTF-8, characters the code page lacks") << QByteArray("\xEF\xBB\xBF"
+                                                                         "a\xE2\x98\xBA"
+                                                                         "b\xF0\x9F\x8E\xAE"
+                                                                         "c\xC3\xB1\r\n")
+                                                           << L{"a?b?c?"};
+    QTest::newRow("UTF-8, bytes that are no UTF-8") << QByteArray("\xEF\xBB\xBF"
+                                                                  "\xFF"
+                                                                  "a\xC5"
+                                                                  "b\xC0\xAF"
+                                                                  "c\xED\xA0\x80"
+                                                                  "d\xF4\x90\x80\x80"
+                                                                  "e\x80\r\n\xC5")
+                                                    << L{"?a?b??c???d????e?", "?"};
+    QTest::newRow("UTF-8, line ends as in other files") << QByteArray("\xEF\xBB\xBF"
+                                                                      "\r\n\xC5\xA1\ra\nb")
+                                                        << L{"\x9A", "a", "b"};
+    QTest::newRow("only the mark") << QByteArray("\xEF\xBB\xBF") << L{};
+    QTest::newRow("a mark further on is bytes") << QByteArray("a\r\n\xEF\xBB\xBF"
+                                                              "b\xC5\xA1")
+                                                << L{"a", "\xEF\xBB\xBF"
+                                                          "b\xC5\xA1"};
 }
 
 void TestRecords::lines()
@@ -326,6 +361,95 @@ void TestRecords::linesContainingAcrossBlocks()
         QCOMPARE(hits.size(), expected.size());
         QVERIFY2(hits == expected, needle.constData());
     }
+}
+
+// A UTF-8 file larger than the read blocks: characters of two, three and
+// four bytes fall on every block edge and come whole, in windows-1250; the
+// search finds them by their windows-1250 bytes.
+void TestRecords::utf8AcrossBlocks()
+{
+    const QString words[] = {QString::fromUtf8("Příliš"),       QString::fromUtf8("žluťoučký"),
+                             QString::fromUtf8("kůň"),          QString::fromUtf8("úpěl €"),
+                             QString::fromUtf8("ďábelské ódy"), QString::fromUtf8("☺")};
+    QByteArray bytes = "\xEF\xBB\xBF";
+    QList<QByteArray> expected;
+    for (int i = 0; bytes.size() < RecordFile::BlockSize * 2 + 4096; ++i) {
+        QString line = QString::number(i) + QLatin1Char('\t');
+        for (int k = 0; k <= i % 7; ++k)
+            line += words[(i + k) % 6];
+        const QString gamePad = QString::fromUtf8("\U0001F3AE");
+        if (i % 5 == 0)
+            line += gamePad; // four bytes, one '?'
+        bytes += line.toUtf8() + "\r\n";
+        line.replace(gamePad, QStringLiteral("?"));
+        expected += cp1250::encode(line);
+    }
+    QCOMPARE(readLines(bytes), expected);
+
+    Catalogue cat;
+    cat.write("r.txt", bytes);
+    const QByteArray needle = cp1250::encode(QString::fromUtf8("kůňúpěl"));
+    QList<QByteArray> hits;
+    for (const QByteArray &line : expected)
+        if (line.contains(needle))
+            hits += line;
+    QVERIFY(!hits.isEmpty());
+    RecordFile file;
+    QVERIFY(file.open(cat.path("r.txt")));
+    QList<QByteArray> found;
+    QVERIFY(file.forEachLineContaining(needle, [&](QByteArrayView line) {
+        found.append(line.toByteArray());
+        return true;
+    }));
+    QCOMPARE(found.size(), hits.size());
+    QVERIFY(found == hits);
+}
+
+// What reading writes on stderr, while fn runs.
+template <typename F> QByteArray stderrOf(F &&fn)
+{
+    QTemporaryFile capture;
+    if (!capture.open())
+        return "<no capture>";
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(capture.handle(), 2);
+    fn();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    capture.seek(0);
+    return capture.readAll();
+}
+
+// A UTF-8 file is named on stderr the first time it is read in a run, not
+// at every read; a windows-1250 file is not named.
+void TestRecords::utf8FileNamedOnceARun()
+{
+    Catalogue cat;
+    cat.write("Data/utf8.txt", "\xEF\xBB\xBF"
+                               "\xC5\xA1\r\n");
+    cat.write("Data/jiny.txt", "\xEF\xBB\xBF"
+                               "a\r\n");
+    cat.write("Data/cp1250.txt", "\x9A\r\n");
+    const auto readAll = [&](const char *name) {
+        RecordFile file;
+        QVERIFY(file.open(cat.path(name)));
+        QVERIFY(file.forEachLine([](QByteArrayView) { return true; }));
+    };
+    const QByteArray told = stderrOf([&] {
+        for (int i = 0; i < 3; ++i) {
+            readAll("Data/utf8.txt");
+            readAll("Data/cp1250.txt");
+        }
+        readAll("Data/jiny.txt");
+    });
+    const QList<QByteArray> lines = told.split('\n');
+    QCOMPARE(lines.size(), 3); // two lines and what follows the last line end
+    QVERIFY2(lines.at(0).contains(QFile::encodeName(cat.path("Data/utf8.txt"))), told.constData());
+    QVERIFY2(lines.at(0).contains("UTF-8"), told.constData());
+    QVERIFY2(lines.at(1).contains(QFile::encodeName(cat.path("Data/jiny.txt"))), told.constData());
+    QVERIFY(stderrOf([&] { readAll("Data/utf8.txt"); }).isEmpty());
 }
 
 void TestRecords::fields_data()

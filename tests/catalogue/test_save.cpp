@@ -14,6 +14,10 @@
 #include <QStringEncoder>
 #include <QtTest>
 
+#include <atomic>
+#include <optional>
+#include <thread>
+
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
@@ -90,6 +94,9 @@ Owner ownerOf(const QString &path)
     return {st.st_uid, st.st_gid, mode_t(st.st_mode & 07777)};
 }
 
+// When a save's stop flag turns true.
+enum class Stop { BeforeTheSave, WhileTheLockIsHeld, BeforeTheLockIsGivenUp, BeforeTheRename };
+
 char *toString(const Owner &o)
 {
     return QTest::toString(
@@ -99,6 +106,7 @@ char *toString(const Owner &o)
 } // namespace
 
 Q_DECLARE_METATYPE(Owner)
+Q_DECLARE_METATYPE(Stop)
 
 class TestSave : public QObject
 {
@@ -112,6 +120,8 @@ private slots:
     void temporaryFiles_data();
     void temporaryFiles();
     void temporaryFilesOfOthersStay();
+    void stoppedSaveStoresNothing_data();
+    void stoppedSaveStoresNothing();
     void lockThatCannotBeUsed_data();
     void lockThatCannotBeUsed();
     void staleLockIsTakenOver();
@@ -262,32 +272,38 @@ void TestSave::temporaryFiles_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("removed");
+    QTest::addColumn<int>("owner"); // the file given to this user (as root); -1 leaves it
     // %1 is the pid of a process that has ended, %2 this test's own.
-    QTest::newRow("ours, writer gone") << ".Sekce.ini.zorvik-%1-0000beef" << true;
-    QTest::newRow("ours, writer's pid alive but not locked") << ".Sekce.ini.zorvik-%2-00c0ffee" << true;
-    QTest::newRow("upper-case hex") << ".Sekce.ini.zorvik-%1-0000BEEF" << false;
-    QTest::newRow("plus before the pid") << ".Sekce.ini.zorvik-+%1-0000beef" << false;
-    QTest::newRow("leading zero") << ".Sekce.ini.zorvik-0%1-0000beef" << false;
-    QTest::newRow("blank before the pid") << ".Sekce.ini.zorvik- %1-0000beef" << false;
-    QTest::newRow("blank after the pid") << ".Sekce.ini.zorvik-%1 -0000beef" << false;
-    QTest::newRow("0x in the hex part") << ".Sekce.ini.zorvik-%1-0x12ab34" << false;
-    QTest::newRow("blank in the hex part") << ".Sekce.ini.zorvik-%1-0000 eef" << false;
-    QTest::newRow("plus in the hex part") << ".Sekce.ini.zorvik-%1-+000beef" << false;
-    QTest::newRow("pid beyond 32 bits") << ".Sekce.ini.zorvik-4294967297-0000beef" << false;
-    QTest::newRow("pid 0") << ".Sekce.ini.zorvik-0-0000beef" << false;
-    QTest::newRow("short hex") << ".Sekce.ini.zorvik-%1-beef" << false;
-    QTest::newRow("long hex") << ".Sekce.ini.zorvik-%1-0000beef0" << false;
-    QTest::newRow("no pid") << ".Sekce.ini.zorvik-x-0000beef" << false;
-    QTest::newRow("another file's") << ".Jine.ini.zorvik-%1-0000beef" << false;
-    QTest::newRow("a backup") << "Sekce.ini.bak" << false;
+    QTest::newRow("ours, writer gone") << ".Sekce.ini.zorvik-%1-0000beef" << true << -1;
+    QTest::newRow("ours, writer's pid alive but not locked") << ".Sekce.ini.zorvik-%2-00c0ffee" << true << -1;
+    // A save as root gives its new file the index owner's uid: a killed
+    // one leaves a file of another user's, which is its own all the same.
+    QTest::newRow("ours, owned by another user") << ".Sekce.ini.zorvik-%1-0000beef" << true << 1000;
+    QTest::newRow("another file's, owned by another user") << ".Jine.ini.zorvik-%1-0000beef" << false << 1000;
+    QTest::newRow("upper-case hex") << ".Sekce.ini.zorvik-%1-0000BEEF" << false << -1;
+    QTest::newRow("plus before the pid") << ".Sekce.ini.zorvik-+%1-0000beef" << false << -1;
+    QTest::newRow("leading zero") << ".Sekce.ini.zorvik-0%1-0000beef" << false << -1;
+    QTest::newRow("blank before the pid") << ".Sekce.ini.zorvik- %1-0000beef" << false << -1;
+    QTest::newRow("blank after the pid") << ".Sekce.ini.zorvik-%1 -0000beef" << false << -1;
+    QTest::newRow("0x in the hex part") << ".Sekce.ini.zorvik-%1-0x12ab34" << false << -1;
+    QTest::newRow("blank in the hex part") << ".Sekce.ini.zorvik-%1-0000 eef" << false << -1;
+    QTest::newRow("plus in the hex part") << ".Sekce.ini.zorvik-%1-+000beef" << false << -1;
+    QTest::newRow("pid beyond 32 bits") << ".Sekce.ini.zorvik-4294967297-0000beef" << false << -1;
+    QTest::newRow("pid 0") << ".Sekce.ini.zorvik-0-0000beef" << false << -1;
+    QTest::newRow("short hex") << ".Sekce.ini.zorvik-%1-beef" << false << -1;
+    QTest::newRow("long hex") << ".Sekce.ini.zorvik-%1-0000beef0" << false << -1;
+    QTest::newRow("no pid") << ".Sekce.ini.zorvik-x-0000beef" << false << -1;
+    QTest::newRow("another file's") << ".Jine.ini.zorvik-%1-0000beef" << false << -1;
+    QTest::newRow("a backup") << "Sekce.ini.bak" << false << -1;
 }
 
-// A save removes the temporary files that killed saves left: only names of
-// the exact form it writes, and nothing else.
+// A save removes the temporary files that killed saves left, whoever owns
+// them: only names of the exact form it writes, and nothing else.
 void TestSave::temporaryFiles()
 {
     QFETCH(QString, name);
     QFETCH(bool, removed);
+    QFETCH(int, owner);
     Catalogue cat;
     cat.write("Data/Sekce.ini", "[Casopis]\r\nPolozek1=12\r\n");
     const pid_t gone = ::fork();
@@ -296,6 +312,12 @@ void TestSave::temporaryFiles()
     ::waitpid(gone, nullptr, 0);
     name = name.arg(gone).arg(::getpid());
     cat.write("Data/" + name, "[Casopis]\r\n");
+    if (owner >= 0) {
+        if (::geteuid() != 0)
+            QSKIP("only root gives a file to another user");
+        QVERIFY(::chown(QFile::encodeName(cat.path("Data/" + name)).constData(), uid_t(owner),
+                        gid_t(owner)) == 0);
+    }
 
     QVERIFY(Module2::ZapisHodnotu("Casopis", "Polozek1", "13", Paths::indexPath()));
 
@@ -308,7 +330,7 @@ void TestSave::temporaryFiles()
 }
 
 // Temporary files of the exact form stay while a live writer holds them
-// locked, and when another user owns them.
+// locked, whoever owns them.
 void TestSave::temporaryFilesOfOthersStay()
 {
     Catalogue cat;
@@ -319,16 +341,87 @@ void TestSave::temporaryFilesOfOthersStay()
     QVERIFY(held.open(QIODevice::ReadOnly));
     QVERIFY(::flock(held.handle(), LOCK_EX | LOCK_NB) == 0);
     QStringList expected{"Sekce.ini", writing};
+    QFile foreignHeld;
     if (::geteuid() == 0) {
         const QString foreign = ".Sekce.ini.zorvik-1-89abcdef";
         cat.write("Data/" + foreign, "[Casopis]\r\n");
         QVERIFY(::chown(QFile::encodeName(cat.path("Data/" + foreign)).constData(), 1000, 1000) == 0);
+        foreignHeld.setFileName(cat.path("Data/" + foreign));
+        QVERIFY(foreignHeld.open(QIODevice::ReadOnly));
+        QVERIFY(::flock(foreignHeld.handle(), LOCK_EX | LOCK_NB) == 0);
         expected.append(foreign);
     }
     expected.sort();
 
     QVERIFY(Module2::ZapisHodnotu("Casopis", "Polozek1", "13", Paths::indexPath()));
 
+    QCOMPARE(entries(cat.path("Data")), expected);
+}
+
+void TestSave::stoppedSaveStoresNothing_data()
+{
+    QTest::addColumn<Stop>("when");
+    QTest::addColumn<bool>("cleanedUp"); // whether the save got as far as the clean-up
+    QTest::newRow("before the save") << Stop::BeforeTheSave << false;
+    QTest::newRow("while another instance holds the lock") << Stop::WhileTheLockIsHeld << false;
+    QTest::newRow("just before another instance gives up the lock") << Stop::BeforeTheLockIsGivenUp << false;
+    QTest::newRow("after the change, before the rename") << Stop::BeforeTheRename << true;
+}
+
+// A save whose stop flag turns true stores nothing, wherever it is: the
+// index keeps its bytes and no file of the save stays beside it. While it
+// waits for another instance's lock it ends at the flag: a lock given up
+// after the flag turned true is not taken (the save would then clean up).
+void TestSave::stoppedSaveStoresNothing()
+{
+    QFETCH(Stop, when);
+    QFETCH(bool, cleanedUp);
+    Catalogue cat;
+    const QByteArray original = "[Casopis]\r\nPolozek1=12\r\n";
+    cat.write("Data/Sekce.ini", original);
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const QString stale = ".Sekce.ini.zorvik-" + QString::number(gone) + "-0000beef";
+    cat.write("Data/" + stale, "[Casopis]\r\n");
+    const QString lockPath = cat.path("Data/.Sekce.ini.zorvik-lock");
+    cat.write("Data/.Sekce.ini.zorvik-lock", QByteArray());
+    QFile other(lockPath); // another instance's hold of the lock
+    QVERIFY(other.open(QIODevice::ReadOnly));
+    const bool locked = when == Stop::WhileTheLockIsHeld || when == Stop::BeforeTheLockIsGivenUp;
+    if (locked)
+        QVERIFY(::flock(other.handle(), LOCK_EX | LOCK_NB) == 0);
+
+    std::atomic<bool> stop = when == Stop::BeforeTheSave;
+    bool changed = false;
+    std::optional<bool> stored;
+    std::thread saver([&] {
+        stored = IndexSave::update(
+            cat.indexPath(),
+            [&](const QByteArray *old) -> std::optional<QByteArray> {
+                changed = true;
+                if (when == Stop::BeforeTheRename)
+                    stop = true;
+                return QByteArray(*old).replace("12", "13");
+            },
+            &stop);
+    });
+    if (locked) {
+        QTRY_VERIFY_WITH_TIMEOUT(testsupport::flockWaitedFor(lockPath), 10000);
+        stop = true;
+        if (when == Stop::BeforeTheLockIsGivenUp)
+            other.close();
+    }
+    saver.join();
+
+    QCOMPARE(stored, std::optional<bool>(false));
+    QCOMPARE(changed, cleanedUp);
+    QCOMPARE(cat.read("Data/Sekce.ini"), original);
+    QStringList expected{"Sekce.ini"};
+    if (!cleanedUp)
+        expected.append(stale);
+    expected.sort();
     QCOMPARE(entries(cat.path("Data")), expected);
 }
 

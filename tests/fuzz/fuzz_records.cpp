@@ -3,22 +3,29 @@
 // Input: "layout|offset|stop|needle", a line feed, then the record file's
 // bytes. The file is read through RecordFile from a real file and checked
 // against a plain splitter with the same rules: CR LF, a lone LF and a lone
-// CR end a line, empty lines are skipped, a UTF-8 byte order mark at the
-// start is skipped, fields are separated by tabs. forEachLineContaining must
-// hand on exactly the lines of forEachLine that contain the needle.
+// CR end a line, empty lines are skipped, fields are separated by tabs. A
+// file that begins with a UTF-8 byte order mark is UTF-8: the plain
+// converter turns each well-formed sequence into the windows-1250 byte that
+// decodes to its character, or '?', and each other byte into '?', before
+// the lines are split. forEachLineContaining must hand on exactly the lines
+// of forEachLine that contain the needle.
 //
 // The reader works in blocks of RecordFile::BlockSize bytes, far more than a
 // fuzz input holds. So that the block edges see the fuzzed bytes, layout
 // 'l' puts lines of filler before them and layout 'x' one long run of filler
 // without a line end (it joins the first fuzzed line); either way the
-// fuzzed bytes start offset bytes before the first block ends. Any other
+// fuzzed bytes start offset bytes before the first block ends (a byte order
+// mark at their start goes before the filler, so that the UTF-8 bytes meet
+// the block edges too). Any other
 // layout writes the bytes alone. stop > 0 makes the callback stop after that
 // many lines.
 
+#include "catalogue/codepage.h"
 #include "catalogue/records.h"
 #include "fuzz_support.h"
 
 #include <algorithm>
+#include <map>
 
 using namespace fuzz;
 
@@ -30,10 +37,71 @@ namespace {
 
 const std::string fillerLine = std::string(998, 'y') + "\r\n";
 
-NO_COVERAGE std::vector<std::string> referenceLines(std::string_view bytes)
+const std::string_view mark = "\xEF\xBB\xBF";
+
+NO_COVERAGE unsigned byteAt(std::string_view bytes, size_t i)
 {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        bytes.remove_prefix(3);
+    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0x100u;
+}
+
+NO_COVERAGE bool in(unsigned c, unsigned low, unsigned high)
+{
+    return c >= low && c <= high;
+}
+
+// UTF-8 to windows-1250, one byte a character, by the table of well-formed
+// sequences; the code page's bytes from what each of them decodes to.
+NO_COVERAGE std::string referenceCp1250(std::string_view utf8)
+{
+    static const std::map<char32_t, char> bytesOf = [] {
+        std::map<char32_t, char> m;
+        for (int b = 255; b >= 1; --b)
+            m[char32_t(cp1250::decode(QByteArray(1, char(b))).at(0).unicode())] = char(b);
+        m[0] = '\0';
+        return m;
+    }();
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) { // ASCII is the same in both
+            out += utf8[i++];
+            continue;
+        }
+        const unsigned b0 = byteAt(utf8, i), b1 = byteAt(utf8, i + 1), b2 = byteAt(utf8, i + 2),
+                       b3 = byteAt(utf8, i + 3);
+        size_t length = 0;
+        if (in(b0, 0xC2, 0xDF) && in(b1, 0x80, 0xBF))
+            length = 2;
+        else if (((b0 == 0xE0 && in(b1, 0xA0, 0xBF)) || (in(b0, 0xE1, 0xEC) && in(b1, 0x80, 0xBF)) ||
+                  (b0 == 0xED && in(b1, 0x80, 0x9F)) || (in(b0, 0xEE, 0xEF) && in(b1, 0x80, 0xBF))) &&
+                 in(b2, 0x80, 0xBF))
+            length = 3;
+        else if (((b0 == 0xF0 && in(b1, 0x90, 0xBF)) || (in(b0, 0xF1, 0xF3) && in(b1, 0x80, 0xBF)) ||
+                  (b0 == 0xF4 && in(b1, 0x80, 0x8F))) &&
+                 in(b2, 0x80, 0xBF) && in(b3, 0x80, 0xBF))
+            length = 4;
+        if (length == 0) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        const QString character = QString::fromUtf8(utf8.data() + i, qsizetype(length));
+        const auto found =
+            character.size() == 1 ? bytesOf.find(char32_t(character.at(0).unicode())) : bytesOf.end();
+        out += found == bytesOf.end() ? '?' : found->second;
+        i += length;
+    }
+    return out;
+}
+
+NO_COVERAGE std::vector<std::string> referenceLines(std::string_view file)
+{
+    std::string converted;
+    std::string_view bytes = file;
+    if (bytes.substr(0, 3) == mark) {
+        converted = referenceCp1250(bytes.substr(3));
+        bytes = converted;
+    }
     std::vector<std::string> lines;
     size_t start = 0;
     for (size_t i = 0; i <= bytes.size(); ++i) {
@@ -91,10 +159,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string &needle = in.params[3];
 
     std::string contents = in.file;
-    if (layout == 'l' || layout == 'x')
+    if (layout == 'l' || layout == 'x') {
+        const bool utf8 = std::string_view(contents).substr(0, 3) == mark;
         contents =
+            (utf8 ? std::string(mark) : std::string()) +
             filler(layout, size_t(RecordFile::BlockSize) - std::min<size_t>(offset, RecordFile::BlockSize)) +
-            contents;
+            contents.substr(utf8 ? 3 : 0);
+    }
 
     static const QString path = scratchFile("records.txt");
     writeFile(path, contents);

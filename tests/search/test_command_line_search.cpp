@@ -60,6 +60,8 @@ void TestCommandLineSearch::sameRowsAsTheWindow_data()
     QTest::newRow("dvd listing") << "search_listing" << Disc::DVD << "*" << false;
     QTest::newRow("cd empty listing") << "search_listing" << Disc::CD << "*" << false;
     QTest::newRow("many rows") << "search_sizes" << Disc::Casopis << "a" << false;
+    QTest::newRow("UTF-8 record file") << "utf8_records" << Disc::Casopis << "?" << false;
+    QTest::newRow("UTF-8 record file listing") << "utf8_records" << Disc::Casopis << "*" << false;
     QTest::newRow("loose, diacritics") << "search_magazine" << Disc::Casopis << "zlutoucky" << true;
     QTest::newRow("loose, case") << "search_magazine" << Disc::Casopis << "DOOM" << true;
     QTest::newRow("loose, no hit") << "search_magazine" << Disc::Casopis << "Quetzal" << true;
@@ -117,7 +119,8 @@ void TestCommandLineSearch::sameSectionAsTheWindow_data()
     const QList<std::pair<QString, Disc>> catalogues{{"sections", Disc::Casopis},
                                                      {"sections", Disc::CD},
                                                      {"search_magazine", Disc::Casopis},
-                                                     {"search_disc", Disc::DVD}};
+                                                     {"search_disc", Disc::DVD},
+                                                     {"utf8_records", Disc::Casopis}};
     for (const auto &[fixture, medium] : catalogues) {
         for (int entry = 1; entry <= 7; ++entry)
             QTest::addRow("%s %s %d", qPrintable(fixture), qPrintable(mediumName(medium)), entry)

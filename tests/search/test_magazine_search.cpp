@@ -26,6 +26,8 @@ private slots:
     void unreadableSectionIsPassedOver();
     void lineLongerThanKept_data();
     void lineLongerThanKept();
+    void recordFileInUtf8_data();
+    void recordFileInUtf8();
 };
 
 void TestMagazineSearch::lineTest_data()
@@ -296,6 +298,35 @@ void TestMagazineSearch::lineLongerThanKept()
     }
     QCOMPARE(found, titles);
     QCOMPARE(w.c().lblPolozek->text(), QString::number(titles.size()));
+}
+
+void TestMagazineSearch::recordFileInUtf8_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("Czech letters") << QString::fromUtf8("žluť")
+                                   << QStringList{"Příliš žluťoučký kůň|12/04|34|Recenze"};
+    QTest::newRow("a character the code page holds")
+        << QString::fromUtf8("€") << QStringList{"Smajlík ? a €|2/05|4|Recenze"};
+    QTest::newRow("the characters it lacks are question marks")
+        << "?" << QStringList{"Hra ? roku|3/05|6|Recenze", "Smajlík ? a €|2/05|4|Recenze"};
+    QTest::newRow("a character it lacks matches nothing") << QString::fromUtf8("☺") << QStringList();
+    QTest::newRow("listing beside a windows-1250 file")
+        << "*" << QStringList{"Ďábelské ódy|1/05|2|Recenze",           "Hra ? roku|3/05|6|Recenze",
+                              "Příliš žluťoučký kůň|12/04|34|Recenze", "Řada novinek|1/05|3|Novinky",
+                              "Smajlík ? a €|2/05|4|Recenze",          "Zaklínač|4/05|8|Recenze"};
+}
+
+// A record file saved as UTF-8 with a byte order mark shows its letters as
+// they are, and the characters that windows-1250 lacks as '?'.
+void TestMagazineSearch::recordFileInUtf8()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, rows);
+    SearchWindow w("utf8_records");
+    SEARCH(w, Disc::Casopis, text);
+    QCOMPARE(w.dataRows(), rows);
+    QCOMPARE(w.c().lblNenalezeno->isVisible(), rows.isEmpty());
 }
 
 QTEST_MAIN(TestMagazineSearch)

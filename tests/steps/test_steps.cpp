@@ -4,7 +4,11 @@
 #include "search/search.h"
 #include "support/testsupport.h"
 
+#include <QFile>
 #include <QtTest>
+
+#include <sys/file.h>
+#include <thread>
 
 class TestSteps : public QObject
 {
@@ -12,6 +16,7 @@ class TestSteps : public QObject
 
 private slots:
     void browsingWalk();
+    void cancelledOpeningStoresNothing();
     void enter_data();
     void enter();
 };
@@ -58,6 +63,37 @@ void TestSteps::browsingWalk()
     QVERIFY(s.sectionTable && s.countShown && !s.barShown);
     QCOMPARE(s.count, qint64(3));
     QCOMPARE(s.countCaption, QString("Celkem položek:"));
+}
+
+// An opening called off while another instance holds the index's lock
+// stores no count: its save ends at the stop flag and does not take the
+// lock when the other instance gives it up.
+void TestSteps::cancelledOpeningStoresNothing()
+{
+    testsupport::Catalogue catalogue("sections");
+    const opening::Section section = opening::describe("Casopis", 1);
+    QCOMPARE(Index::value("Casopis", "Polozek1"), QString("5"));
+    const QString lockPath = catalogue.path("Data/.Sekce.ini.zorvik-lock");
+    catalogue.write("Data/.Sekce.ini.zorvik-lock", QByteArray());
+    QFile other(lockPath);
+    QVERIFY(other.open(QIODevice::ReadOnly));
+    QVERIFY(::flock(other.handle(), LOCK_EX | LOCK_NB) == 0);
+
+    std::atomic<qint64> progress{0};
+    std::atomic<bool> stop{false};
+    opening::Rows rows;
+    std::thread worker([&] { rows = browse::load(section, progress, stop); });
+    QTRY_VERIFY_WITH_TIMEOUT(testsupport::flockWaitedFor(lockPath), 10000);
+    stop = true; // Escape
+    other.close();
+    worker.join();
+    QCOMPARE(Index::value("Casopis", "Polozek1"), QString("5"));
+
+    // The same opening not called off stores the count it read.
+    stop = false;
+    rows = browse::load(section, progress, stop);
+    QCOMPARE(rows.rows->rows() - 1, qint64(6));
+    QCOMPARE(Index::value("Casopis", "Polozek1"), QString("6"));
 }
 
 void TestSteps::enter_data()

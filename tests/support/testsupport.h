@@ -28,4 +28,8 @@ private:
 // Copies a folder tree.
 bool copyTree(const QString &from, const QString &to);
 
+// Whether some process or thread waits for an flock on the file at path,
+// as /proc/locks tells.
+bool flockWaitedFor(const QString &path);
+
 } // namespace testsupport
