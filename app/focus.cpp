@@ -306,8 +306,10 @@ void handOn(MenuControls &c, const WindowState &state)
         to = tab;
     else
         to = c.imgZK;
-    // A caption or picture has the focus only while the keyboard leads.
-    if (!keyboard && shared().press.contains(to))
+    // Without the keyboard leading the window takes it: no control shows a
+    // focus that a click did not give (a caption is framed, a table marks
+    // its current cell).
+    if (!keyboard)
         to = c.window;
     to->setFocus(Qt::OtherFocusReason);
 }

@@ -42,7 +42,7 @@ bool hiddenUnderFocus(const QWidget *window);
 // search box, the letter of the panel that went, the current medium's tab
 // (for a menu entry too), or the search button. While a section loads it
 // waits on the hidden table, which comes back. Without the keyboard leading,
-// the window takes it in place of a caption or picture.
+// the window takes it.
 void handOn(MenuControls &c, const WindowState &state);
 
 } // namespace focus

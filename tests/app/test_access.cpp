@@ -824,6 +824,8 @@ void TestAccess::focusStaysInPlace_data()
     row("an entry that goes with its menu", {"F2", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "F3"},
         "lblCD");
     row("without the keyboard leading", {"F3", "Ctrl+F", "Escape"}, "Menu");
+    // A table given the focus would mark its current cell.
+    row("panels, then a section, without the keyboard", {"Ctrl+F", "Alt+I", "F1", "F4", "1"}, "Menu");
     row("a search that finds nothing", {"Ctrl+F", "type:Doom", "Return", "Tab", "Tab", "type:zz", "Return"},
         "Hledat");
 }
