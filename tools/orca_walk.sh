@@ -101,7 +101,7 @@ keys "F2 (časopis)" 3 F2
 keys "F3 (cd)" 3 F3
 keys "Tab, Tab: the first entry" 2 Tab Tab
 keys "Enter: the section" 4 Return
-keys "Shift+Tab: the table" 3 shift+Tab
+keys "Shift+Tab four times: the table" 3 shift+Tab shift+Tab shift+Tab shift+Tab
 keys "Down: the next row" 2 Down
 keys "2 in the table: the next section" 4 2
 keys "flat review: this line, the next two" 4 KP_Up KP_Page_Up KP_Page_Up
@@ -115,11 +115,11 @@ keys "Tab, Right: the option buttons, cd" 3 Tab Right
 keys "Escape: leave the search screen" 3 Escape
 keys "F1: the help panel" 5 F1
 keys "flat review: this line, the next five" 6 KP_Up KP_Page_Up KP_Page_Up KP_Page_Up KP_Page_Up KP_Page_Up
-keys "Tab, Tab, Tab: the help panel" 6 Tab Tab Tab
+keys "Tab five times: the help panel" 6 Tab Tab Tab Tab Tab
 keys "Escape: leave the help panel" 3 Escape
 keys "Alt+I: the information panel" 5 alt+i
 keys "flat review: this line, the next four" 6 KP_Up KP_Page_Up KP_Page_Up KP_Page_Up KP_Page_Up
-keys "Shift+Tab: the web address" 3 shift+Tab
+keys "Tab, Tab, Tab: the information panel, the web address" 6 Tab Tab Tab
 keys "Escape: leave the information panel" 3 Escape
 kill "$app" 2>/dev/null
 wait "$app" 2>/dev/null
