@@ -434,7 +434,7 @@ void tellMarks()
 }
 
 // After an opening, a search or a listing has shown its result: the table
-// is named and described, the count label renamed once, and the outcome
+// is named, the count label renamed once, and the outcome
 // announced once: "CD, Dema, 24 položek", "Nalezeno 18 položek v časopise",
 // "Celkem 54 položek na cd", "Nenalezeno v časopise".
 void tellOutcome()
@@ -450,12 +450,10 @@ void tellOutcome()
         t.opened = {t.state->Koren, t.state->Zdroj, t.state->CisloSekce};
         const QString path = spoken(c.lblCesta->text());
         c.Seznam->setAccessibleName(path);
-        c.Seznam->setAccessibleDescription(count);
         if (counted)
             outcome = path + QStringLiteral(", ") + items(n);
     }
     if (c.Hledat->isVisible()) {
-        c.Hledat->setAccessibleDescription(count);
         if (counted && c.lblPolozeks->text().startsWith(QStringLiteral("Nalezeno"))) {
             const char *found = n == 1 ? "Nalezena" : n >= 2 && n <= 4 ? "Nalezeny" : "Nalezeno";
             outcome = QString::fromUtf8(found) + QLatin1Char(' ') + items(n) + QLatin1Char(' ') + inMedium(c);
@@ -614,13 +612,17 @@ void gate(QAccessibleEvent *event)
     }
 }
 
-// The readable texts of a panel in reading order, as one text.
-QString panelText(QWidget *panel)
+// What describes a panel: each caption with the value it names ("Kontakt
+// redakce@zorvik.cz."). A reader reads the panel's other texts with the
+// panel (Orca: the labels that name nothing), and the description after
+// them.
+QString panelDescription(QWidget *panel)
 {
     QStringList texts;
     for (QWidget *w : readingOrder(panel)) {
-        if (const auto *label = qobject_cast<QLabel *>(w))
-            texts << spoken(label->text());
+        const auto *caption = qobject_cast<QLabel *>(w);
+        if (const auto *value = caption ? qobject_cast<QLabel *>(caption->buddy()) : nullptr)
+            texts << spoken(caption->text()) + QLatin1Char(' ') + spoken(value->text()) + QLatin1Char('.');
     }
     return texts.join(QLatin1Char(' '));
 }
@@ -658,12 +660,10 @@ void describe(MenuControls &c, const BrowseState &state)
     add(c.Label8,
         {QAccessible::Link, QString(), c.Label8, QString(), QStringLiteral("Otevře stránky Zorviku")});
 
-    // The panels: one object each, named by what it is and described by its
-    // texts, which are its objects in reading order.
+    // The panels: one object each, named by what it is, whose texts are its
+    // objects in reading order.
     add(c.picNapoveda, {QAccessible::Pane, QStringLiteral("Nápověda"), nullptr, QString(), QString()});
     add(c.picInformace, {QAccessible::Pane, QStringLiteral("Informace"), nullptr, QString(), QString()});
-    descriptions()[c.picNapoveda].description = panelText(c.picNapoveda);
-    descriptions()[c.picInformace].description = panelText(c.picInformace);
 
     // The box keeps its name whatever the caption beside it says (the
     // prompt for a text is announced).
@@ -676,6 +676,8 @@ void describe(MenuControls &c, const BrowseState &state)
     c.Label6->setBuddy(c.Label5);
     c.Label4->setBuddy(c.Label3);
     c.Label1->setBuddy(c.Label2);
+    descriptions()[c.picNapoveda].description = panelDescription(c.picNapoveda);
+    descriptions()[c.picInformace].description = panelDescription(c.picInformace);
 
     // The option buttons are one group, "Médium": each is labelled by a
     // caption of that name that never shows (a caption names one control).

@@ -25,8 +25,9 @@ does (Tab to "cd", Enter, Tab to the first entry, Enter, then Ctrl+F, type
 and name as it is reached, the selected tab, the table's name and count, and
 the announcements (a notification object that shows). It fails unless every
 Tab reaches an object, the tab "cd" is selected, the table is named by its
-path line and described by its count, and each opening and the search are
-announced once, with the count the window shows. It goes on as a blind
+path line (the count is one label, not repeated by the table), and the
+choice, each opening and the search are announced once, with the count the
+window shows. It goes on as a blind
 user does and checks what the reader is told: a digit pressed in the table
 keeps the focus in it, the search box is named "Hledaný text" after an empty
 Enter too, the option buttons are the group "Médium", the tabs tell their
@@ -363,10 +364,14 @@ def keys_walk(application, showing_with, tabs):
     transcript.extend(heard_now)
     print("section table after %r: name %r, description %r, %d rows" % (
         entry, table.name, table.description, table.queryTable().nRows))
-    if not table.name.endswith(entry) or not table.description.startswith("Celkem položek "):
-        raise RuntimeError("the table is not named by its path and count")
+    # The count is announced and read from its label: the table repeats it
+    # not (a reader tells a table's rows itself).
+    count_label = [o.name for o in showing_with(pyatspi.ROLE_LABEL) if o.name.startswith("Celkem položek ")]
+    print("count label:", count_label)
+    if not table.name.endswith(entry) or table.description or \
+            count_label != ["Celkem položek %d" % table.queryTable().nRows]:
+        raise RuntimeError("the table is not named by its path, or the count is not one label")
     clean(table.name)
-    clean(table.description)
     checked = [e.name for e in showing_with(pyatspi.ROLE_PUSH_BUTTON)
                if e.getState().contains(pyatspi.STATE_CHECKED)]
     print("checked entry:", ", ".join(checked) or "none")
@@ -429,8 +434,9 @@ def keys_walk(application, showing_with, tabs):
     print("announcements:", announced)
     rows = results.queryTable().nRows
     found = ("Nalezena " if rows == 1 else "Nalezeny " if 2 <= rows <= 4 else "Nalezeno ") + items(rows) + " v časopise"
-    if announced != [found] or not results.description.startswith("Nalezeno položek "):
-        raise RuntimeError("the search was not announced once as %r" % found)
+    count_label = [o.name for o in showing_with(pyatspi.ROLE_LABEL) if o.name.startswith("Nalezeno položek ")]
+    if announced != [found] or results.description or count_label != ["Nalezeno položek %d" % rows]:
+        raise RuntimeError("the search was not announced once as %r, or its count is not one label" % found)
     # The same search again: told again, once.
     heard.clear()
     key("Return")

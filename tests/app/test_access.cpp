@@ -648,7 +648,7 @@ void TestAccess::selectedAndNamed_data()
     QTest::addColumn<int>("checkedEntry");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("description"); // the count label's name
 
     auto row = [](const char *n, QStringList keys, const char *tab, int entry, const char *table = "",
                   const char *name = "", const char *description = "") {
@@ -694,7 +694,9 @@ void TestAccess::selectedAndNamed()
     QAccessibleInterface *iface = accessible(child(table));
     QVERIFY(!iface->state().invisible);
     QCOMPARE(iface->text(QAccessible::Name), name);
-    QCOMPARE(iface->text(QAccessible::Description), description);
+    // The count is announced and read from its label; the reader tells a
+    // table's rows itself, so the table repeats no count.
+    QCOMPARE(iface->text(QAccessible::Description), QString());
     // The count: one label, its caption no object of its own.
     QCOMPARE(accessible(c().lblPolozek)->text(QAccessible::Name), description);
     QAccessibleInterface *window = accessible(&m_w->menu());
@@ -851,8 +853,10 @@ void TestAccess::focusStaysInPlace()
     QVERIFY2(passed.isEmpty() || passed == QStringList{focused}, qPrintable(passed.join(',')));
 }
 
-// Each panel is one object, named by what it is and described by its texts
-// (without their colons); its texts are its objects; it is a Tab stop.
+// Each panel is one object, named by what it is; its texts are its objects
+// and the information panel is described by its captions with their values
+// (without colons), which a reader does not read with the panel; it is a
+// Tab stop.
 void TestAccess::panelsAreObjects()
 {
     const QList<std::pair<const char *, const char *>> panels{{"picNapoveda", "Nápověda"},
@@ -861,17 +865,17 @@ void TestAccess::panelsAreObjects()
         QAccessibleInterface *iface = accessible(child(name));
         QCOMPARE(iface->role(), QAccessible::Pane);
         QCOMPARE(iface->text(QAccessible::Name), QString::fromUtf8(title));
-        const QString description = iface->text(QAccessible::Description);
-        QVERIFY(description.startsWith(QString::fromUtf8("Právě si prohlížíte databázi Zorviku.")));
-        QVERIFY2(!description.contains(':') && !description.contains(".)"), qPrintable(description));
         QVERIFY(iface->state().focusable);
     }
-    QVERIFY(accessible(c().picNapoveda)
-                ->text(QAccessible::Description)
-                .contains(QString::fromUtf8("zadáte při hledání *")));
-    QVERIFY(accessible(c().picInformace)
-                ->text(QAccessible::Description)
-                .contains(QString::fromUtf8("Kontakt redakce@zorvik.cz")));
+    QCOMPARE(accessible(c().picNapoveda)->text(QAccessible::Description), QString());
+    QCOMPARE(accessible(c().picInformace)->text(QAccessible::Description),
+             QString::fromUtf8("Pro Zorvik vytvořil Redakce Zorviku. Vytvořeno ve Qt 6 a C++20. Kontakt "
+                               "redakce@zorvik.cz. www stránky Zorviku www.zorvik.cz."));
+    QStringList helpTexts;
+    QAccessibleInterface *help = accessible(c().picNapoveda);
+    for (int i = 0; i < help->childCount(); ++i)
+        helpTexts << help->child(i)->text(QAccessible::Name);
+    QVERIFY(helpTexts.join(' ').contains(QString::fromUtf8("zadáte při hledání *")));
     // The captions that name the information panel's values, without colons.
     QCOMPARE(accessible(c().Label6)->text(QAccessible::Name), QString("Kontakt"));
     QCOMPARE(accessible(c().Label8)->text(QAccessible::Description),
