@@ -119,7 +119,8 @@ keys "Tab five times: the help panel" 6 Tab Tab Tab Tab Tab
 keys "Escape: leave the help panel" 3 Escape
 keys "Alt+I: the information panel" 5 alt+i
 keys "flat review: this line, the next four" 6 KP_Up KP_Page_Up KP_Page_Up KP_Page_Up KP_Page_Up
-keys "Tab, Tab, Tab: the information panel, the web address" 6 Tab Tab Tab
+keys "Tab, Tab: the information panel" 6 Tab Tab
+keys "Tab: the web address" 3 Tab
 keys "Escape: leave the information panel" 3 Escape
 kill "$app" 2>/dev/null
 wait "$app" 2>/dev/null
