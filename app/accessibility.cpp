@@ -528,6 +528,8 @@ void reorderLater()
         [] {
             Told &t = told();
             t.reorderPending = false;
+            if (!t.c)
+                return;
             QAccessibleEvent event(t.c->window, QAccessible::ObjectReorder);
             QAccessible::updateAccessibility(&event);
         },
@@ -633,11 +635,21 @@ void describe(MenuControls &c, const BrowseState &state)
 {
     install();
     Told &t = told();
-    const bool first = !t.c;
     t.c = &c;
     t.state = &state;
-    if (first)
-        t.next = QAccessible::installUpdateHandler(gate);
+    // Nothing is told about a window that went (the gate stays, for the
+    // next window).
+    QObject::connect(c.window, &QObject::destroyed, [window = c.window] {
+        Told &t = told();
+        if (t.c && t.c->window == window) {
+            t = Told{nullptr, nullptr, {}, {}, false, {}, false, t.next};
+        }
+    });
+    static const bool gateInstalled = [] {
+        told().next = QAccessible::installUpdateHandler(gate);
+        return true;
+    }();
+    Q_UNUSED(gateInstalled);
 
     for (Medium m : Media) {
         Caption *tab = c.tab(m).caption;
