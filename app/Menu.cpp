@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -188,10 +189,9 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
     accessibility::holdChangesWhileBusy(m_c);
     keyboard::Handlers keys;
     keys.escape = [this] {
+        const WindowState before = m_state;
         apply(screens::leaveToStart(m_state));
-        // The focus left in a hidden control would take the next keys.
-        if (QWidget *focus = focusWidget(); focus && !focus->isVisibleTo(this))
-            focus->clearFocus();
+        accessibility::left(m_c, before, m_state);
     };
     // A tab or menu entry chosen by a key lights up as under the pointer.
     const auto chosen = [this](QWidget *control) {
@@ -400,8 +400,27 @@ void Menu::connectHandlers()
 
 void Menu::apply(const WindowState &state)
 {
-    m_state = state;
+    const WindowState before = std::exchange(m_state, state);
+    m_applying = true;
     showState(m_c, m_state);
+    m_applying = false;
+    // A control that hid under the focus hands it to what stands for it.
+    focus::handOn(m_c, m_state);
+    accessibility::shown(m_c, before, m_state);
+}
+
+bool Menu::focusNextPrevChild(bool next)
+{
+    // Qt moves the focus on to the next control in the chain when the
+    // focused one hides; it goes to what stands for the hidden control
+    // instead, once the state is shown.
+    if (focus::hiddenUnderFocus(this)) {
+        if (!m_applying)
+            QMetaObject::invokeMethod(
+                this, [this] { focus::handOn(m_c, m_state); }, Qt::QueuedConnection);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void Menu::paintEvent(QPaintEvent *)

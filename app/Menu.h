@@ -26,6 +26,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildControls();
@@ -34,4 +35,5 @@ private:
     MenuControls m_c;
     WindowState m_state;
     QPixmap m_background;
+    bool m_applying = false;
 };

@@ -53,17 +53,29 @@ Description *describedAs(const QObject *o)
     return it == descriptions().end() ? nullptr : &it.value();
 }
 
-// The child controls of a window or panel from the top and from the left,
-// not in the order they are stacked; the focus frame and the caption that
-// goes with the count into one label are left out.
+// A control that is no object of its own for assistive tools: the focus
+// frame, the caption that goes with the count into one label, and the
+// pictures that only decorate (no click, no name, nothing in them).
+bool leftOut(const QWidget *w)
+{
+    if (focus::isFrame(w) || w->property("zorvikMerged").toBool())
+        return true;
+    return qobject_cast<const Picture *>(w) && !describedAs(w) && !w->findChild<QWidget *>();
+}
+
+// The child controls of a window or panel that show (or would show with
+// it), from the top and from the left, not in the order they are stacked.
+// A hidden control is no object of the window: a tool that read its states
+// while it was hidden would keep it not visible after it shows (the bridge
+// tells a control that shows or hides only as "showing").
 QList<QWidget *> readingOrder(const QWidget *parent)
 {
     QList<QWidget *> list;
     for (QObject *o : parent->children()) {
-        if (!o->isWidgetType() || focus::isFrame(o) || o->property("zorvikMerged").toBool())
+        if (!o->isWidgetType())
             continue;
         auto *w = static_cast<QWidget *>(o);
-        if (!w->isWindow())
+        if (!w->isWindow() && !w->isHidden() && !leftOut(w))
             list << w;
     }
     std::stable_sort(list.begin(), list.end(), [](const QWidget *a, const QWidget *b) {
@@ -113,6 +125,8 @@ public:
                 return d->liveName();
             if (d && !d->name.isNull())
                 return d->name;
+            if (!widget()->accessibleName().isEmpty())
+                return widget()->accessibleName();
             if (const auto *label = qobject_cast<const QLabel *>(widget())) {
                 const QString text = label->text();
                 return d && text.startsWith(QLatin1Char(' ')) ? text.mid(1) : text;
@@ -188,10 +202,12 @@ public:
         return indexInReadingOrder(widget(), child);
     }
 
+    // The key, twice: readers take the bindings as "key sequence;shortcut"
+    // and speak the shortcut (Orca says "F2" after the tab's name).
     QStringList keyBindingsForAction(const QString &action) const override
     {
         if (const Description *d = description(); d && action == pressAction() && !d->key.isEmpty())
-            return {d->key};
+            return {d->key, d->key};
         return QAccessibleWidget::keyBindingsForAction(action);
     }
 
@@ -309,6 +325,15 @@ struct Opened
     int n = 0;
 };
 
+// What changed about a hidden control, told once it shows.
+struct Untold
+{
+    bool name = false;
+    bool description = false;
+    bool checked = false;
+    bool selection = false;
+};
+
 // What the window tells assistive tools about, kept between its steps.
 struct Told
 {
@@ -318,6 +343,11 @@ struct Told
     // The selected and checked states last told, by control.
     QHash<const QObject *, bool> marked;
     bool outcomePending = false;
+    // Changes to hidden controls, by control, and whether the window's
+    // objects changed since they were last told.
+    QHash<const QObject *, Untold> untold;
+    bool reorderPending = false;
+    QAccessible::UpdateHandler next = nullptr;
 };
 
 Told &told()
@@ -326,10 +356,40 @@ Told &told()
     return t;
 }
 
-// The count line as one text: "Celkem položek: 51", "Nalezeno položek: 18".
+// A text composed for the reader, without the signs a reader speaks at its
+// usual punctuation level: the path's ">" becomes a pause, colons and the
+// exclamation mark go, and a list's "1.)" reads "1.".
+QString spoken(QString text)
+{
+    text.replace(QStringLiteral(" > "), QStringLiteral(", "));
+    text.replace(QStringLiteral(".)"), QStringLiteral("."));
+    text.remove(QLatin1Char(':'));
+    text.remove(QLatin1Char('!'));
+    return text.simplified();
+}
+
+// "1 položka", "3 položky", "24 položek".
+QString items(qint64 n, const char *one = "položka", const char *few = "položky",
+              const char *many = "položek")
+{
+    const char *word = n == 1 ? one : n >= 2 && n <= 4 ? few : many;
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(word));
+}
+
+// Where a search looked: "v časopise", "na cd", "na dvd".
+QString inMedium(const MenuControls &c)
+{
+    if (c.optCD->isChecked())
+        return QStringLiteral("na cd");
+    if (c.optDVD->isChecked())
+        return QStringLiteral("na dvd");
+    return QStringLiteral("v časopise");
+}
+
+// The count line as one text, as the reader hears it: "Celkem položek 51".
 QString countText(const MenuControls &c)
 {
-    return c.lblPolozeks->text() + QLatin1Char(' ') + c.lblPolozek->text();
+    return spoken(c.lblPolozeks->text() + QLatin1Char(' ') + c.lblPolozek->text());
 }
 
 bool entryOpened(int n)
@@ -340,7 +400,9 @@ bool entryOpened(int n)
            t.opened.koren == t.state->Koren && t.opened.zdroj == t.state->Zdroj;
 }
 
-// Sends a state change for every tab and entry whose mark changed.
+// Sends a state change for every tab and entry whose mark changed: a tab's
+// selection as a selection event (the bridge tells a selected state only
+// so), an entry's check as a state change.
 void tellMarks()
 {
     Told &t = told();
@@ -359,19 +421,22 @@ void tellMarks()
         if (t.marked.value(w, false) == on)
             continue;
         t.marked.insert(w, on);
+        if (d->selected) {
+            QAccessibleEvent event(w, on ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+            QAccessible::updateAccessibility(&event);
+            continue;
+        }
         QAccessible::State changed;
-        if (d->selected)
-            changed.selected = true;
-        else
-            changed.checked = true;
+        changed.checked = true;
         QAccessibleStateChangeEvent event(w, changed);
         QAccessible::updateAccessibility(&event);
     }
 }
 
 // After an opening, a search or a listing has shown its result: the table
-// is named and described, the count label renamed once, and the outcome
-// announced once.
+// is named, the count label renamed once, and the outcome
+// announced once: "CD, Dema, 24 položek", "Nalezeno 18 položek v časopise",
+// "Celkem 54 položek na cd", "Nenalezeno v časopise".
 void tellOutcome()
 {
     Told &t = told();
@@ -379,20 +444,30 @@ void tellOutcome()
     MenuControls &c = *t.c;
     const bool counted = c.lblPolozek->isVisible() && c.lblPolozeks->isVisible();
     const QString count = counted ? countText(c) : QString();
+    const qint64 n = c.lblPolozek->text().toLongLong();
+    QString outcome;
     if (c.Seznam->isVisible()) {
         t.opened = {t.state->Koren, t.state->Zdroj, t.state->CisloSekce};
-        c.Seznam->setAccessibleName(c.lblCesta->text());
-        c.Seznam->setAccessibleDescription(count);
+        const QString path = spoken(c.lblCesta->text());
+        c.Seznam->setAccessibleName(path);
+        if (counted)
+            outcome = path + QStringLiteral(", ") + items(n);
     }
-    if (c.Hledat->isVisible())
-        c.Hledat->setAccessibleDescription(count);
+    if (c.Hledat->isVisible()) {
+        if (counted && c.lblPolozeks->text().startsWith(QStringLiteral("Nalezeno"))) {
+            const char *found = n == 1 ? "Nalezena" : n >= 2 && n <= 4 ? "Nalezeny" : "Nalezeno";
+            outcome = QString::fromUtf8(found) + QLatin1Char(' ') + items(n) + QLatin1Char(' ') + inMedium(c);
+        } else if (counted) {
+            outcome = QStringLiteral("Celkem ") + items(n) + QLatin1Char(' ') + inMedium(c);
+        }
+    }
     if (counted)
         c.lblPolozek->setAccessibleName(count);
     tellMarks();
     if (c.lblNenalezeno->isVisible())
-        announce(c, c.lblNenalezeno->text());
-    else if (counted)
-        announce(c, count);
+        announce(c, spoken(c.lblNenalezeno->text()) + QLatin1Char(' ') + inMedium(c));
+    else if (!outcome.isEmpty())
+        announce(c, outcome);
 }
 
 // Tells the marks anew when a table or an entry shows or hides.
@@ -408,6 +483,152 @@ public:
     }
 };
 
+// A control of the window (not the window, not another window), and
+// whether tools are told about it: it shows and is an object of its own.
+bool isControl(const QObject *o)
+{
+    const Told &t = told();
+    if (!t.c || !o || !o->isWidgetType())
+        return false;
+    const auto *w = static_cast<const QWidget *>(o);
+    return !w->isWindow() && w->window() == t.c->window;
+}
+
+bool toldAbout(const QWidget *w)
+{
+    for (const QWidget *up = w; up && !up->isWindow(); up = up->parentWidget()) {
+        if (leftOut(up))
+            return false;
+    }
+    return w->isVisible();
+}
+
+// Hands an event on to the bridge (or to the handler that was there).
+void pass(QAccessibleEvent *event)
+{
+    if (const QAccessible::UpdateHandler next = told().next) {
+        next(event);
+        return;
+    }
+    const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(self);
+}
+
+// Tells that the window's objects changed (a control showed or hid), once
+// for the changes of one pass of the event loop.
+void reorderLater()
+{
+    Told &t = told();
+    if (t.reorderPending || !t.c)
+        return;
+    t.reorderPending = true;
+    QMetaObject::invokeMethod(
+        t.c->window,
+        [] {
+            Told &t = told();
+            t.reorderPending = false;
+            if (!t.c)
+                return;
+            QAccessibleEvent event(t.c->window, QAccessible::ObjectReorder);
+            QAccessible::updateAccessibility(&event);
+        },
+        Qt::QueuedConnection);
+}
+
+// Every event about the window's controls passes here. Qt's bridge tells
+// a control that shows or hides only as its "showing" state, and a tool
+// keeps the states it read once (libatspi does): a control whose states a
+// tool read while it was hidden stays "not visible" to it after it shows,
+// and a screen reader passes it by (Orca reads every event's source, so a
+// caption renamed while hidden is enough). So tools meet a control only
+// while it shows: nothing is told about a hidden one, its hiding is told
+// as the window's objects changing, and when it shows, what changed
+// meanwhile is told after its showing.
+void gate(QAccessibleEvent *event)
+{
+    // Qt has applied a table's model change already; the bridge has no use
+    // for it.
+    if (event->type() == QAccessible::TableModelChanged)
+        return;
+    QObject *o = event->object();
+    if (!isControl(o)) {
+        pass(event);
+        return;
+    }
+    auto *w = static_cast<QWidget *>(o);
+    Told &t = told();
+    if (!toldAbout(w)) {
+        Untold &u = t.untold[w];
+        switch (event->type()) {
+        case QAccessible::ObjectHide:
+            t.untold.remove(w);
+            if (!leftOut(w))
+                reorderLater();
+            break;
+        case QAccessible::NameChanged:
+            u.name = true;
+            break;
+        case QAccessible::DescriptionChanged:
+            u.description = true;
+            break;
+        case QAccessible::StateChanged:
+            u.checked |= bool(static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().checked);
+            break;
+        case QAccessible::SelectionAdd:
+        case QAccessible::SelectionRemove:
+        case QAccessible::Selection:
+            u.selection = true;
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    pass(event);
+    if (event->type() != QAccessible::ObjectShow || event->child() >= 0)
+        return;
+    reorderLater();
+    const auto it = t.untold.constFind(w);
+    if (it == t.untold.cend())
+        return;
+    const Untold u = it.value();
+    t.untold.erase(it);
+    if (u.name) {
+        QAccessibleEvent changed(w, QAccessible::NameChanged);
+        pass(&changed);
+    }
+    if (u.description) {
+        QAccessibleEvent changed(w, QAccessible::DescriptionChanged);
+        pass(&changed);
+    }
+    if (u.checked) {
+        QAccessible::State states;
+        states.checked = true;
+        QAccessibleStateChangeEvent changed(w, states);
+        pass(&changed);
+    }
+    if (u.selection) {
+        QAccessibleEvent changed(w, QAccessible::Selection);
+        pass(&changed);
+    }
+}
+
+// What describes a panel: each caption with the value it names ("Kontakt
+// redakce@zorvik.cz."). A reader reads the panel's other texts with the
+// panel (Orca: the labels that name nothing), and the description after
+// them.
+QString panelDescription(QWidget *panel)
+{
+    QStringList texts;
+    for (QWidget *w : readingOrder(panel)) {
+        const auto *caption = qobject_cast<QLabel *>(w);
+        if (const auto *value = caption ? qobject_cast<QLabel *>(caption->buddy()) : nullptr)
+            texts << spoken(caption->text()) + QLatin1Char(' ') + spoken(value->text()) + QLatin1Char('.');
+    }
+    return texts.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 void describe(MenuControls &c, const BrowseState &state)
@@ -416,6 +637,19 @@ void describe(MenuControls &c, const BrowseState &state)
     Told &t = told();
     t.c = &c;
     t.state = &state;
+    // Nothing is told about a window that went (the gate stays, for the
+    // next window).
+    QObject::connect(c.window, &QObject::destroyed, [window = c.window] {
+        Told &t = told();
+        if (t.c && t.c->window == window) {
+            t = Told{nullptr, nullptr, {}, {}, false, {}, false, t.next};
+        }
+    });
+    static const bool gateInstalled = [] {
+        told().next = QAccessible::installUpdateHandler(gate);
+        return true;
+    }();
+    Q_UNUSED(gateInstalled);
 
     for (Medium m : Media) {
         Caption *tab = c.tab(m).caption;
@@ -435,16 +669,37 @@ void describe(MenuControls &c, const BrowseState &state)
     addClickable(c.imgHledat, QAccessible::PushButton, QStringLiteral("Hledat"));
     add(c.imgZK, {QAccessible::PushButton, QStringLiteral("Hledat"), c.imgHledat,
                   keyboard::keyOf(c.imgHledat->objectName()), QString()});
-    add(c.Label8, {QAccessible::Link, QString(), c.Label8, QString(), screens::webAddress().toString()});
+    add(c.Label8,
+        {QAccessible::Link, QString(), c.Label8, QString(), QStringLiteral("Otevře stránky Zorviku")});
 
-    // The box takes its name from the caption beside it. The caption has no
-    // mnemonic, so this adds no key.
-    c.lblHledany->setBuddy(c.txtHledat);
-    // So do the information panel's values.
+    // The panels: one object each, named by what it is, whose texts are its
+    // objects in reading order.
+    add(c.picNapoveda, {QAccessible::Pane, QStringLiteral("Nápověda"), nullptr, QString(), QString()});
+    add(c.picInformace, {QAccessible::Pane, QStringLiteral("Informace"), nullptr, QString(), QString()});
+
+    // The box keeps its name whatever the caption beside it says (the
+    // prompt for a text is announced).
+    c.txtHledat->setAccessibleName(QStringLiteral("Hledaný text"));
+    // The information panel's values are named by their captions, which the
+    // reader hears without their colons.
+    for (Caption *caption : {c.Label7, c.Label6, c.Label4, c.Label1})
+        caption->setAccessibleName(spoken(caption->text()));
     c.Label7->setBuddy(c.Label8);
     c.Label6->setBuddy(c.Label5);
     c.Label4->setBuddy(c.Label3);
     c.Label1->setBuddy(c.Label2);
+    descriptions()[c.picNapoveda].description = panelDescription(c.picNapoveda);
+    descriptions()[c.picInformace].description = panelDescription(c.picInformace);
+
+    // The option buttons are one group, "Médium": each is labelled by a
+    // caption of that name that never shows (a caption names one control).
+    for (Medium m : Media) {
+        auto *group = new QLabel(QStringLiteral("Médium"), c.window);
+        group->setObjectName(QStringLiteral("optGroup"));
+        group->setGeometry(0, 0, 0, 0);
+        group->hide();
+        group->setBuddy(c.tab(m).option);
+    }
 
     // The count is one label: the value reads with its caption, and the
     // caption alone is left out. Names given here keep the labels from
@@ -474,9 +729,14 @@ void describe(MenuControls &c, const BrowseState &state)
     for (int i = 1; i <= 14; ++i)
         c.lbl[i]->installEventFilter(marks);
     for (Medium m : Media) {
-        // After the click's own handler, which may wait for a work.
-        QObject::connect(c.tab(m).caption, &Caption::clicked, c.window,
-                         [&c] { BackgroundWork::whenIdle(c.window, [] { tellMarks(); }); });
+        // After the click's own handler, which may wait for a work: the
+        // medium and its menu, "cd, 7 položek nabídky".
+        QObject::connect(c.tab(m).caption, &Caption::clicked, c.window, [&c, m] {
+            BackgroundWork::whenIdle(c.window, [&c, m] {
+                tellMarks();
+                announceMenu(c, c.tab(m).caption->text().trimmed());
+            });
+        });
     }
     BackgroundWork::setFinishedHook([window = QPointer<QWidget>(c.window)] {
         Told &t = told();
@@ -491,9 +751,40 @@ void describe(MenuControls &c, const BrowseState &state)
     QObject::connect(c.txtHledat, &QLineEdit::returnPressed, c.window, [&c] {
         BackgroundWork::whenIdle(c.window, [&c] {
             if (c.txtHledat->text().isEmpty() && c.lblHledany->isVisible())
-                announce(c, c.lblHledany->text());
+                announce(c, spoken(c.lblHledany->text()));
         });
     });
+}
+
+void announceMenu(MenuControls &c, const QString &chosen)
+{
+    int entries = 0;
+    for (int i = 1; i <= 14; ++i)
+        entries += c.lbl[i]->isHidden() ? 0 : 1;
+    announce(c, chosen + QStringLiteral(", ") + items(entries) + QStringLiteral(" nabídky"));
+}
+
+void shown(MenuControls &c, const WindowState &before, const WindowState &after)
+{
+    // A panel that shows: its heading and its first text.
+    if (after.panel != before.panel && after.panel != WindowState::Panel::None) {
+        const bool help = after.panel == WindowState::Panel::Help;
+        announce(c, (help ? QStringLiteral("Nápověda. ") : QStringLiteral("Informace. ")) +
+                        spoken((help ? c.Label17 : c.Label88)->text()));
+    }
+    // The entry "speciál" lists the medium's special sections.
+    if (after.browse.Zdroj != before.browse.Zdroj && after.browse.Zdroj == QLatin1String("Special"))
+        announceMenu(c, QStringLiteral("speciál"));
+}
+
+void left(MenuControls &c, const WindowState &before, const WindowState &after)
+{
+    if (before.searchScreen && !after.searchScreen)
+        announce(c, QStringLiteral("Hledání zavřeno"));
+    else if (before.panel == WindowState::Panel::Help && after.panel != before.panel)
+        announce(c, QStringLiteral("Nápověda zavřena"));
+    else if (before.panel == WindowState::Panel::Information && after.panel != before.panel)
+        announce(c, QStringLiteral("Informace zavřeny"));
 }
 
 void announce(MenuControls &c, const QString &text)
@@ -512,7 +803,7 @@ void announce(MenuControls &c, const QString &text)
         return;
     }
     QAccessibleEvent shown(a, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    pass(&shown);
 }
 
 namespace {

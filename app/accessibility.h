@@ -3,6 +3,7 @@
 class QString;
 struct BrowseState;
 struct MenuControls;
+struct WindowState;
 
 // What assistive tools (screen readers, the desktop's accessibility bus)
 // see of the window: the clickable captions and pictures as named tabs,
@@ -25,6 +26,18 @@ void describe(MenuControls &c, const BrowseState &state);
 // Tells assistive tools text as one announcement: an object of the
 // notification role, named text, shows.
 void announce(MenuControls &c, const QString &text);
+
+// Announces a menu that a choice filled: chosen ("cd", "speciál") with
+// the number of its entries.
+void announceMenu(MenuControls &c, const QString &chosen);
+
+// The window has shown after in place of before: a panel that shows is
+// announced with its heading and first text, the special sections' menu
+// as a menu.
+void shown(MenuControls &c, const WindowState &before, const WindowState &after);
+
+// Escape left the screen of before ("Hledání zavřeno", ...).
+void left(MenuControls &c, const WindowState &before, const WindowState &after);
 
 // While long work runs, a change that a tool makes to the search box's
 // text, to the option buttons or to the focus (through their standard

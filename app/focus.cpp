@@ -2,6 +2,7 @@
 
 #include "controls/Grid.h"
 #include "controls/controls.h"
+#include "core/WindowState.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +14,8 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace focus {
 namespace {
@@ -214,14 +217,17 @@ void install(MenuControls &c, std::function<void(QWidget *control)> chosen)
     order << c.lblI << c.lblH << c.imgZK << c.chkPriblizne << c.txtHledat;
     for (Medium m : Media)
         order << c.tab(m).option;
-    order << c.Seznam << c.Hledat << c.Label8;
+    // A panel is one stop, which a screen reader reads whole.
+    const QList<QWidget *> panels{c.picNapoveda, c.picInformace};
+    order << c.Seznam << c.Hledat << panels << c.Label8;
     for (QWidget *stop : order) {
         w.stops << stop;
         // A caption or picture takes the focus from the keyboard only: a
         // click leaves the focus where it was.
         if (qobject_cast<Caption *>(stop) || qobject_cast<Picture *>(stop)) {
             stop->setFocusPolicy(Qt::TabFocus);
-            w.press.insert(stop, stop);
+            if (!panels.contains(stop))
+                w.press.insert(stop, stop);
         }
     }
     // The logo stands for the search button, which shows over it only
@@ -256,6 +262,58 @@ void install(MenuControls &c, std::function<void(QWidget *control)> chosen)
                          }
                          followFocus();
                      });
+}
+
+bool hiddenUnderFocus(const QWidget *window)
+{
+    const QWidget *focus = window->focusWidget();
+    return focus && focus != window && !focus->isVisible();
+}
+
+void handOn(MenuControls &c, const WindowState &state)
+{
+    QWidget *hidden = c.window->focusWidget();
+    if (!hidden || hidden == c.window || hidden->isVisible() || !c.window->isVisible())
+        return;
+    // While a section loads, its table is hidden and comes back with the
+    // section: the focus waits on the control it was on.
+    if (state.barShown)
+        return;
+    QWidget *to = nullptr;
+    const auto isEntry = [&c](const QWidget *w) {
+        return std::find(c.lbl.begin() + 1, c.lbl.end(), w) != c.lbl.end();
+    };
+    QWidget *tab = nullptr;
+    for (Medium m : Media) {
+        if (state.browse.Koren == Index::mediumName(m))
+            tab = c.tab(m).caption;
+    }
+    if (c.picInformace->isVisible())
+        to = c.picInformace;
+    else if (c.picNapoveda->isVisible())
+        to = c.picNapoveda;
+    else if (isEntry(hidden) && tab)
+        to = tab;
+    else if (c.Hledat->isVisible())
+        to = c.Hledat;
+    else if (c.Seznam->isVisible())
+        to = c.Seznam;
+    else if (c.txtHledat->isVisible())
+        to = c.txtHledat;
+    else if (hidden == c.picInformace || c.picInformace->isAncestorOf(hidden))
+        to = c.lblI;
+    else if (hidden == c.picNapoveda || c.picNapoveda->isAncestorOf(hidden))
+        to = c.lblH;
+    else if (tab)
+        to = tab;
+    else
+        to = c.imgZK;
+    // Without the keyboard leading the window takes it: no control shows a
+    // focus that a click did not give (a caption is framed, a table marks
+    // its current cell).
+    if (!keyboard)
+        to = c.window;
+    to->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace focus

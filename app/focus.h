@@ -5,6 +5,7 @@
 class QObject;
 class QWidget;
 struct MenuControls;
+struct WindowState;
 
 // The keyboard's focus on the window: Tab and Shift+Tab go through the
 // controls in reading order (the medium tabs, the shown menu entries, "I",
@@ -31,5 +32,17 @@ QWidget *framed();
 
 // True for the frame itself, which is no control of the window.
 bool isFrame(const QObject *o);
+
+// True when the window's focus is on a control that is hidden: a control
+// hid under the focus, which handOn() then hands on.
+bool hiddenUnderFocus(const QWidget *window);
+
+// When the focused control has hidden, the focus goes at once to what
+// stands for it in state: the panel that shows, the table that shows, the
+// search box, the letter of the panel that went, the current medium's tab
+// (for a menu entry too), or the search button. While a section loads it
+// waits on the hidden table, which comes back. Without the keyboard leading,
+// the window takes it.
+void handOn(MenuControls &c, const WindowState &state);
 
 } // namespace focus

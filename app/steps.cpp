@@ -1,6 +1,7 @@
 #include "app/steps.h"
 
 #include "app/Menu.h"
+#include "app/accessibility.h"
 #include "browse/browse.h"
 #include "controls/BackgroundWork.h"
 #include "controls/showstate.h"
@@ -39,6 +40,7 @@ std::function<void()> cancelTo(Menu &menu, const Before &before)
         before.snapshot->restoreTables();
         menu.apply(before.state);
         before.snapshot->restoreFocus();
+        accessibility::announce(menu.controls(), QStringLiteral("Zastaveno"));
     };
 }
 

@@ -25,8 +25,19 @@ does (Tab to "cd", Enter, Tab to the first entry, Enter, then Ctrl+F, type
 and name as it is reached, the selected tab, the table's name and count, and
 the announcements (a notification object that shows). It fails unless every
 Tab reaches an object, the tab "cd" is selected, the table is named by its
-path line and described by its count, and each opening and the search are
-announced once, with the count the window shows.
+path line (the count is one label, not repeated by the table), and the
+choice, each opening and the search are announced once, with the count the
+window shows. It goes on as a blind
+user does and checks what the reader is told: a digit pressed in the table
+keeps the focus in it, the search box is named "Hledaný text" after an empty
+Enter too, the option buttons are the group "Médium", the tabs tell their
+keys, an empty search, a listing, Escape from the search screen (the focus
+goes to the current medium's tab), both panels (announced with their
+heading and first text, their texts reachable as showing objects, the focus
+on the panel's letter after Escape), each announcement's text without the
+signs a reader speaks (":", ">"), and that no hidden object is reachable
+from the window or heard of (a tool that read a hidden object's states would
+keep it not visible after it shows).
 """
 import os
 import shutil
@@ -113,6 +124,18 @@ def bus_address():
                             "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
                            capture_output=True, text=True)
     return reply.returncode == 0 and "unix:" in reply.stdout
+
+
+def items(n):
+    """1 položka, 3 položky, 24 položek."""
+    return "%d %s" % (n, "položka" if n == 1 else "položky" if 2 <= n <= 4 else "položek")
+
+
+def clean(text):
+    """A text composed for the reader has none of the signs it speaks."""
+    for sign in (":", ">", "/", "!"):
+        if sign in text:
+            raise RuntimeError("%r has %r, which a reader speaks" % (text, sign))
 
 
 def press(obj):
@@ -246,12 +269,24 @@ def keys_walk(application, showing_with, tabs):
     from gi.repository import GLib
 
     heard = []
+    from_hidden = []
 
     def listen(event):
         try:
             role, name = event.source.getRoleName(), event.source.name
         except Exception:  # an object that went away meanwhile
             return
+        # The bridge unfocuses the control that had the focus after it hid;
+        # every tool has read that one while it showed and had the focus.
+        # A control that showed may have hidden again before its showing is
+        # heard here (the bar of a short opening).
+        unfocused = event.type.startswith("object:state-changed:focused") and not event.detail1
+        shown = event.type.startswith("object:state-changed:showing") and event.detail1
+        try:
+            if not showing(event.source) and not unfocused and not shown:
+                from_hidden.append("%s %s %r" % (event.type, role, name))
+        except Exception:
+            pass
         if event.type.startswith("object:state-changed:focused") and event.detail1:
             heard.append(("focus", role, name))
         elif event.type.startswith("object:state-changed:selected") or \
@@ -263,7 +298,8 @@ def keys_walk(application, showing_with, tabs):
 
     pyatspi.Registry.registerEventListener(listen, "object:state-changed:focused",
                                            "object:state-changed:selected", "object:state-changed:checked",
-                                           "object:state-changed:showing")
+                                           "object:state-changed:showing", "object:property-change:accessible-name",
+                                           "object:property-change:accessible-description")
 
     def pump(seconds):
         deadline = time.monotonic() + seconds
@@ -328,14 +364,58 @@ def keys_walk(application, showing_with, tabs):
     transcript.extend(heard_now)
     print("section table after %r: name %r, description %r, %d rows" % (
         entry, table.name, table.description, table.queryTable().nRows))
-    if not table.name.endswith(entry) or not table.description.startswith("Celkem položek: "):
-        raise RuntimeError("the table is not named by its path and count")
+    # The count is announced and read from its label: the table repeats it
+    # not (a reader tells a table's rows itself).
+    count_label = [o.name for o in showing_with(pyatspi.ROLE_LABEL) if o.name.startswith("Celkem položek ")]
+    print("count label:", count_label)
+    if not table.name.endswith(entry) or table.description or \
+            count_label != ["Celkem položek %d" % table.queryTable().nRows]:
+        raise RuntimeError("the table is not named by its path, or the count is not one label")
+    clean(table.name)
     checked = [e.name for e in showing_with(pyatspi.ROLE_PUSH_BUTTON)
                if e.getState().contains(pyatspi.STATE_CHECKED)]
     print("checked entry:", ", ".join(checked) or "none")
-    opening = [h for h in transcript if h[0] == "announcement"]
-    if [h[2] for h in opening] != [table.description]:
-        raise RuntimeError("the opening was not announced once as %r: %r" % (table.description, opening))
+    opening = [h[2] for h in transcript if h[0] == "announcement"]
+    count = table.queryTable().nRows
+    told = [table.name + ", " + items(count)]
+    entries = [e for e in showing_with(pyatspi.ROLE_PUSH_BUTTON) if e.name not in ("Informace", "Nápověda", "Hledat")]
+    chosen = "cd, " + items(len(entries)) + " nabídky"
+    print("announced:", opening)
+    if opening != [chosen] + told:
+        raise RuntimeError("the choice and the opening were not announced once each as %r: %r"
+                           % ([chosen] + told, opening))
+
+    # The tabs tell their keys.
+    for tab, key_name in (("časopis", "F2"), ("cd", "F3"), ("dvd", "F4")):
+        t = next(t for t in showing_with(pyatspi.ROLE_PAGE_TAB) if t.name == tab)
+        binding = t.queryAction().getKeyBinding(0)
+        if key_name not in binding.split(";"):
+            raise RuntimeError("the tab %s does not tell its key %s: %r" % (tab, key_name, binding))
+
+    # A digit pressed in the table opens that entry: the focus stays in the
+    # table, which shows the new section.
+    for _ in range(25):
+        key("Tab")
+        if printed and printed[-1][0] == "focus" and printed[-1][1] in ("table", "table cell"):
+            break
+    if not printed or printed[-1][1] not in ("table", "table cell"):
+        raise RuntimeError("Tab did not reach the table")
+    heard.clear()
+    key("2")
+    table = wait_for("the second section", lambda: next(
+        (t for t in showing_with(pyatspi.ROLE_TABLE) if t.name != told[0].rsplit(",", 1)[0]
+         and t.queryTable().nRows > 0), None))
+    pump(1.0)
+    after_digit = printed + heard
+    heard.clear()
+    moved = [h for h in after_digit if h[0] == "focus" and h[1] not in ("table", "table cell")]
+    print("after 2 in the table:", after_digit)
+    if moved:
+        raise RuntimeError("the focus left the table: %r" % moved)
+    second = [h[2] for h in after_digit if h[0] == "announcement"]
+    if second != [table.name + ", " + items(table.queryTable().nRows)]:
+        raise RuntimeError("the second opening was not announced once: %r" % second)
+    transcript.clear()
 
     key("ctrl+f")
     record()
@@ -352,16 +432,104 @@ def keys_walk(application, showing_with, tabs):
         results.name, results.description, results.queryTable().nRows))
     announced = [h[2] for h in transcript if h[0] == "announcement"]
     print("announcements:", announced)
-    if announced[1:] != [results.description] or not results.description.startswith("Nalezeno položek: "):
-        raise RuntimeError("the search was not announced once with its count")
+    rows = results.queryTable().nRows
+    found = ("Nalezena " if rows == 1 else "Nalezeny " if 2 <= rows <= 4 else "Nalezeno ") + items(rows) + " v časopise"
+    count_label = [o.name for o in showing_with(pyatspi.ROLE_LABEL) if o.name.startswith("Nalezeno položek ")]
+    if announced != [found] or results.description or count_label != ["Nalezeno položek %d" % rows]:
+        raise RuntimeError("the search was not announced once as %r, or its count is not one label" % found)
     # The same search again: told again, once.
     heard.clear()
     key("Return")
     pump(1.0)
     again = [h[2] for h in printed + heard if h[0] == "announcement"]
     print("the same search again, announcements:", again)
-    if again != [results.description]:
+    if again != [found]:
         raise RuntimeError("the search again was not announced once")
+
+    box = next(iter(showing_with(pyatspi.ROLE_TEXT)))
+    options = showing_with(pyatspi.ROLE_RADIO_BUTTON)
+    groups = set()
+    for option in options:
+        for relation in option.getRelationSet():
+            if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+                groups.add(relation.getTarget(0).name)
+    print("option buttons: %s, labelled by %s" % ([o.name for o in options], sorted(groups)))
+    if groups != {"Médium"}:
+        raise RuntimeError("the option buttons are not the group Médium")
+
+    def step(name, keys, expect, focused=None):
+        """Keys, then the announcements heard must be expect; focused: the
+        (role, name) the focus must have moved to, or None for no move."""
+        heard.clear()
+        for k in keys:
+            if k.startswith("type:"):
+                subprocess.run(["xdotool", "type", "--window", window[0], "--delay", "50", k[5:]], check=True)
+                pump(0.3)
+            else:
+                key(k)
+        pump(1.0)
+        got = printed + heard
+        heard.clear()
+        said = [h[2] for h in got if h[0] == "announcement"]
+        moves = [h[1:] for h in got if h[0] == "focus"]
+        print("%s: announced %r, focus %r, box %r" % (name, said, moves, box.name))
+        if said != expect:
+            raise RuntimeError("%s: announced %r, not %r" % (name, said, expect))
+        for text in said:
+            clean(text)
+        if focused is None and moves:
+            raise RuntimeError("%s: the focus moved to %r" % (name, moves))
+        if focused is not None and (not moves or moves[-1] != focused):
+            raise RuntimeError("%s: the focus went to %r, not %r" % (name, moves, focused))
+        if box.name != "Hledaný text":
+            raise RuntimeError("%s: the search box is named %r" % (name, box.name))
+        hidden = [o for o in descendants(application()) if not showing(o) and o.getRole() != pyatspi.ROLE_APPLICATION]
+        if hidden:
+            raise RuntimeError("%s: hidden objects are reachable: %r" % (
+                name, [(o.getRoleName(), o.name) for o in hidden[:5]]))
+        return got
+
+    step("an empty search", ["ctrl+a", "BackSpace", "Return"], ["Zadejte hledaný text"])
+    heard.clear()
+    subprocess.run(["xdotool", "type", "--window", window[0], "--delay", "50", "*"], check=True)
+    pump(0.3)
+    key("Return")
+    listed = wait_for("the listing", lambda: next(
+        (t for t in showing_with(pyatspi.ROLE_TABLE) if t.name == "Výsledky hledání"
+         and t.queryTable().nRows > 0), None))
+    pump(1.0)
+    said = [h[2] for h in printed + heard if h[0] == "announcement"]
+    print("a listing: announced %r" % said)
+    if said != ["Celkem " + items(listed.queryTable().nRows) + " v časopise"]:
+        raise RuntimeError("the listing was not announced once with its count and medium: %r" % said)
+    step("Escape from the search screen", ["Escape"], ["Hledání zavřeno"], ("page tab", "cd"))
+
+    def panel(name):
+        found = [o for o in showing_with(pyatspi.ROLE_PANEL) if o.name == name]
+        if not found:
+            raise RuntimeError("no panel %s shows" % name)
+        texts = [o.name for o in descendants(found[0]) if o.getRole() == pyatspi.ROLE_LABEL]
+        states = found[0].getState()
+        print("panel %s: showing %s, visible %s, %d texts, description %r..." % (
+            name, states.contains(pyatspi.STATE_SHOWING), states.contains(pyatspi.STATE_VISIBLE),
+            len(texts), found[0].description[:40]))
+        if not states.contains(pyatspi.STATE_VISIBLE) or len(texts) < 5:
+            raise RuntimeError("the panel %s is not readable" % name)
+        return texts
+
+    first = "Právě si prohlížíte databázi Zorviku. Obsahuje veškerá vydaná čísla a jejich obsah."
+    step("F1", ["F1"], ["Nápověda. " + first])
+    if not any("*" in t for t in panel("Nápověda")):
+        raise RuntimeError("the help panel does not explain *")
+    step("Alt+I", ["alt+i"], ["Informace. " + first])
+    panel("Informace")
+    step("Shift+Tab, Shift+Tab to the web address", ["shift+Tab", "shift+Tab"], [], ("link", "www.zorvik.cz"))
+    step("Escape from the information panel", ["Escape"], ["Informace zavřeny"], ("push button", "Informace"))
+    step("F1 again", ["F1"], ["Nápověda. " + first])
+    step("Tab to the help panel", ["Tab", "Tab", "Tab"], [], ("panel", "Nápověda"))
+    step("Escape from the help panel", ["Escape"], ["Nápověda zavřena"], ("push button", "Nápověda"))
+    if from_hidden:
+        raise RuntimeError("heard of hidden objects: %r" % from_hidden[:5])
     print("atspi_probe: OK")
     return 0
 

@@ -105,6 +105,11 @@ private slots:
     void announcements();
     void picturesUnchanged_data();
     void picturesUnchanged();
+    void focusStaysInPlace_data();
+    void focusStaysInPlace();
+    void panelsAreObjects();
+    void hiddenControlsAreNoObjects();
+    void optionsAreOneGroup();
 
 private:
     MenuControls &c() const { return m_w->menu().controls(); }
@@ -268,7 +273,7 @@ void TestAccess::controls_data()
     row("lbl(10)", QAccessible::PushButton, "10", true, "0", false);
     row("lbl(14)", QAccessible::PushButton, "14", true, "Alt+4", false);
     row("Label8", QAccessible::Link, "www.zorvik.cz", true, "", false);
-    row("txtHledat", QAccessible::EditableText, "Hledaný text:", false, "", false);
+    row("txtHledat", QAccessible::EditableText, "Hledaný text", false, "", false);
     row("optCasopis", QAccessible::RadioButton, "časopis", false, "", false);
     row("optCD", QAccessible::RadioButton, "cd", false, "", false);
     row("optDVD", QAccessible::RadioButton, "dvd", false, "", false);
@@ -322,9 +327,11 @@ void TestAccess::windowInReadingOrder()
         if (!child->state().invisible && !child->text(QAccessible::Name).isEmpty())
             named << child->text(QAccessible::Name);
     }
+    // Last, the announcement of the choice.
     QCOMPARE(named, QString::fromUtf8("Informace,časopis,cd,dvd,Hledat,Nápověda,Recenze,Rozhovory,Prázdná,"
                                       "Jednadvacet,Dvaadvacet,Nula,speciál")
-                        .split(','));
+                            .split(',')
+                        << QString::fromUtf8("časopis, 7 položek nabídky"));
 }
 
 void TestAccess::menuEntriesNamedByTheirCaptions()
@@ -641,7 +648,7 @@ void TestAccess::selectedAndNamed_data()
     QTest::addColumn<int>("checkedEntry");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("description"); // the count label's name
 
     auto row = [](const char *n, QStringList keys, const char *tab, int entry, const char *table = "",
                   const char *name = "", const char *description = "") {
@@ -650,14 +657,15 @@ void TestAccess::selectedAndNamed_data()
     };
     row("start", {}, "", 0);
     row("časopis", {"F2"}, "lblCasopis", 0);
-    row("časopis, Recenze", {"F2", "1"}, "lblCasopis", 1, "Seznam", "Časopis > Recenze", "Celkem položek: 6");
-    row("časopis, Recenze, then cd", {"F2", "1", "F3"}, "lblCD", 0, "Seznam", "Časopis > Recenze",
-        "Celkem položek: 6");
-    row("cd, then back to časopis", {"F2", "1", "F3", "F2"}, "lblCasopis", 1, "Seznam", "Časopis > Recenze",
-        "Celkem položek: 6");
+    // Without the signs a reader speaks: the path's ">" and the colon.
+    row("časopis, Recenze", {"F2", "1"}, "lblCasopis", 1, "Seznam", "Časopis, Recenze", "Celkem položek 6");
+    row("časopis, Recenze, then cd", {"F2", "1", "F3"}, "lblCD", 0, "Seznam", "Časopis, Recenze",
+        "Celkem položek 6");
+    row("cd, then back to časopis", {"F2", "1", "F3", "F2"}, "lblCasopis", 1, "Seznam", "Časopis, Recenze",
+        "Celkem položek 6");
     row("a panel hides the table", {"F2", "1", "Alt+I"}, "lblCasopis", 0);
     row("search", {"Ctrl+F", "type:Doom", "Return"}, "", 0, "Hledat", "Výsledky hledání",
-        "Nalezeno položek: 1");
+        "Nalezeno položek 1");
 }
 
 void TestAccess::selectedAndNamed()
@@ -686,7 +694,9 @@ void TestAccess::selectedAndNamed()
     QAccessibleInterface *iface = accessible(child(table));
     QVERIFY(!iface->state().invisible);
     QCOMPARE(iface->text(QAccessible::Name), name);
-    QCOMPARE(iface->text(QAccessible::Description), description);
+    // The count is announced and read from its label; the reader tells a
+    // table's rows itself, so the table repeats no count.
+    QCOMPARE(iface->text(QAccessible::Description), QString());
     // The count: one label, its caption no object of its own.
     QCOMPARE(accessible(c().lblPolozek)->text(QAccessible::Name), description);
     QAccessibleInterface *window = accessible(&m_w->menu());
@@ -702,8 +712,8 @@ void TestAccess::informationPanelRelations()
     QStringList order;
     for (int i = 0; i < panel->childCount(); ++i)
         order << panel->child(i)->object()->objectName();
-    QCOMPARE(order.join(','),
-             QString("Image1,Label88,Label1,Label2,Label4,Label3,Label6,Label5,Label7,Label8"));
+    // The wordmark only decorates: it is no object.
+    QCOMPARE(order.join(','), QString("Label88,Label1,Label2,Label4,Label3,Label6,Label5,Label7,Label8"));
     const QList<std::pair<const char *, const char *>> pairs{
         {"Label1", "Label2"}, {"Label4", "Label3"}, {"Label6", "Label5"}, {"Label7", "Label8"}};
     for (const auto &[caption, value] : pairs) {
@@ -726,16 +736,33 @@ void TestAccess::announcements_data()
     auto row = [](const char *name, QStringList keys, QStringList told, int barEnd = 0) {
         QTest::newRow(name) << keys << told << barEnd;
     };
-    row("a tab", {"F2"}, {});
+    // A choice says what it chose, an outcome says where: no sign a reader
+    // speaks (":", ">", "!") in any of them.
+    const QString menu = QString::fromUtf8("časopis, 7 položek nabídky");
+    const QString recenze = QString::fromUtf8("Časopis, Recenze, 6 položek");
+    const QString first = QString::fromUtf8(
+        "Právě si prohlížíte databázi Zorviku. Obsahuje veškerá vydaná čísla a jejich obsah.");
+    row("a tab", {"F2"}, {menu});
+    row("the same tab again", {"F2", "F2"}, {menu, menu});
+    row("cd", {"F3"}, {QString::fromUtf8("cd, 3 položky nabídky")});
     // The bar runs to the count the index had stored (5 and 3 here).
-    row("an opening", {"F2", "1"}, {"Celkem položek: 6"}, 5);
-    row("two openings", {"F2", "1", "4"}, {"Celkem položek: 6", "Celkem položek: 21"}, 3);
-    row("a search", {"Ctrl+F", "type:Doom", "Return"}, {"Nalezeno položek: 1"});
+    row("an opening", {"F2", "1"}, {menu, recenze}, 5);
+    row("two openings", {"F2", "1", "4"},
+        {menu, recenze, QString::fromUtf8("Časopis, Jednadvacet, 21 položek")}, 3);
+    row("the special sections", {"F2", "7"}, {menu, QString::fromUtf8("speciál, 1 položka nabídky")});
+    row("a search", {"Ctrl+F", "type:Doom", "Return"}, {QString::fromUtf8("Nalezena 1 položka v časopise")});
     row("a search, then nothing found", {"Ctrl+F", "type:Doom", "Return", "type:zz", "Return"},
-        {"Nalezeno položek: 1", "Nenalezeno!"});
-    row("nothing found", {"Ctrl+F", "type:zzzq", "Return"}, {"Nenalezeno!"});
-    row("an empty box", {"Ctrl+F", "Return"}, {"Zadejte hledaný text!"});
-    row("a listing", {"Ctrl+F", "type:*", "Return"}, {"Celkem položek: 54"}, 45);
+        {QString::fromUtf8("Nalezena 1 položka v časopise"), QString::fromUtf8("Nenalezeno v časopise")});
+    row("nothing found", {"Ctrl+F", "type:zzzq", "Return"}, {QString::fromUtf8("Nenalezeno v časopise")});
+    row("an empty box", {"Ctrl+F", "Return"}, {QString::fromUtf8("Zadejte hledaný text")});
+    row("a listing", {"Ctrl+F", "type:*", "Return"}, {QString::fromUtf8("Celkem 54 položek v časopise")}, 45);
+    row("Escape from the search screen", {"Ctrl+F", "Escape"}, {QString::fromUtf8("Hledání zavřeno")});
+    row("the help panel", {"F1"}, {QString::fromUtf8("Nápověda. ") + first});
+    row("the information panel, then Escape", {"Alt+I", "Escape"},
+        {QString::fromUtf8("Informace. ") + first, QString::fromUtf8("Informace zavřeny")});
+    row("Escape from the help panel", {"F1", "Escape"},
+        {QString::fromUtf8("Nápověda. ") + first, QString::fromUtf8("Nápověda zavřena")});
+    row("Escape on the start screen", {"Escape"}, {});
 }
 
 void TestAccess::announcements()
@@ -751,18 +778,144 @@ void TestAccess::announcements()
     QAccessibleInterface *iface = accessible(announcement);
     QCOMPARE(iface->role(), QAccessible::Notification);
     QStringList heard;
+    QString last;
     for (const QString &k : keys) {
+        // A new announcement renames the object; the same text twice is
+        // told by a name set anew, seen here as the name cleared between.
+        announcement->setAccessibleName(QString());
         step(Way::Keys, k);
         const QString now = iface->state().invisible ? QString() : iface->text(QAccessible::Name);
-        if (!now.isEmpty() && (heard.isEmpty() || heard.last() != now))
+        if (!now.isEmpty())
             heard << now;
     }
     QCOMPARE(heard, told);
+    for (const QString &text : heard) {
+        for (QChar sign : QStringLiteral(":>!"))
+            QVERIFY2(!text.contains(sign), qPrintable(text));
+    }
     // The progress bar's last value for assistive tools is the load's end,
     // after the bar went back to 0 and hid.
     QCOMPARE(c().Bar->toldValue(), barEnd);
     if (barEnd)
         QCOMPARE(accessible(c().Bar)->valueInterface()->currentValue().toInt(), barEnd);
+}
+
+// When the focused control hides, the focus goes straight to what stands
+// for it, never through the first tab: the table that shows the new
+// section, the current medium's tab, the panel that covers it, the letter
+// of the panel that went; the window itself when the keyboard does not
+// lead (a caption shows no focus then).
+void TestAccess::focusStaysInPlace_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("focused"); // after the last key; "Menu": the window
+
+    auto row = [](const char *name, QStringList keys, const char *focused) {
+        QTest::newRow(name) << keys << QString(focused);
+    };
+    row("a digit in the table", {"F2", "1", "Backtab", "2"}, "Seznam");
+    row("an entry's key in the table", {"F2", "1", "Backtab", "4"}, "Seznam");
+    row("Escape from the search box", {"F3", "Ctrl+F", "Tab", "Backtab", "Escape"}, "lblCD");
+    row("Escape from the option buttons", {"F4", "Ctrl+F", "Tab", "Escape"}, "lblDVD");
+    row("Escape from the search screen, no medium", {"Ctrl+F", "Tab", "Escape"}, "imgZK");
+    row("Escape from the results", {"F3", "Ctrl+F", "type:Doom", "Return", "Tab", "Tab", "Escape"}, "lblCD");
+    row("the information panel over the table", {"F2", "1", "Backtab", "Alt+I"}, "picInformace");
+    row("the help panel over the search box", {"Ctrl+F", "Tab", "Backtab", "F1"}, "picNapoveda");
+    row("Escape from the web address", {"Alt+I", "Backtab", "Escape"}, "lblI");
+    row("Escape from the help panel", {"F1", "Backtab", "Escape"}, "lblH");
+    row("an entry that goes with its menu", {"F2", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "F3"},
+        "lblCD");
+    row("without the keyboard leading", {"F3", "Ctrl+F", "Escape"}, "Menu");
+    // A table given the focus would mark its current cell.
+    row("panels, then a section, without the keyboard", {"Ctrl+F", "Alt+I", "F1", "F4", "1"}, "Menu");
+    row("a search that finds nothing", {"Ctrl+F", "type:Doom", "Return", "Tab", "Tab", "type:zz", "Return"},
+        "Hledat");
+}
+
+void TestAccess::focusStaysInPlace()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, focused);
+    QStringList passed;
+    const auto watch = connect(qApp, &QApplication::focusChanged, this, [&](QWidget *, QWidget *now) {
+        passed << (now ? now->objectName() : QString());
+    });
+    for (const QString &k : keys) {
+        passed.clear();
+        step(Way::Keys, k);
+    }
+    disconnect(watch);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QVERIFY(focus->isVisible());
+    QCOMPARE(focus->objectName(), focused);
+    // The last key moved the focus once at most, and only to its place.
+    QVERIFY2(passed.isEmpty() || passed == QStringList{focused}, qPrintable(passed.join(',')));
+}
+
+// Each panel is one object, named by what it is; its texts are its objects
+// and the information panel is described by its captions with their values
+// (without colons), which a reader does not read with the panel; it is a
+// Tab stop.
+void TestAccess::panelsAreObjects()
+{
+    const QList<std::pair<const char *, const char *>> panels{{"picNapoveda", "Nápověda"},
+                                                              {"picInformace", "Informace"}};
+    for (const auto &[name, title] : panels) {
+        QAccessibleInterface *iface = accessible(child(name));
+        QCOMPARE(iface->role(), QAccessible::Pane);
+        QCOMPARE(iface->text(QAccessible::Name), QString::fromUtf8(title));
+        QVERIFY(iface->state().focusable);
+    }
+    QCOMPARE(accessible(c().picNapoveda)->text(QAccessible::Description), QString());
+    QCOMPARE(accessible(c().picInformace)->text(QAccessible::Description),
+             QString::fromUtf8("Pro Zorvik vytvořil Redakce Zorviku. Vytvořeno ve Qt 6 a C++20. Kontakt "
+                               "redakce@zorvik.cz. www stránky Zorviku www.zorvik.cz."));
+    QStringList helpTexts;
+    QAccessibleInterface *help = accessible(c().picNapoveda);
+    for (int i = 0; i < help->childCount(); ++i)
+        helpTexts << help->child(i)->text(QAccessible::Name);
+    QVERIFY(helpTexts.join(' ').contains(QString::fromUtf8("zadáte při hledání *")));
+    // The captions that name the information panel's values, without colons.
+    QCOMPARE(accessible(c().Label6)->text(QAccessible::Name), QString("Kontakt"));
+    QCOMPARE(accessible(c().Label8)->text(QAccessible::Description),
+             QString::fromUtf8("Otevře stránky Zorviku"));
+}
+
+// A hidden control is no object of the window, and decorating pictures are
+// none at all: a tool that meets a control only while it shows keeps its
+// states right.
+void TestAccess::hiddenControlsAreNoObjects()
+{
+    QAccessibleInterface *window = accessible(&m_w->menu());
+    auto objects = [&] {
+        QStringList names;
+        for (int i = 0; i < window->childCount(); ++i) {
+            if (window->child(i)->object()->objectName() != "announcement")
+                names << window->child(i)->object()->objectName();
+        }
+        return names;
+    };
+    QStringList start = objects();
+    QCOMPARE(start.join(','), QString("lblI,lblCasopis,lblCD,lblDVD,imgZK,lblH"));
+    key("F1");
+    QVERIFY(objects().contains("picNapoveda"));
+    QVERIFY(!objects().contains("picInformace"));
+    for (const QString &name : objects())
+        QVERIFY2(child(name)->isVisible(), qPrintable(name));
+    key("Escape");
+    QCOMPARE(objects(), start);
+}
+
+// The option buttons are one group, "Médium": each is labelled so.
+void TestAccess::optionsAreOneGroup()
+{
+    for (QRadioButton *option : {c().optCasopis, c().optCD, c().optDVD}) {
+        const auto labels = accessible(option)->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), QString::fromUtf8("Médium"));
+        QCOMPARE(accessible(option)->text(QAccessible::Name), option->text());
+    }
 }
 
 QTEST_MAIN(TestAccess)
