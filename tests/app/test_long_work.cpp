@@ -546,8 +546,6 @@ void TestLongWork::escapeBringsBackTheTablesPlace()
     QCOMPARE(table->Rows(), Records + 1);
     QVERIFY(table->isVisible());
 }
-QCOMPARE(w.menu().grab().toImage(), before);
-}
 
 void TestLongWork::heldKeysKeepTheirOrder_data()
 {
