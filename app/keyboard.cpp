@@ -1,5 +1,6 @@
 #include "app/keyboard.h"
 
+#include "controls/BackgroundWork.h"
 #include "controls/Grid.h"
 #include "controls/controls.h"
 
@@ -159,8 +160,21 @@ QString keyOf(const QString &control)
     return QString();
 }
 
+BackgroundWork::Key duringWork(const QKeyEvent &event)
+{
+    const QString what = target(event, false);
+    if (what == QLatin1String("escape"))
+        return BackgroundWork::Key::Stop;
+    if (what == QLatin1String("quit"))
+        return BackgroundWork::Key::Quit;
+    return BackgroundWork::Key::Other;
+}
+
 void install(MenuControls &c, Handlers handlers)
 {
+    // While a long work runs its input gate reads the keys, before this
+    // filter sees any: Escape stops the work, Ctrl+Q closes the window.
+    BackgroundWork::attach(c.window, &duringWork);
     auto *filter = new KeyFilter(c, std::move(handlers));
     c.window->installEventFilter(filter);
     for (QWidget *w : c.window->findChildren<QWidget *>())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/BackgroundWork.h"
+
 #include <QString>
 
 #include <functional>
@@ -25,7 +27,7 @@ struct MenuControls;
 //   Escape              leaves the search screen or a panel: the right-hand
 //                       side empty as at start, and the menu hidden after a
 //                       panel (during long work it stops the work instead,
-//                       see BackgroundWork)
+//                       see duringWork)
 //   Ctrl+Q              closes the window
 //
 // Digits and letters typed into the search box stay in the box; Enter
@@ -49,6 +51,10 @@ void install(MenuControls &c, Handlers handlers);
 // the key is not one of the window's keys. textInput: the focus is in a
 // text box, where plain keys type.
 QString target(const QKeyEvent &event, bool textInput);
+
+// What a key press or release does while a long work runs: Escape stops
+// the work, Ctrl+Q closes the window, any other key waits for the work.
+BackgroundWork::Key duringWork(const QKeyEvent &event);
 
 // The key that clicks a control, as a key sequence text ("F2", "Alt+1"),
 // or an empty string.

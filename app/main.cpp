@@ -2,6 +2,7 @@
 #include "app/commandline.h"
 #include "app/missingcatalogue.h"
 #include "app/qttranslation.h"
+#include "controls/BackgroundWork.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -42,5 +43,9 @@ int main(int argc, char *argv[])
             }
         });
     }
-    return app.exec();
+    const int status = app.exec();
+    // A work given up in a stuck read must not hold the program, nor run on
+    // while the window and the statics it uses are destroyed.
+    BackgroundWork::endProgram(status);
+    return status;
 }

@@ -25,6 +25,21 @@ int clampToInt(qint64 n)
     return int(qMin<qint64>(n, std::numeric_limits<int>::max()));
 }
 
+// Shows a work's progress on the bar through show; once the reading is
+// over the bar is painted at once with the value it keeps while the rows
+// are sorted, its whole value.
+std::function<void(qint64, BackgroundWork::Phase)> onBar(ProgressBar *bar, std::function<void(qint64)> show)
+{
+    return [bar, show = std::move(show), sortingShown = false](qint64 value,
+                                                               BackgroundWork::Phase phase) mutable {
+        show(value);
+        if (phase == BackgroundWork::Phase::Sorting && !sortingShown) {
+            sortingShown = true;
+            bar->repaint();
+        }
+    };
+}
+
 // What Escape brings back: the window's state and its tables, bar and
 // focus as they were before the click.
 struct Before
@@ -39,6 +54,7 @@ std::function<void()> cancelTo(Menu &menu, const Before &before)
     return [&menu, before] {
         before.snapshot->restoreTables();
         menu.apply(before.state);
+        before.snapshot->restoreViews();
         before.snapshot->restoreFocus();
         accessibility::announce(menu.controls(), QStringLiteral("Zastaveno"));
     };
@@ -60,10 +76,10 @@ void list(Menu &menu, const search::Entry &entry, const Before &before)
         c.Bar->setValue(search::barValue(records, maximum));
     };
     BackgroundWork::Task task;
-    task.work = [listing, medium](const std::atomic<bool> &stop, std::atomic<qint64> &progress) {
-        search::Vypis(medium, *listing, progress, stop);
+    task.work = [listing, medium](const std::atomic<bool> &stop, BackgroundWork::Progress &progress) {
+        search::Vypis(medium, *listing, progress.value, stop, [&progress] { progress.sorting(); });
     };
-    task.progressShown = showProgress;
+    task.progressShown = onBar(c.Bar, showProgress);
     task.finished = [&menu, &c, entry, before, listing, medium, showProgress] {
         // The bar shows its whole value before the table.
         showProgress(listing->records);
@@ -93,7 +109,7 @@ void search(Menu &menu, const search::Entry &entry, const Before &before)
     const Medium medium = *entry.medium;
     auto found = std::make_shared<search::Found>();
     BackgroundWork::Task task;
-    task.work = [found, entry](const std::atomic<bool> &stop, std::atomic<qint64> &) {
+    task.work = [found, entry](const std::atomic<bool> &stop, BackgroundWork::Progress &) {
         search::Hledati(entry, *found, stop);
     };
     task.finished = [&menu, &c, found, medium] {
@@ -127,10 +143,10 @@ void openEntry(Menu &menu, int n)
     auto loaded = std::make_shared<opening::Rows>();
     BackgroundWork::Task task;
     task.work = [loaded, section = opening.section](const std::atomic<bool> &stop,
-                                                    std::atomic<qint64> &progress) {
-        *loaded = browse::load(section, progress, stop);
+                                                    BackgroundWork::Progress &progress) {
+        *loaded = browse::load(section, progress.value, stop, [&progress] { progress.sorting(); });
     };
-    task.progressShown = [&c](qint64 lines) { c.Bar->setValue(clampToInt(lines)); };
+    task.progressShown = onBar(c.Bar, [&c](qint64 lines) { c.Bar->setValue(clampToInt(lines)); });
     task.finished = [&menu, &c, loaded] {
         RowStore &rows = *loaded->rows;
         const qint64 count = rows.rows() - 1;

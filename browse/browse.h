@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 // Browsing the catalogue: the medium tabs fill the section menu, a menu
@@ -39,8 +40,9 @@ Click openEntry(const WindowState &state, int n);
 
 // On the worker: the section's records read and sorted; their count is
 // stored in the index when the record file was read to its end.
+// readingDone is called once the reading is over, before the sort.
 opening::Rows load(const opening::Section &section, std::atomic<qint64> &progress,
-                   const std::atomic<bool> &stop);
+                   const std::atomic<bool> &stop, const std::function<void()> &readingDone = {});
 
 // Once the records are loaded, count of them: the state that shows the
 // table with its count, and the table's closing layout.

@@ -5,46 +5,90 @@
 #include <atomic>
 #include <functional>
 
+class QKeyEvent;
 class QWidget;
+template <typename T> class QPromise;
 
 // Long work of the window (opening a section, a search, a listing) on a
 // worker thread, while the window's thread stays in its event loop: paints,
 // the window manager's ping and the questions of assistive tools are
 // answered at once.
 //
+// The work runs through QtConcurrent on a pool of its own, as a future that
+// a QFutureWatcher watches; watcher, progress timer and held input belong
+// to an object that is a child of the window, so no step of a work runs
+// once its window is gone.
+//
 // - The window handles no input while the work runs: mouse, key and wheel
 //   input given to it meanwhile is held and handed on through the event
-//   loop once the work is done, in the order it came. Calls put off with
-//   whenIdle() (a press action of an assistive tool, a handler reached by a
-//   move that a shown or hidden control makes) wait in the same queue.
+//   loop once the work is done, one item after another in the order it
+//   came; input that comes while held items are still being handed on
+//   waits behind them. Calls put off with whenIdle() (a press action of an
+//   assistive tool, a handler reached by a move that a shown or hidden
+//   control makes) wait in the same queue. Only the window that started
+//   the work is held back; other windows are not.
 // - Escape stops the work; its cancelled step then runs in place of its
 //   finished one.
 // - A request to close the window (the window manager's, or Ctrl+Q) stops
 //   the work and lets the window close at once; nothing held is handed on.
+// - Nothing on the window's thread waits for the worker: a work that has not
+//   returned GiveUpAfter milliseconds after Escape or a close request is
+//   given up (its cancelled step runs at once, its result is dropped when it
+//   comes, it stores nothing since it was told to stop).
 // - The busy cursor shows while the work runs.
 namespace BackgroundWork {
+
+// What the work is doing: reading its records, or sorting the rows read.
+enum class Phase { Reading, Sorting };
+
+// How far the work got, written on the worker, read by the window.
+struct Progress
+{
+    // The work's own measure (records read, records listed).
+    std::atomic<qint64> value{0};
+    std::atomic<Phase> phase{Phase::Reading};
+
+    // On the worker: the reading is over and the rows are sorted now. The
+    // window hears of it at once, through the work's future.
+    void sorting();
+
+    // Set by the worker before the work runs.
+    QPromise<void> *promise = nullptr;
+    const std::atomic<bool> *stop = nullptr;
+};
 
 struct Task
 {
     // Runs on the worker thread; touches no widget. It should return soon
-    // once stop reads true. progress is its own measure of how far it got.
-    std::function<void(const std::atomic<bool> &stop, std::atomic<qint64> &progress)> work;
+    // once stop reads true.
+    std::function<void(const std::atomic<bool> &stop, Progress &progress)> work;
     // On the window's thread, every ProgressInterval milliseconds while the
-    // work runs, with the progress value.
-    std::function<void(qint64 progress)> progressShown;
+    // work runs and once when its phase changes, with its progress.
+    std::function<void(qint64 value, Phase phase)> progressShown;
     // On the window's thread once the work returned, unless it was stopped
     // by Escape or a close request. It may start the next work.
     std::function<void()> finished;
-    // On the window's thread once work stopped by Escape has returned.
+    // On the window's thread once work stopped by Escape has returned or
+    // was given up.
     std::function<void()> cancelled;
 };
 
-// Starts task for window. While another work runs or input waits, the
-// start waits for them, in order.
+// What a key does while a work runs.
+enum class Key { Other, Stop, Quit };
+
+// Makes window the owner of long work: keys is how its keys are read while
+// a work runs (Stop for Escape, Quit for the key that closes the window).
+void attach(QWidget *window, std::function<Key(const QKeyEvent &)> keys);
+
+// Starts task for window (attached first if it was not). While another
+// work runs or input waits, the start waits for them, in order.
 void start(QWidget *window, Task task);
 
 // True while a work runs on the worker (not in its closing step).
 bool busy();
+
+// The phase of the work that runs; Reading when none runs.
+Phase phase();
 
 // True when no work runs and no held input or call waits to be handed on.
 bool idle();
@@ -60,10 +104,21 @@ void cancel();
 // stop flag; it may wait there to hold the work at its start.
 void setWorkerHook(std::function<void(const std::atomic<bool> &stop)> hook);
 
+// For tests: runs on the worker thread when a work's reading ends, after
+// the window was told; it may wait there to hold the work before its sort.
+void setSortingHook(std::function<void(const std::atomic<bool> &stop)> hook);
+
 // Runs on the window's thread right after each work's finished step (not
 // after a stopped one): assistive tools are told the outcome from there.
 void setFinishedHook(std::function<void()> hook);
 
+// The end of the program: stops every work and waits for the workers at
+// most GiveUpAfter milliseconds; when one still runs then (stuck in a
+// read), the process ends at once with status, before any static it uses
+// is destroyed. Also run when the program calls exit() during a work.
+void endProgram(int status);
+
 constexpr int ProgressInterval = 50;
+constexpr int GiveUpAfter = 500;
 
 } // namespace BackgroundWork

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScrollBar>
@@ -328,6 +329,43 @@ void Grid::setVisible(bool visible)
         setUpView();
     }
     QTableView::setVisible(visible);
+}
+
+Grid::ViewPlace Grid::viewPlace() const
+{
+    ViewPlace place;
+    place.vertical = verticalScrollBar()->value();
+    place.horizontal = horizontalScrollBar()->value();
+    if (const QItemSelectionModel *selection = selectionModel()) {
+        const QModelIndex current = selection->currentIndex();
+        if (current.isValid()) {
+            place.currentRow = current.row();
+            place.currentCol = current.column();
+        }
+        const QModelIndexList selected = selection->selectedIndexes();
+        if (!selected.isEmpty()) {
+            place.selectedRow = selected.first().row();
+            place.selectedCol = selected.first().column();
+        }
+    }
+    return place;
+}
+
+void Grid::setViewPlace(const ViewPlace &place)
+{
+    QItemSelectionModel *selection = selectionModel();
+    if (!m_viewSetUp || !selection)
+        return;
+    // The scroll bars' ranges follow the rows now, not at the next layout.
+    doItemsLayout();
+    const QModelIndex current = m_model->index(place.currentRow, place.currentCol);
+    if (current.isValid())
+        selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    const QModelIndex selected = m_model->index(place.selectedRow, place.selectedCol);
+    if (selected.isValid())
+        selection->select(selected, QItemSelectionModel::ClearAndSelect);
+    verticalScrollBar()->setValue(place.vertical);
+    horizontalScrollBar()->setValue(place.horizontal);
 }
 
 void Grid::keyboardSearch(const QString &) {}

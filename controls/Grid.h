@@ -92,6 +92,22 @@ public:
     // the header row, columns and widths stay.
     void swapDataRows(RowStore &rows);
 
+    // Where a person left the view: its scroll bars and its current and
+    // selected cell (where the arrow keys go on from), so that it can be
+    // brought back after its rows were exchanged and back again.
+    struct ViewPlace
+    {
+        int vertical = 0;
+        int horizontal = 0;
+        int currentRow = -1; // -1: no current cell
+        int currentCol = -1;
+        int selectedRow = -1; // -1: nothing selected
+        int selectedCol = -1;
+    };
+    ViewPlace viewPlace() const;
+    // Call once the rows are back and the table shows.
+    void setViewPlace(const ViewPlace &place);
+
     void setVisible(bool visible) override;
 
     // Typing over the table does not search its rows (a flex grid has no

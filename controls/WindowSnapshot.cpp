@@ -23,6 +23,7 @@ WindowSnapshot::WindowSnapshot(QWidget *window) : m_window(window), m_focus(wind
             t.scrollBars = grid->ScrollBars();
             t.row = grid->Row();
             t.col = grid->Col();
+            t.view = grid->viewPlace();
             m_tables.push_back(std::move(t));
         }
         if (auto *bar = qobject_cast<ProgressBar *>(w))
@@ -74,6 +75,14 @@ void WindowSnapshot::restoreTables()
             b.bar->setMax(b.max);
             b.bar->setValue(b.value);
         }
+    }
+}
+
+void WindowSnapshot::restoreViews()
+{
+    for (const Table &t : m_tables) {
+        if (t.grid && t.grid->isVisible())
+            t.grid->setViewPlace(t.view);
     }
 }
 

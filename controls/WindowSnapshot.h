@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/Grid.h"
 #include "core/RowStore.h"
 
 #include <QPointer>
@@ -10,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-class Grid;
 class ProgressBar;
 
 // What a window shows besides its state, kept so that it can be shown
@@ -25,12 +25,16 @@ public:
     ~WindowSnapshot();
 
     // Empties grid of its data rows, as setRows(1) does, keeping them here
-    // for restore().
+    // for restoreTables().
     void takeRows(Grid *grid);
 
     // Brings back the tables and the bar as they were when the snapshot
     // was taken.
     void restoreTables();
+
+    // Brings back where each shown table was scrolled to and its current
+    // cell; once the tables show again.
+    void restoreViews();
 
     // Gives the focus back to the control that had it, once it shows again.
     void restoreFocus();
@@ -56,6 +60,7 @@ private:
         int scrollBars = 0;
         int row = 0;
         int col = 0;
+        Grid::ViewPlace view;
         std::unique_ptr<RowStore> rows; // the data rows taken out, if any
     };
 

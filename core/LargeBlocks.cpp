@@ -32,10 +32,12 @@ struct Kept
     std::vector<std::pair<char *, std::size_t>> blocks;
 };
 
+// Never destroyed: a worker still running while the program ends (one
+// given up in a stuck read) may free a block after static destructors ran.
 Kept &kept()
 {
-    static Kept k;
-    return k;
+    static Kept *const k = new Kept;
+    return *k;
 }
 
 // A kept block for size mapped bytes, cut to that size; null when none

@@ -23,7 +23,8 @@ Section describe(const QString &L, qint64 n)
     return s;
 }
 
-Rows read(const Section &section, std::atomic<qint64> *progress, const std::atomic<bool> *stop)
+Rows read(const Section &section, std::atomic<qint64> *progress, const std::atomic<bool> *stop,
+          const std::function<void()> &readingDone)
 {
     Rows result;
     result.rows = std::make_unique<RowStore>();
@@ -53,6 +54,8 @@ Rows read(const Section &section, std::atomic<qint64> *progress, const std::atom
     });
     if (progress)
         progress->store(read, std::memory_order_relaxed);
+    if (readingDone && !stopped())
+        readingDone();
     if (stopped() || !rowsort::sortRows(rows, 0, stop)) {
         result.rows->setRows(1);
         result.error = QStringLiteral("stopped");

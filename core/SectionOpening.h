@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace opening {
@@ -43,7 +44,9 @@ struct Rows
 // non-empty line, and sorts the rows by column 0. progress, when given,
 // counts the lines read as they are read. When stop turns true the reading
 // or sorting ends soon and the rows are left out (readWhole false).
+// readingDone, when given, is called once the reading is over and before
+// the rows are sorted.
 Rows read(const Section &section, std::atomic<qint64> *progress = nullptr,
-          const std::atomic<bool> *stop = nullptr);
+          const std::atomic<bool> *stop = nullptr, const std::function<void()> &readingDone = {});
 
 } // namespace opening

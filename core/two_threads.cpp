@@ -13,14 +13,16 @@ namespace {
 QThreadPool &helper()
 {
     // One thread, kept alive between works (and after the last one for the
-    // pool's expiry time).
-    static QThreadPool pool;
-    static const bool once = [] {
-        pool.setMaxThreadCount(1);
-        return true;
+    // pool's expiry time). Never destroyed: a pool's destructor waits for
+    // its thread, and a worker still running while the program ends (one
+    // given up in a stuck read) may still start it after static destructors
+    // ran.
+    static QThreadPool *const pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
     }();
-    Q_UNUSED(once);
-    return pool;
+    return *pool;
 }
 
 // What the two threads share. The helper may start after run() returned

@@ -40,13 +40,18 @@ struct Observer : public searchcore::ListingObserver
 
 } // namespace
 
-void Vypis(Medium medium, Listing &listing, std::atomic<qint64> &progress, const std::atomic<bool> &stop)
+void Vypis(Medium medium, Listing &listing, std::atomic<qint64> &progress, const std::atomic<bool> &stop,
+           const std::function<void()> &readingDone)
 {
     listing.rows.setCols(searchcore::ResultColumns);
     Observer observer(stop, progress, listing);
     searchcore::listMedium(medium, listing.rows, observer);
-    if (!stop)
+    if (!stop) {
+        progress.store(listing.records, std::memory_order_relaxed);
+        if (readingDone)
+            readingDone();
         rowsort::sortRows(listing.rows, 0, &stop);
+    }
 }
 
 int barValue(qint64 records, int maximum)

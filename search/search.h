@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 namespace search {
@@ -76,8 +77,10 @@ struct Listing
 };
 
 // On the worker: every record of medium's own sections into listing, its
-// rows sorted; progress counts the records listed.
-void Vypis(Medium medium, Listing &listing, std::atomic<qint64> &progress, const std::atomic<bool> &stop);
+// rows sorted; progress counts the records listed. readingDone is called
+// once every record is listed, before the sort.
+void Vypis(Medium medium, Listing &listing, std::atomic<qint64> &progress, const std::atomic<bool> &stop,
+           const std::function<void()> &readingDone = {});
 
 // The bar's value for the records listed so far, at most its maximum.
 int barValue(qint64 records, int maximum);

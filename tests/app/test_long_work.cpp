@@ -8,6 +8,8 @@
 #include <QAccessible>
 #include <QCloseEvent>
 #include <QDir>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <atomic>
 #include <chrono>
@@ -69,16 +71,22 @@ private:
     BarWatch &m_bar;
 };
 
-// Holds each work at its start on the worker until released or stopped.
+// Holds one work at its start on the worker until released or stopped (a
+// stuck one: until released): the first one, or the one after skip works.
 class HeldWork
 {
 public:
-    HeldWork()
+    enum class OnStop { Return, Ignore };
+    explicit HeldWork(int skip = 0, OnStop onStop = OnStop::Return)
     {
-        BackgroundWork::setWorkerHook([this](const std::atomic<bool> &stop) {
+        BackgroundWork::setWorkerHook([this, skip, onStop](const std::atomic<bool> &stop) {
+            // One work is held: the skip-th after this was made.
+            if (m_started++ != skip)
+                return;
             m_reached = true;
-            while (!m_released && !stop)
+            while (!m_released && (onStop == OnStop::Ignore || !stop))
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            m_returned = true;
         });
     }
     ~HeldWork() { BackgroundWork::setWorkerHook({}); }
@@ -88,13 +96,16 @@ public:
         return QTest::qWaitFor([this] { return m_reached.load(); }, 10000);
     }
     void release() { m_released = true; }
+    bool returned() const { return m_returned; }
 
 private:
+    std::atomic<int> m_started{0};
+    std::atomic<bool> m_returned{false};
     std::atomic<bool> m_reached{false};
     std::atomic<bool> m_released{false};
 };
 
-enum class Work { Opening, Listing };
+enum class Work { Opening, Listing, Search, ListingFallsBackToSearch };
 
 } // namespace
 
@@ -118,6 +129,14 @@ private slots:
     void closeEndsTheWork_data();
     void closeEndsTheWork();
     void doubleClickIsOneClick();
+    void ctrlQEndsTheWork();
+    void escapeKeepsTheResultsTag();
+    void escapeWithAStuckWorker();
+    void escapeBringsBackTheTablesPlace();
+    void heldKeysKeepTheirOrder_data();
+    void heldKeysKeepTheirOrder();
+    void barFullWhileTheRowsAreSorted_data();
+    void barFullWhileTheRowsAreSorted();
 
 private:
     // Starts the work with a click or Enter, without waiting for it.
@@ -137,7 +156,9 @@ void TestLongWork::init()
 void TestLongWork::cleanup()
 {
     BackgroundWork::setWorkerHook({});
+    BackgroundWork::setSortingHook({});
     testsupport::settle();
+    BackgroundWork::setFinishedHook({});
     m_w.reset();
 }
 
@@ -307,6 +328,8 @@ void TestLongWork::escapeBringsBackThePreviousScreen_data()
     QTest::addColumn<Work>("work");
     QTest::newRow("opening") << Work::Opening;
     QTest::newRow("listing") << Work::Listing;
+    QTest::newRow("search") << Work::Search;
+    QTest::newRow("listing's fall-back to a search") << Work::ListingFallsBackToSearch;
 }
 
 // Escape during the work stops it: the window shows what it showed before
@@ -323,6 +346,10 @@ void TestLongWork::escapeBringsBackThePreviousScreen()
     } else {
         w.search(Disc::Casopis, "Hra 00001");
     }
+    // A medium without sections: the listing begins none, and a search for
+    // the text follows it.
+    if (work == Work::ListingFallsBackToSearch)
+        w.edit({"set Casopis/Pocet sekci=0"});
     const QByteArray index = w.catalogue().read("Data/Sekce.ini");
     // The pointer comes to the entry first, and lights it, as a person's does.
     const QPoint pos = w.centreOf(w.c().lbl[1]);
@@ -330,11 +357,11 @@ void TestLongWork::escapeBringsBackThePreviousScreen()
         QTest::mouseMove(w.window(), pos);
     } else {
         w.clearBox();
-        w.type("*");
+        w.type(work == Work::Search ? "Hra 0000" : "*");
     }
     const QImage before = w.menu().grab().toImage();
     const BrowseState state = w.menu().browseState();
-    HeldWork held;
+    HeldWork held(work == Work::ListingFallsBackToSearch ? 1 : 0);
     if (work == Work::Opening)
         QTest::mouseClick(w.window(), Qt::LeftButton, {}, pos);
     else
@@ -403,6 +430,196 @@ void TestLongWork::doubleClickIsOneClick()
     QVERIFY(testsupport::settle());
     QVERIFY(w.c().Seznam->isVisible());
     QCOMPARE(w.menu().browseState().CisloSekce, 3);
+}
+
+// Ctrl+Q while the work runs closes the window at once; the work stores
+// nothing.
+void TestLongWork::ctrlQEndsTheWork()
+{
+    SearchWindow &w = *m_w;
+    w.edit({"set Casopis/Polozek1=17"});
+    const QByteArray index = w.catalogue().read("Data/Sekce.ini");
+    HeldWork held;
+    begin(w, Work::Opening);
+    QVERIFY(held.reached());
+    QTest::keyClick(w.window(), Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!w.menu().isVisible());
+    QVERIFY(testsupport::settle());
+    QVERIFY(!w.c().lblPolozeks->isVisible());
+    QCOMPARE(w.catalogue().read("Data/Sekce.ini"), index);
+}
+
+// The results table's Tag (where a disc search resumes) is the one from
+// before the work that Escape stopped.
+void TestLongWork::escapeKeepsTheResultsTag()
+{
+    SearchWindow &w = *m_w;
+    w.search(Disc::Casopis, "Hra 00001");
+    const QString tag = w.c().Hledat->Tag();
+    const int rows = w.c().Hledat->Rows();
+    for (const QString &text : {QStringLiteral("*"), QStringLiteral("Hra 0000")}) {
+        w.clearBox();
+        w.type(text);
+        HeldWork held;
+        QTest::keyClick(w.focused(), Qt::Key_Return);
+        QVERIFY(held.reached());
+        QTest::keyClick(w.window(), Qt::Key_Escape);
+        QVERIFY(testsupport::settle());
+        QCOMPARE(w.c().Hledat->Tag(), tag);
+        QCOMPARE(w.c().Hledat->Rows(), rows);
+        QVERIFY(w.c().Hledat->isVisible());
+    }
+}
+
+// Escape while the worker is stuck (it does not return when told to
+// stop): the window shows the screen from before while the worker still
+// runs, and what the worker makes once it returns is dropped.
+void TestLongWork::escapeWithAStuckWorker()
+{
+    SearchWindow &w = *m_w;
+    w.edit({"set Casopis/Polozek1=17"});
+    w.click(w.c().lblCasopis);
+    w.click(w.c().lbl[4]);
+    const QPoint pos = w.centreOf(w.c().lbl[1]);
+    QTest::mouseMove(w.window(), pos);
+    const QImage before = w.menu().grab().toImage();
+    HeldWork held(0, HeldWork::OnStop::Ignore);
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, pos);
+    QVERIFY(held.reached());
+    QTest::keyClick(w.window(), Qt::Key_Escape);
+    QVERIFY(QTest::qWaitFor([] { return BackgroundWork::idle(); }));
+    QVERIFY(!held.returned());
+    QCOMPARE(w.menu().grab().toImage(), before);
+    QCOMPARE(w.menu().browseState().CisloSekce, 4);
+    // The window takes clicks again while the worker is stuck.
+    w.click(w.c().lbl[5]);
+    QCOMPARE(w.menu().browseState().CisloSekce, 5);
+    const QImage fifth = w.menu().grab().toImage();
+    held.release();
+    QVERIFY(QTest::qWaitFor([&] { return held.returned(); }));
+    QTest::qWait(50);
+    QVERIFY(testsupport::settle());
+    if (w.menu().grab().toImage() != fifth) {
+        fifth.save(QDir::temp().filePath("stuck-expected.png"));
+        w.menu().grab().toImage().save(QDir::temp().filePath("stuck-actual.png"));
+    }
+    QCOMPARE(w.menu().grab().toImage(), fifth);
+    // The worker given up stores no count.
+    QVERIFY(w.catalogue().read("Data/Sekce.ini").contains("Polozek1=17"));
+}
+
+// Escape brings the table back scrolled as it was, with its current and
+// selected cell.
+void TestLongWork::escapeBringsBackTheTablesPlace()
+{
+    SearchWindow &w = *m_w;
+    w.click(w.c().lblCasopis);
+    w.click(w.c().lbl[1]);
+    Grid *table = w.c().Seznam;
+    QVERIFY(table->isVisible());
+    // The wheel scrolls the rows; a click makes a cell current.
+    const QPoint over = w.centreOf(table);
+    for (int turn = 0; turn < 5; ++turn) {
+        QWheelEvent wheel(over, w.window()->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w.window(), &wheel);
+    }
+    QVERIFY(table->verticalScrollBar()->value() > 0);
+    w.click(over + QPoint(0, 20));
+    const Grid::ViewPlace place = table->viewPlace();
+    QVERIFY(place.currentRow > 0);
+    const QPoint entry = w.centreOf(w.c().lbl[4]);
+    QTest::mouseMove(w.window(), entry);
+
+    HeldWork held;
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, entry);
+    QVERIFY(held.reached());
+    QTest::keyClick(w.window(), Qt::Key_Escape);
+    QVERIFY(testsupport::settle());
+    const Grid::ViewPlace after = table->viewPlace();
+    QCOMPARE(after.vertical, place.vertical);
+    QCOMPARE(after.horizontal, place.horizontal);
+    QCOMPARE(after.currentRow, place.currentRow);
+    QCOMPARE(after.currentCol, place.currentCol);
+    QCOMPARE(after.selectedRow, place.selectedRow);
+    QCOMPARE(after.selectedCol, place.selectedCol);
+    QCOMPARE(table->Rows(), Records + 1);
+    QVERIFY(table->isVisible());
+}
+
+void TestLongWork::heldKeysKeepTheirOrder_data()
+{
+    QTest::addColumn<bool>("secondAsTheWorkEnds");
+    QTest::newRow("both during the work") << false;
+    QTest::newRow("the second as the work ends") << true;
+}
+
+// Keys pressed during a frozen opening run after it in the order they
+// came, also one that comes while the keys held before it are handed on.
+void TestLongWork::heldKeysKeepTheirOrder()
+{
+    QFETCH(bool, secondAsTheWorkEnds);
+    SearchWindow &w = *m_w;
+    HeldWork held;
+    begin(w, Work::Opening);
+    QVERIFY(held.reached());
+    QTest::keyClick(w.window(), Qt::Key_4, Qt::NoModifier);
+    bool posted = false;
+    if (secondAsTheWorkEnds) {
+        // Right after the opening's last step, before the held key is handed on.
+        BackgroundWork::setFinishedHook([&w, &posted] {
+            if (posted)
+                return;
+            posted = true;
+            QCoreApplication::postEvent(w.window(),
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, "2"));
+            QCoreApplication::postEvent(w.window(),
+                                        new QKeyEvent(QEvent::KeyRelease, Qt::Key_2, Qt::NoModifier, "2"));
+        });
+    } else {
+        QTest::keyClick(w.window(), Qt::Key_2, Qt::NoModifier);
+    }
+    held.release();
+    QVERIFY(testsupport::settle());
+    QTest::qWait(20);
+    QVERIFY(testsupport::settle());
+    BackgroundWork::setFinishedHook({});
+    QCOMPARE(w.menu().browseState().CisloSekce, 2);
+    QVERIFY(w.c().lblCesta->text().endsWith("Rozhovory"));
+}
+
+void TestLongWork::barFullWhileTheRowsAreSorted_data()
+{
+    QTest::addColumn<Work>("work");
+    QTest::newRow("opening") << Work::Opening;
+    QTest::newRow("listing") << Work::Listing;
+}
+
+// Once the reading is over, the bar is painted with its whole value while
+// the rows are sorted, before the table shows.
+void TestLongWork::barFullWhileTheRowsAreSorted()
+{
+    QFETCH(Work, work);
+    SearchWindow &w = *m_w;
+    BarWatch bar(w.c().Bar);
+    std::atomic<bool> sorting{false};
+    std::atomic<bool> release{false};
+    BackgroundWork::setSortingHook([&](const std::atomic<bool> &stop) {
+        sorting = true;
+        while (!release && !stop)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    begin(w, work);
+    QVERIFY(QTest::qWaitFor([&] { return sorting.load(); }, 60000));
+    QVERIFY(QTest::qWaitFor([&] { return bar.painted >= Records; }, 5000));
+    QCOMPARE(bar.painted, w.c().Bar->Value());
+    QCOMPARE(BackgroundWork::phase(), BackgroundWork::Phase::Sorting);
+    QVERIFY(w.c().Bar->isVisible());
+    QVERIFY(!(work == Work::Opening ? w.c().Seznam : w.c().Hledat)->isVisible());
+    release = true;
+    QVERIFY(testsupport::settle());
+    BackgroundWork::setSortingHook({});
+    QVERIFY((work == Work::Opening ? w.c().Seznam : w.c().Hledat)->isVisible());
 }
 
 QTEST_MAIN(TestLongWork)
