@@ -4,6 +4,7 @@
 #include "app/decodedpictures.h"
 #include "app/focus.h"
 #include "app/keyboard.h"
+#include "app/missingcatalogue.h"
 #include "controls/Grid.h"
 #include "controls/BackgroundWork.h"
 #include "controls/ProgressBar.h"
@@ -305,6 +306,17 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
         // The focus left in a hidden control would take the next keys.
         if (QWidget *focus = focusWidget(); focus && !focus->isVisibleTo(this))
             focus->clearFocus();
+    };
+    // Another catalogue: once no long work runs, the folder dialog; a
+    // catalogue chosen shows its start screen.
+    keys.chooseCatalogue = [this] {
+        BackgroundWork::whenIdle(this, [this] {
+            if (missingcatalogue::choose(this).isEmpty())
+                return;
+            apply(WindowState());
+            if (QWidget *focus = focusWidget(); focus && !focus->isVisibleTo(this))
+                focus->clearFocus();
+        });
     };
     // A tab or menu entry chosen by a key lights up as under the pointer.
     const auto chosen = [this](QWidget *control) {

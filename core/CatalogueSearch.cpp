@@ -23,8 +23,11 @@ bool searchSection(const QString &profileSection, qint64 n, const Needle &needle
                    const QString &header2, RowTarget &rows, SearchObserver &observer)
 {
     RecordFile file;
-    if (!file.open(Index::recordPath(profileSection, n)))
+    const QString path = Index::recordPath(profileSection, n);
+    if (!file.open(path)) {
+        observer.unreadable(profileSection, n, path, file.errorString());
         return false;
+    }
     if (!needle.matchable)
         return true;
     file.setBlockHook([&observer] {
@@ -45,6 +48,8 @@ bool searchSection(const QString &profileSection, qint64 n, const Needle &needle
     });
     if (hits > 0)
         observer.sectionHits(hits, widths, header2);
+    if (!readToEnd && !observer.stopRequested())
+        observer.unreadable(profileSection, n, path, file.errorString());
     return readToEnd;
 }
 
@@ -99,6 +104,7 @@ QString column2Header(Medium medium)
 void SearchObserver::sectionHits(qint64, const ColumnWidths &, const QString &) {}
 void SearchObserver::resumePoint(qint64) {}
 void SearchObserver::blockRead() {}
+void SearchObserver::unreadable(const QString &, qint64, const QString &, const QString &) {}
 bool SearchObserver::stopRequested() const
 {
     return false;
@@ -108,6 +114,7 @@ void ListingObserver::firstRow() {}
 void ListingObserver::recordListed() {}
 void ListingObserver::sectionListed() {}
 void ListingObserver::blockRead() {}
+void ListingObserver::unreadable(const QString &, qint64, const QString &, const QString &) {}
 bool ListingObserver::stopRequested() const
 {
     return false;
@@ -176,15 +183,18 @@ bool listMediumInTurn(Medium medium, RowTarget &rows, ListingObserver &observer)
         began = true;
 
         RecordFile file;
-        if (!file.open(Index::recordPath(section, n)))
+        const QString path = Index::recordPath(section, n);
+        if (!file.open(path)) {
+            observer.unreadable(section, n, path, file.errorString());
             continue;
+        }
         file.setBlockHook([&observer] {
             observer.blockRead();
             return !observer.stopRequested();
         });
         std::optional<RowWriter> writer;
         qint64 sinceCheck = 0;
-        file.forEachLine([&](QByteArrayView line) {
+        const bool readToEnd = file.forEachLine([&](QByteArrayView line) {
             if (!writer) {
                 if (!firstRowSeen) {
                     firstRowSeen = true;
@@ -198,6 +208,8 @@ bool listMediumInTurn(Medium medium, RowTarget &rows, ListingObserver &observer)
         });
         if (writer)
             observer.sectionListed();
+        if (!readToEnd && !observer.stopRequested())
+            observer.unreadable(section, n, path, file.errorString());
     }
     return began;
 }
@@ -231,6 +243,7 @@ struct Part
     RowStore rows;
     bool opened = false;
     bool readToEnd = false;
+    QString error; // why the file was not opened or not read to its end
     qint64 lines = 0;
     qint64 blocks = 0;
 };
@@ -240,8 +253,10 @@ struct Part
 void readPart(Part &part, const Needle *needle, int cols, const std::function<bool()> &stopped)
 {
     RecordFile file;
-    if (!file.open(part.path))
+    if (!file.open(part.path)) {
+        part.error = file.errorString();
         return;
+    }
     part.opened = true;
     if (needle && !needle->matchable) {
         part.readToEnd = true;
@@ -261,15 +276,26 @@ void readPart(Part &part, const Needle *needle, int cols, const std::function<bo
             ++part.lines;
             return true;
         });
-        return;
+    } else {
+        part.rows.reserveRows(part.expected + 1);
+        part.readToEnd = file.forEachLine([&](QByteArrayView line) {
+            if (!writer)
+                writer.emplace(part.rows, part.name);
+            writer->add(line);
+            return (++part.lines & 1023) != 0 || !stopped();
+        });
     }
-    part.rows.reserveRows(part.expected + 1);
-    part.readToEnd = file.forEachLine([&](QByteArrayView line) {
-        if (!writer)
-            writer.emplace(part.rows, part.name);
-        writer->add(line);
-        return (++part.lines & 1023) != 0 || !stopped();
-    });
+    if (!part.readToEnd)
+        part.error = file.errorString();
+}
+
+// Tells the observer of a part whose file was not opened or not read to its
+// end; on the calling thread, in the sections' order.
+template <typename Observer>
+void tellUnreadable(const Part &part, const QString &section, qint64 n, Observer &observer)
+{
+    if (!(part.opened && part.readToEnd) && !observer.stopRequested())
+        observer.unreadable(section, n, part.path, part.error);
 }
 
 // The record files of a profile section's sections 1 to count, read by the
@@ -326,6 +352,7 @@ Ending searchMagazineOnBoth(const Needle &needle, RowStore &rows, SearchObserver
             if (observer.stopRequested())
                 return false;
             takeHits(parts[size_t(i)], NormalWidths, header2, rows, observer);
+            tellUnreadable(parts[size_t(i)], section, i + 1, observer);
             return true;
         });
     return Ending::Normal;
@@ -351,11 +378,13 @@ Ending searchDiscOnBoth(Medium medium, const Needle &needle, RowStore &rows, Sea
             Part &part = parts[size_t(i)];
             if (recovering) {
                 takeHits(part, ResumedWidths, verze, rows, observer);
+                tellUnreadable(part, normal, i + 1, observer);
                 return true;
             }
             observer.resumePoint(i + 1);
             if (takeHits(part, NormalWidths, verze, rows, observer) || observer.stopRequested())
                 return true;
+            tellUnreadable(part, normal, i + 1, observer);
             // The recovery, as in searchDiscInTurn(): the special pass here,
             // then the sections after this one with the resumed widths.
             recovering = true;
@@ -395,6 +424,7 @@ bool listMediumOnBoth(Medium medium, RowStore &rows, ListingObserver &observer,
             Part &part = parts[size_t(i)];
             for (qint64 b = 0; b < part.blocks; ++b)
                 observer.blockRead();
+            tellUnreadable(part, section, i + 1, observer);
             if (part.lines == 0)
                 return true;
             if (!firstRowSeen) {
