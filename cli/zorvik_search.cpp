@@ -94,8 +94,8 @@ void addOptions(QCommandLineParser &parser)
         QStringLiteral("data"),
         QStringLiteral("The catalogue folder: the folder that holds Sekce.ini and the record files. "
                        "Without it the catalogue is looked up as the window zorvik looks it up "
-                       "(zorvik --help): ZORVIK_DATA, Data beside the program, then zorvik/Data in "
-                       "$XDG_DATA_HOME and $XDG_DATA_DIRS."),
+                       "(zorvik --help): ZORVIK_DATA, the folder last chosen in the window, Data beside the "
+                       "program, then zorvik/Data in $XDG_DATA_HOME and $XDG_DATA_DIRS."),
         QStringLiteral("DIR")));
     parser.addOption(QCommandLineOption(
         QStringLiteral("medium"),
