@@ -208,9 +208,9 @@ void TestMissingCatalogue::messageBox()
     // The folder chosen is kept; at the next start it is the catalogue,
     // before the folders looked up; without a choice nothing is kept.
     QCOMPARE(Location::storedFolder(), chosen ? catalogue.path("Data") : QString());
-    Location::Result next;
-    CommandLine::openCatalogue(QString(), &next);
-    QCOMPARE(next.folder, chosen ? catalogue.path("Data") : QString());
+    Location::Result nextStart;
+    CommandLine::openCatalogue(QString(), &nextStart);
+    QCOMPARE(nextStart.folder, chosen ? catalogue.path("Data") : QString());
 }
 
 void TestMissingCatalogue::storedFolderGone()
