@@ -44,14 +44,18 @@ run: all
 	@bash scripts/run $(BUILD)
 
 # Builds every installed program (the target "programs") before CPack
-# installs them into the package. Outside a git checkout (a source tarball)
-# the date of the changelog's newest entry stands for the last commit's.
+# installs them into the package. SOURCE_DATE_EPOCH dates the package's
+# files, and through QT_RCC_SOURCE_DATE_OVERRIDE the files compiled in as
+# resources (rcc would take each file's own time); outside a git checkout (a
+# source tarball) the date of the changelog's newest entry stands for the
+# last commit's.
 package: setup-build
 	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then \
 		cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DBUILD_TESTING=OFF -DZORVIK_BENCH=OFF; fi
-	cmake --build $(BUILD) --target programs
-	cd $(BUILD) && SOURCE_DATE_EPOCH=$${SOURCE_DATE_EPOCH:-$$(git -C $(CURDIR) log -1 --format=%ct 2>/dev/null \
-		|| dpkg-parsechangelog -l $(CURDIR)/packaging/debian/changelog -STimestamp)} cpack -G DEB
+	export SOURCE_DATE_EPOCH=$${SOURCE_DATE_EPOCH:-$$(git -C $(CURDIR) log -1 --format=%ct 2>/dev/null \
+		|| dpkg-parsechangelog -l $(CURDIR)/packaging/debian/changelog -STimestamp)}; \
+	export QT_RCC_SOURCE_DATE_OVERRIDE=$${QT_RCC_SOURCE_DATE_OVERRIDE:-$$SOURCE_DATE_EPOCH}; \
+	cmake --build $(BUILD) --target programs && cd $(BUILD) && cpack -G DEB
 
 # One after the other, also under make -j: each part builds with both cores.
 test: configure
