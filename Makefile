@@ -1,7 +1,12 @@
 # Two commands set up, build and check the program on a fresh Debian 12
-# machine: `make run` and `make test`. Plain `make` only builds.
+# machine: `make run` and `make test`. Plain `make` sets up the same and
+# builds the program.
 #
-# `make package` builds the Debian package $(BUILD)/zorvik_<version>_<arch>.deb.
+# `make package` builds the Debian package $(BUILD)/zorvik_<version>_<arch>.deb
+# with only the build's packages (scripts/setup build): a build folder it
+# makes has the tests and benchmarks off. The package's files carry the time
+# SOURCE_DATE_EPOCH, the last commit's when unset, so that two builds of one
+# commit give the same bytes.
 #
 # `make test` runs the tests of the normal build, then the same tests built
 # with AddressSanitizer and UndefinedBehaviorSanitizer (any report fails),
@@ -19,7 +24,7 @@ FUZZ_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1"
 	-DCMAKE_CXX_COMPILER=clang++ -DZORVIK_FUZZ=ON -DZORVIK_BENCH=OFF
 SANITIZER_ENV = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all setup configure run package test test-build test-asan test-fuzz clean
+.PHONY: all setup setup-build configure run package test test-build test-asan test-fuzz clean
 
 all: configure
 	cmake --build $(BUILD) --target zorvik
@@ -27,17 +32,30 @@ all: configure
 setup:
 	@bash scripts/setup
 
+setup-build:
+	@bash scripts/setup build
+
+# A build folder that `make package` made without the tests gets them.
 configure: setup
-	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then cmake -S . -B $(BUILD) $(CMAKE_FLAGS); fi
+	@if [ ! -f $(BUILD)/CMakeCache.txt ] || grep -q '^BUILD_TESTING:BOOL=OFF$$' $(BUILD)/CMakeCache.txt; then \
+		cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DBUILD_TESTING=ON -DZORVIK_BENCH=ON; fi
 
 run: all
 	@bash scripts/run $(BUILD)
 
 # Builds every installed program (the target "programs") before CPack
-# installs them into the package.
-package: configure
-	cmake --build $(BUILD) --target programs
-	cd $(BUILD) && cpack -G DEB
+# installs them into the package. SOURCE_DATE_EPOCH dates the package's
+# files, and through QT_RCC_SOURCE_DATE_OVERRIDE the files compiled in as
+# resources (rcc would take each file's own time); outside a git checkout (a
+# source tarball) the date of the changelog's newest entry stands for the
+# last commit's.
+package: setup-build
+	@if [ ! -f $(BUILD)/CMakeCache.txt ]; then \
+		cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DBUILD_TESTING=OFF -DZORVIK_BENCH=OFF; fi
+	export SOURCE_DATE_EPOCH=$${SOURCE_DATE_EPOCH:-$$(git -C $(CURDIR) log -1 --format=%ct 2>/dev/null \
+		|| dpkg-parsechangelog -l $(CURDIR)/packaging/debian/changelog -STimestamp)}; \
+	export QT_RCC_SOURCE_DATE_OVERRIDE=$${QT_RCC_SOURCE_DATE_OVERRIDE:-$$SOURCE_DATE_EPOCH}; \
+	cmake --build $(BUILD) --target programs && cd $(BUILD) && cpack -G DEB
 
 # One after the other, also under make -j: each part builds with both cores.
 test: configure

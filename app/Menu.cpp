@@ -5,6 +5,7 @@
 #include "app/focus.h"
 #include "app/inventory.h"
 #include "app/keyboard.h"
+#include "app/missingcatalogue.h"
 #include "controls/Grid.h"
 #include "controls/BackgroundWork.h"
 #include "controls/ProgressBar.h"
@@ -192,6 +193,17 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
         const WindowState before = m_state;
         apply(screens::leaveToStart(m_state));
         accessibility::left(m_c, before, m_state);
+    };
+    // Another catalogue: once no long work runs, the folder dialog; a
+    // catalogue chosen shows its start screen.
+    keys.chooseCatalogue = [this] {
+        BackgroundWork::whenIdle(this, [this] {
+            if (missingcatalogue::choose(this).isEmpty())
+                return;
+            apply(WindowState());
+            if (QWidget *focus = focusWidget(); focus && !focus->isVisibleTo(this))
+                focus->clearFocus();
+        });
     };
     // A tab or menu entry chosen by a key lights up as under the pointer.
     const auto chosen = [this](QWidget *control) {

@@ -30,9 +30,12 @@ const char description[] =
     "  1. DIR of --data DIR, else\n"
     "  2. the folder in the environment variable ZORVIK_DATA;\n"
     "     a folder named so that holds no Sekce.ini is an error (exit status 2).\n"
-    "Without either, the first of these folders that holds Sekce.ini is used:\n"
-    "  3. Data beside the program\n"
-    "  4. zorvik/Data in the platform's data folders, the user's own first\n"
+    "  3. else the folder last chosen in the window (Ctrl+O, or when none was\n"
+    "     found), kept in @SETTINGS@; one that holds no\n"
+    "     Sekce.ini any more is forgotten, and the window asks again.\n"
+    "Without any of these, the first of these folders that holds Sekce.ini is used:\n"
+    "  4. Data beside the program\n"
+    "  5. zorvik/Data in the platform's data folders, the user's own first\n"
     "     ($XDG_DATA_HOME, then $XDG_DATA_DIRS), here:\n"
     "     @FOLDERS@\n"
     "When none does, the window offers to choose a catalogue folder.\n"
@@ -49,6 +52,7 @@ const char description[] =
     "  F1 or Alt+N      help\n"
     "  Alt+I            information\n"
     "  Escape           leave the search screen or a panel, or stop a long load\n"
+    "  Ctrl+O           choose another catalogue folder (kept for the next start)\n"
     "  Ctrl+Q           quit";
 
 void addOptions(QCommandLineParser &parser)
@@ -111,6 +115,7 @@ Outcome parse(const QStringList &arguments)
         QString text = parser.helpText();
         const qsizetype end = text.indexOf(QLatin1Char('\n'));
         text.replace(0, end, QStringLiteral("Usage: %1 [options]").arg(program));
+        text.replace(QStringLiteral("@SETTINGS@"), QDir::toNativeSeparators(Location::settingsFile()));
         return text.replace(
             QStringLiteral("@FOLDERS@"),
             QDir::toNativeSeparators(Location::appDataFolders().join(QStringLiteral(",\n     "))));
@@ -177,6 +182,12 @@ QString openCatalogue(const QString &dataFolder, Location::Result *found)
     if (!result.found()) {
         if (!result.named.isEmpty())
             return Location::namedFolderMessage(program, result);
+        // A stored folder that is no catalogue any more is dropped; the
+        // window asks for one again.
+        if (result.storedGone()) {
+            Location::forgetStored();
+            return Location::storedGoneMessage(program, result);
+        }
         return Location::notFoundMessage(program, result);
     }
     Location::use(result.folder);

@@ -59,6 +59,7 @@ const Binding bindings[] = {
     {QKeyCombination(Qt::ControlModifier, Qt::Key_F), "imgHledat"},
     {QKeyCombination(Qt::AltModifier, Qt::Key_P), "chkPriblizne"},
     {QKeyCombination(Qt::Key_Escape), "escape"},
+    {QKeyCombination(Qt::ControlModifier, Qt::Key_O), "catalogue"},
     {QKeyCombination(Qt::ControlModifier, Qt::Key_Q), "quit"},
 };
 
@@ -98,6 +99,10 @@ private:
     {
         if (what == QLatin1String("escape")) {
             m_handlers.escape();
+            return;
+        }
+        if (what == QLatin1String("catalogue")) {
+            m_handlers.chooseCatalogue();
             return;
         }
         if (what == QLatin1String("quit")) {

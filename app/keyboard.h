@@ -28,6 +28,8 @@ struct MenuControls;
 //                       side empty as at start, and the menu hidden after a
 //                       panel (during long work it stops the work instead,
 //                       see duringWork)
+//   Ctrl+O              the folder dialog: another catalogue, kept for the
+//                       next start
 //   Ctrl+Q              closes the window
 //
 // Digits and letters typed into the search box stay in the box; Enter
@@ -37,7 +39,8 @@ namespace keyboard {
 // What the window does for its keys besides the clicks they run.
 struct Handlers
 {
-    std::function<void()> escape; // Escape, when no long work runs
+    std::function<void()> escape;          // Escape, when no long work runs
+    std::function<void()> chooseCatalogue; // Ctrl+O
     // A key chose control (a tab or a menu entry caption), just before its
     // click runs.
     std::function<void(QWidget *control)> chosen;
@@ -47,7 +50,7 @@ struct Handlers
 void install(MenuControls &c, Handlers handlers);
 
 // What a key press does, as the name of the control whose click it runs
-// ("lbl(3)", "lblCasopis", ...), "escape", "quit", or an empty string when
+// ("lbl(3)", "lblCasopis", ...), "escape", "catalogue", "quit", or an empty string when
 // the key is not one of the window's keys. textInput: the focus is in a
 // text box, where plain keys type.
 QString target(const QKeyEvent &event, bool textInput);

@@ -33,15 +33,8 @@ int main(int argc, char *argv[])
     window.show();
     // Without a catalogue the window says so once it is open.
     if (!catalogue.found()) {
-        QTimer::singleShot(0, &window, [&window, tried = catalogue.tried] {
-            const QString chosen = missingcatalogue::ask(&window, tried);
-            if (!chosen.isEmpty()) {
-                std::fputs(
-                    Location::readOnlyMessage(QStringLiteral("zorvik"), chosen).toLocal8Bit().constData(),
-                    stderr);
-                std::fflush(stderr);
-            }
-        });
+        QTimer::singleShot(0, &window,
+                           [&window, tried = catalogue.tried] { missingcatalogue::ask(&window, tried); });
     }
     const int status = app.exec();
     // A work given up in a stuck read must not hold the program, nor run on

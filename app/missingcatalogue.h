@@ -16,8 +16,20 @@ inline constexpr const char *goOnCaption = "Pokračovat bez katalogu";
 
 // Shows the message box over window (modal) until a folder that holds
 // Sekce.ini is chosen or the user goes on without one. A chosen folder
-// becomes the catalogue of this run (Location::use), nothing remembers it;
-// returns it, or an empty string.
+// becomes the catalogue (useChosen); returns it, or an empty string.
 QString ask(QWidget *window, const QStringList &tried);
+
+// The folder dialog alone, at any time (Ctrl+O): until a folder that holds
+// Sekce.ini is chosen, which becomes the catalogue (useChosen), or the
+// dialog is cancelled. A folder without Sekce.ini is named in a message
+// box, and the dialog comes back. Returns the chosen folder, or an empty
+// string.
+QString choose(QWidget *window);
+
+// Makes folder the catalogue the window reads (Location::use) and keeps it
+// in the user's settings for the next start (Location::store); tells on
+// stderr when its counts will not be stored, or when the settings cannot
+// keep it.
+void useChosen(const QString &folder);
 
 } // namespace missingcatalogue

@@ -1,8 +1,11 @@
 #include "catalogue/index.h"
 
 #include "catalogue/Module2.h"
+#include "catalogue/indexform.h"
+#include "catalogue/indexsave.h"
 #include "catalogue/location.h"
 #include "catalogue/paths.h"
+#include "catalogue/profile.h"
 
 #include <algorithm>
 
@@ -64,6 +67,17 @@ QString headerKey(qint64 n, int col)
 QString value(const QString &section, const QString &key, const QString &def)
 {
     return Module2::CtiHodnotu(section, key, def, 5000, Paths::indexPath());
+}
+
+bool hasSection(const QString &section)
+{
+    const std::optional<QByteArray> bytes = IndexSave::readRegular(Paths::localPath(Paths::indexPath()));
+    if (!bytes)
+        return false;
+    const IndexForm::Text text = IndexForm::fromFile(*bytes);
+    const Profile::Names names =
+        text.encoding == IndexForm::Encoding::Cp1250 ? Profile::Names::Cp1250 : Profile::Names::Utf8;
+    return Profile::hasSection(text.body, IndexForm::encode(text.encoding, section), names);
 }
 
 bool write(const QString &section, const QString &key, const QString &value, const std::atomic<bool> *stop)

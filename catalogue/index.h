@@ -42,6 +42,10 @@ bool write(const QString &section, const QString &key, const QString &value,
 // empty or other text.
 bool wholeNumber(const QString &text, qint64 *value);
 
+// Whether the index has the profile section ("[CD]"); false also when the
+// index cannot be read.
+bool hasSection(const QString &section);
+
 // The name of section n of a profile section ("Sekce<n>").
 QString sectionName(const QString &section, qint64 n);
 

@@ -330,7 +330,7 @@ Replaced replace(const QString &folder, const QString &fileName, const QString &
         const uid_t uid = root && now.st_uid != old->st_uid ? old->st_uid : uid_t(-1);
         const gid_t gid = now.st_gid != old->st_gid ? old->st_gid : gid_t(-1);
         if (uid != uid_t(-1) || gid != gid_t(-1))
-            ::fchown(fd.get(), uid, gid);
+            static_cast<void>(::fchown(fd.get(), uid, gid) == 0);
         ::fchmod(fd.get(), mode);
         // The system may refuse a group or drop a set-id bit without a word:
         // what the new file got is looked at.

@@ -4,13 +4,32 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Location {
 namespace {
 
 bool catalogueReadOnly = false;
+// The index of the catalogue in use could not be written when it was taken
+// (file permissions): the counts are not stored, as its message said.
+bool indexUnwritable = false;
+
+// The user's settings of both programs; the key of the chosen catalogue.
+QSettings settings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(applicationFolderName),
+                     QLatin1String(applicationFolderName));
+}
+const QString storedKey = QStringLiteral("catalogue/folder");
 
 QString cleaned(const QString &folder)
 {
@@ -44,13 +63,29 @@ bool holdsIndex(const QString &folder)
     return index.isFile();
 }
 
+QString systemErrorText(int error)
+{
+    const char *text = ::strerrordesc_np(error);
+    return text ? QString::fromUtf8(text) : QStringLiteral("error %1").arg(error);
+}
+
 QString problemWith(const QString &folder)
 {
-    const QFileInfo info(folder);
-    if (!info.exists())
-        return QStringLiteral("does not exist");
-    if (!info.isDir())
+    // A folder on a path the user may not enter is named for that, not
+    // taken for a missing one.
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st
+    {
+    };
+    if (::stat(path.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return QStringLiteral("does not exist");
+        return QStringLiteral("cannot be reached (%1)").arg(systemErrorText(errno).toLower());
+    }
+    if (!S_ISDIR(st.st_mode))
         return QStringLiteral("is not a folder");
+    if (::access(path.constData(), X_OK) != 0)
+        return QStringLiteral("cannot be entered (%1)").arg(systemErrorText(errno).toLower());
     if (!holdsIndex(folder))
         return QStringLiteral("holds no Sekce.ini, so it is not a catalogue folder");
     return QString();
@@ -62,6 +97,12 @@ QString namedFolderMessage(const QString &program, const Result &result)
         .arg(program, QDir::toNativeSeparators(result.named), result.namedBy, problemWith(result.named));
 }
 
+QString storedGoneMessage(const QString &program, const Result &result)
+{
+    return QStringLiteral("%1: %2 (the catalogue folder chosen last in the window) %3.\n")
+        .arg(program, QDir::toNativeSeparators(result.stored), problemWith(result.stored));
+}
+
 bool indexWritable(const QString &folder)
 {
     const QFileInfo index(Paths::localPath(folder + QStringLiteral("/Sekce.ini")));
@@ -69,7 +110,7 @@ bool indexWritable(const QString &folder)
 }
 
 Result find(const QString &commandLineFolder, const QString &environmentFolder, const QString &programFolder,
-            const QStringList &appDataFolders)
+            const QStringList &appDataFolders, const QString &storedFolder)
 {
     Result result;
     QStringList candidates;
@@ -82,6 +123,9 @@ Result find(const QString &commandLineFolder, const QString &environmentFolder, 
     }
     if (!result.named.isEmpty()) {
         candidates << result.named;
+    } else if (!storedFolder.isEmpty()) {
+        result.stored = cleaned(storedFolder);
+        candidates << result.stored;
     } else {
         if (!programFolder.isEmpty())
             candidates << programFolder + QStringLiteral("/Data");
@@ -116,8 +160,33 @@ Result find(const QString &commandLineFolder)
 {
     const QString programFolder =
         QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    return find(commandLineFolder, qEnvironmentVariable(environmentVariable), programFolder,
-                appDataFolders());
+    return find(commandLineFolder, qEnvironmentVariable(environmentVariable), programFolder, appDataFolders(),
+                storedFolder());
+}
+
+QString storedFolder()
+{
+    return settings().value(storedKey).toString();
+}
+
+bool store(const QString &folder)
+{
+    QSettings s = settings();
+    s.setValue(storedKey, cleaned(folder));
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+QString settingsFile()
+{
+    return settings().fileName();
+}
+
+void forgetStored()
+{
+    QSettings s = settings();
+    s.remove(storedKey);
+    s.sync();
 }
 
 QStringList systemDataFolders()
@@ -155,16 +224,18 @@ void use(const QString &folder)
     Paths::setApplicationFolder(info.absolutePath());
     Paths::setDataFolder(info.absoluteFilePath());
     catalogueReadOnly = inSystemDataFolder(info.absoluteFilePath());
+    indexUnwritable = !catalogueReadOnly && !indexWritable(info.absoluteFilePath());
 }
 
 bool readOnly()
 {
-    return catalogueReadOnly;
+    return catalogueReadOnly || indexUnwritable;
 }
 
 void setReadOnly(bool readOnly)
 {
     catalogueReadOnly = readOnly;
+    indexUnwritable = false;
 }
 
 QString notFoundMessage(const QString &program, const Result &result)
@@ -181,7 +252,7 @@ QString notFoundMessage(const QString &program, const Result &result)
 QString readOnlyMessage(const QString &program, const QString &folder)
 {
     const QString index = QDir::toNativeSeparators(folder + QStringLiteral("/Sekce.ini"));
-    if (readOnly()) {
+    if (catalogueReadOnly) {
         const QString own = QDir::toNativeSeparators(
             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') +
             QLatin1String(applicationFolderName) + QStringLiteral("/Data"));

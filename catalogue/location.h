@@ -9,8 +9,11 @@
 //   1. the folder given on the command line (--data),
 //   2. else the folder named by the environment variable ZORVIK_DATA;
 // when it holds no Sekce.ini that is an error, and no other catalogue is
-// taken in its place. Without either, these places are tried in order and
-// the first that holds Sekce.ini wins:
+// taken in its place. Without either, the folder last chosen in the
+// window's dialog (kept in the user's settings, see storedFolder()) is the
+// catalogue; when it no longer holds Sekce.ini it is the only place tried,
+// so that the window asks again. Without any, these places are tried in
+// order and the first that holds Sekce.ini wins:
 //   3. "Data" beside the program (portable use),
 //   4. "zorvik/Data" in each of the platform's data folders, the user's own
 //      first ($XDG_DATA_HOME, then $XDG_DATA_DIRS). Both programs, the window
@@ -28,31 +31,54 @@ struct Result
     QStringList tried; // every folder looked at, in order
     QString named;     // the folder named on purpose (--data, ZORVIK_DATA); empty when none
     QString namedBy;   // "--data" or "ZORVIK_DATA" for named
+    QString stored;    // the stored folder, when it was looked at (found or not)
     bool found() const { return !folder.isEmpty(); }
+    // The stored folder was looked at and holds no Sekce.ini.
+    bool storedGone() const { return !stored.isEmpty() && !found(); }
 };
 
 // Looks through the places above. programFolder is the folder of the
-// running program; appDataFolders are tried as they are (see appDataFolders()).
+// running program; appDataFolders are tried as they are (see appDataFolders());
+// storedFolder is the folder kept in the settings, empty for none.
 Result find(const QString &commandLineFolder, const QString &environmentFolder, const QString &programFolder,
-            const QStringList &appDataFolders);
+            const QStringList &appDataFolders, const QString &storedFolder = QString());
+
+// The catalogue folder the user chose in the window, kept in the user's
+// settings (QSettings: $XDG_CONFIG_HOME/zorvik/zorvik.conf, by default
+// ~/.config/zorvik/zorvik.conf), the program's only setting; empty when
+// none is kept. store() keeps folder (cleaned, absolute) and returns
+// whether the settings hold it; forgetStored() drops it.
+QString storedFolder();
+bool store(const QString &folder);
+void forgetStored();
+// The settings file.
+QString settingsFile();
 
 // The platform's data folders, each followed by "/zorvik/Data".
 QStringList appDataFolders();
 
-// The same, with the environment variable, the program's folder and the
-// platform's folders of this process.
+// The same, with the environment variable, the stored folder, the
+// program's folder and the platform's folders of this process.
 Result find(const QString &commandLineFolder);
 
 // Whether folder holds Sekce.ini (letter case ignored, as Windows does).
 bool holdsIndex(const QString &folder);
 
 // What is wrong with a folder named as the catalogue ("does not exist", "is
-// not a folder", "holds no Sekce.ini"); empty when it holds an index.
+// not a folder", "cannot be entered (permission denied)", "holds no
+// Sekce.ini"); empty when it holds an index.
 QString problemWith(const QString &folder);
+
+// The system's text for an errno value ("Permission denied"), in English
+// whatever the locale, as every message of the programs is.
+QString systemErrorText(int error);
 
 // The line "<program>: <folder> (<origin>) <problem>" for a named folder
 // that is not a catalogue.
 QString namedFolderMessage(const QString &program, const Result &result);
+
+// The line telling that the stored folder holds no Sekce.ini any more.
+QString storedGoneMessage(const QString &program, const Result &result);
 
 // Whether record counts can be stored in the index of folder: the file and
 // its folder must be writable (the index is replaced by a new file).
@@ -75,7 +101,10 @@ bool inSystemDataFolder(const QString &folder);
 void use(const QString &folder);
 
 // Whether the catalogue in use must not be written: the index keeps its
-// bytes, and the record counts are not stored.
+// bytes, and the record counts are not stored. So for a catalogue in a
+// system data folder, and for one whose index could not be written when it
+// was taken into use (readOnlyMessage() says which). setReadOnly() sets the
+// first.
 bool readOnly();
 void setReadOnly(bool readOnly);
 

@@ -171,6 +171,17 @@ std::optional<QByteArray> read(QByteArrayView file, QByteArrayView section, QByt
     return std::nullopt;
 }
 
+bool hasSection(QByteArrayView file, QByteArrayView section, Names names)
+{
+    Lines lines(file, names);
+    Line line;
+    while (lines.next(line)) {
+        if (const auto name = sectionName(lines.text(line)); name && namesEqual(*name, section, names))
+            return true;
+    }
+    return false;
+}
+
 QByteArray write(QByteArrayView file, QByteArrayView section, QByteArrayView key, QByteArrayView value,
                  Names names)
 {

@@ -37,6 +37,9 @@ enum class Names { Cp1250, Utf8 };
 std::optional<QByteArray> read(QByteArrayView file, QByteArrayView section, QByteArrayView key,
                                Names names = Names::Cp1250);
 
+// Whether the file has a section of that name.
+bool hasSection(QByteArrayView file, QByteArrayView section, Names names = Names::Cp1250);
+
 // The file's bytes after storing value under key in section: an existing
 // key's value replaced in its own line, a missing key added after the last
 // non-blank line of its section, a missing section added at the end. Every

@@ -2,9 +2,14 @@
 // Prints the rows that the window's results table would show, in its
 // order, as UTF-8 lines of tab-separated cells (the section's name last),
 // and exits 0 when it found something, 1 when it found nothing and 2 on a
-// usage error or without a catalogue, as grep does. Needs no display: it links no GUI code.
+// usage error, without a catalogue, on a damaged one (a record file the
+// index names that cannot be read, a medium the index lacks, a section
+// beyond the medium's; the rows that could be read still print) and when
+// the output cannot be written, as grep does. Needs no display: it links no
+// GUI code.
 #include "catalogue/index.h"
 #include "catalogue/location.h"
+#include "catalogue/paths.h"
 #include "core/CatalogueSearch.h"
 #include "core/RowSort.h"
 #include "core/RowStore.h"
@@ -12,8 +17,13 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
 
+#include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #ifndef ZORVIK_VERSION
 #define ZORVIK_VERSION "0"
@@ -24,6 +34,8 @@ namespace {
 constexpr int Found = 0;
 constexpr int NothingFound = 1;
 constexpr int UsageError = 2;
+// The catalogue is damaged or the output cannot be written.
+constexpr int Trouble = 2;
 
 const QString program = QStringLiteral("zorvik-search");
 const QString usageLine =
@@ -70,8 +82,9 @@ void addOptions(QCommandLineParser &parser)
     parser.setApplicationDescription(QStringLiteral(
         "Searches the Zorvik catalogue as the window's search does and prints the rows it would show,\n"
         "sorted by title, as UTF-8 tab-separated lines: title, issue, page or version, section.\n"
-        "Exit status: 0 when rows were found, 1 when none were, 2 on a usage error or when no catalogue\n"
-        "was found."));
+        "Exit status: 0 when rows were found, 1 when none were, 2 on a usage error, when no catalogue\n"
+        "was found, when a file of the catalogue cannot be read (the rows read still print; stderr names\n"
+        "the file or section) or when the output cannot be written."));
     // Own help and version options: QCommandLineParser's would also list
     // Qt's options (--help-all).
     parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
@@ -82,8 +95,8 @@ void addOptions(QCommandLineParser &parser)
         QStringLiteral("data"),
         QStringLiteral("The catalogue folder: the folder that holds Sekce.ini and the record files. "
                        "Without it the catalogue is looked up as the window zorvik looks it up "
-                       "(zorvik --help): ZORVIK_DATA, Data beside the program, then zorvik/Data in "
-                       "$XDG_DATA_HOME and $XDG_DATA_DIRS."),
+                       "(zorvik --help): ZORVIK_DATA, the folder last chosen in the window, Data beside the "
+                       "program, then zorvik/Data in $XDG_DATA_HOME and $XDG_DATA_DIRS."),
         QStringLiteral("DIR")));
     parser.addOption(QCommandLineOption(
         QStringLiteral("medium"),
@@ -162,23 +175,106 @@ Parsed parse(const QStringList &arguments)
     return parsed;
 }
 
-void printRows(const RowStore &rows)
+void tell(const QString &message)
+{
+    std::fputs((program + QStringLiteral(": ") + message + QLatin1Char('\n')).toLocal8Bit().constData(),
+               stderr);
+}
+
+// Prints the rows after the header row; false, said on stderr, when the
+// output cannot take them (a full disk, /dev/full).
+bool printRows(const RowStore &rows)
 {
     QByteArray out;
-    for (int r = 1; r < rows.rows(); ++r) {
+    bool written = true;
+    auto flush = [&] {
+        written =
+            written && std::fwrite(out.constData(), 1, size_t(out.size()), stdout) == size_t(out.size());
+        out.clear();
+    };
+    for (int r = 1; r < rows.rows() && written; ++r) {
         for (int col = 0; col < rows.cols(); ++col) {
             if (col > 0)
                 out.append('\t');
             out.append(rows.text(r, col).toUtf8());
         }
         out.append('\n');
-        if (out.size() > (1 << 20)) {
-            std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-            out.clear();
-        }
+        if (out.size() > (1 << 20))
+            flush();
     }
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-    std::fflush(stdout);
+    flush();
+    written = std::fflush(stdout) == 0 && written;
+    if (!written) {
+        const int error = errno;
+        tell(
+            QStringLiteral("cannot write the rows to the output: %1.").arg(Location::systemErrorText(error)));
+    }
+    return written;
+}
+
+// The damage a search or listing met: one line for each record file that
+// the index names and that could not be opened or read to its end.
+class Damage : public searchcore::SearchObserver, public searchcore::ListingObserver
+{
+public:
+    void unreadable(const QString &profileSection, qint64 n, const QString &path, const QString &why) override
+    {
+        // An entry such as " speciál" names no record file: nothing is damaged.
+        const QString named = Index::value(profileSection, Index::pathKey(n)).trimmed();
+        if (!named.isEmpty())
+            m_lines << recordFileProblem(profileSection, n, named, path, why);
+    }
+
+    static QString recordFileProblem(const QString &profileSection, qint64 n, const QString &named,
+                                     const QString &path, const QString &why)
+    {
+        const QString section = QStringLiteral("section %1 (%2) of [%3]")
+                                    .arg(n)
+                                    .arg(Index::sectionName(profileSection, n).trimmed(), profileSection);
+        if (path.isEmpty())
+            return QStringLiteral("%1: its record file %2 lies outside the catalogue folder.")
+                .arg(section, named);
+        const QString reason =
+            why.startsWith(QLatin1String("not a file")) ? QStringLiteral("not a regular file") : why;
+        return QStringLiteral("%1: its record file %2 cannot be read: %3.")
+            .arg(section, QDir::toNativeSeparators(path), reason);
+    }
+
+    // Says each problem on stderr; true when there was none.
+    bool none() const
+    {
+        for (const QString &line : m_lines)
+            tell(line);
+        return m_lines.isEmpty();
+    }
+
+private:
+    QStringList m_lines;
+};
+
+// Why the catalogue's index cannot be read, or an empty string.
+QString indexProblem()
+{
+    const QString index = Paths::localPath(Paths::indexPath());
+    QFile file(index);
+    if (file.open(QIODevice::ReadOnly))
+        return QString();
+    const int error = errno;
+    return QStringLiteral("%1 cannot be read: %2.")
+        .arg(QDir::toNativeSeparators(index), Location::systemErrorText(error));
+}
+
+// The first argument that is not valid text in the locale's encoding, as
+// Qt reads it (shown with its bad bytes replaced), or nothing.
+std::optional<QString> badArgument(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        QStringDecoder decoder(QStringDecoder::System);
+        const QString text = decoder.decode(QByteArrayView(argv[i]));
+        if (decoder.hasError())
+            return text;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -188,9 +284,21 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(program);
 
+    // A search text (or folder) whose bytes the locale's encoding cannot
+    // read would be searched for as some other text.
+    if (const std::optional<QString> bad = badArgument(argc, argv)) {
+        tell(QStringLiteral("the argument '%1' is not valid text in the locale's encoding (UTF-8).")
+                 .arg(*bad));
+        return UsageError;
+    }
     const Parsed parsed = parse(QCoreApplication::arguments());
     std::fputs(parsed.standardOutput.toLocal8Bit().constData(), stdout);
     std::fputs(parsed.standardError.toLocal8Bit().constData(), stderr);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int error = errno;
+        tell(QStringLiteral("cannot write to the output: %1.").arg(Location::systemErrorText(error)));
+        return Trouble;
+    }
     if (!parsed.run)
         return parsed.exitCode;
     const Options &options = parsed.options;
@@ -199,17 +307,49 @@ int main(int argc, char *argv[])
     // purpose that holds no index is an error.
     const Location::Result catalogue = Location::find(options.dataFolder);
     if (!catalogue.found()) {
-        const QString message = catalogue.named.isEmpty() ? Location::notFoundMessage(program, catalogue)
-                                                          : Location::namedFolderMessage(program, catalogue);
+        const QString message = !catalogue.named.isEmpty() ? Location::namedFolderMessage(program, catalogue)
+                                : catalogue.storedGone()   ? Location::storedGoneMessage(program, catalogue)
+                                                           : Location::notFoundMessage(program, catalogue);
         std::fputs(message.toLocal8Bit().constData(), stderr);
         return UsageError;
     }
     Location::use(catalogue.folder);
+    if (const QString problem = indexProblem(); !problem.isEmpty()) {
+        tell(problem);
+        return Trouble;
+    }
+    const QString profileSection = Index::mediumSection(options.medium);
+    if (!Index::hasSection(profileSection)) {
+        tell(QStringLiteral("%1 has no section [%2]: the catalogue lists nothing for this medium.")
+                 .arg(QDir::toNativeSeparators(Paths::localPath(Paths::indexPath())), profileSection));
+        return Trouble;
+    }
 
     if (options.section > 0) {
-        const opening::Rows opened =
-            opening::read(opening::describe(Index::mediumSection(options.medium), options.section));
-        printRows(*opened.rows);
+        const qint64 sections = Index::sectionCount(profileSection);
+        if (options.section > sections) {
+            tell(QStringLiteral("[%1] has %2 sections: there is no section %3.")
+                     .arg(profileSection)
+                     .arg(sections)
+                     .arg(options.section));
+            return Trouble;
+        }
+        const opening::Section section = opening::describe(profileSection, options.section);
+        const QString named = Index::value(profileSection, Index::pathKey(options.section)).trimmed();
+        if (named.isEmpty()) {
+            tell(QStringLiteral("section %1 (%2) of [%3] names no record file: it has no table.")
+                     .arg(options.section)
+                     .arg(section.name.trimmed(), profileSection));
+            return Trouble;
+        }
+        const opening::Rows opened = opening::read(section);
+        if (!printRows(*opened.rows))
+            return Trouble;
+        if (!opened.readWhole) {
+            tell(Damage::recordFileProblem(profileSection, options.section, named, section.recordPath,
+                                           opened.error));
+            return Trouble;
+        }
         return opened.rows->rows() > 1 ? Found : NothingFound;
     }
 
@@ -218,20 +358,22 @@ int main(int argc, char *argv[])
     // A lone "*" lists the medium; where the listing begins no section, it
     // is searched for like any other text, as in the window.
     bool listed = false;
-    if (options.text == QLatin1String("*")) {
-        searchcore::ListingObserver quiet;
-        listed = searchcore::listMedium(options.medium, rows, quiet);
-    }
+    Damage damage;
+    if (options.text == QLatin1String("*"))
+        listed =
+            searchcore::listMedium(options.medium, rows, static_cast<searchcore::ListingObserver &>(damage));
     if (!listed) {
         const searchcore::Needle needle(options.text,
                                         options.loose ? searchcore::Match::Loose : searchcore::Match::Exact);
-        searchcore::SearchObserver quiet;
+        auto &observer = static_cast<searchcore::SearchObserver &>(damage);
         if (options.medium == Medium::Casopis)
-            searchcore::searchMagazine(needle, rows, quiet);
+            searchcore::searchMagazine(needle, rows, observer);
         else
-            searchcore::searchDisc(options.medium, needle, rows, quiet);
+            searchcore::searchDisc(options.medium, needle, rows, observer);
     }
     rowsort::sortRows(rows, 0);
-    printRows(rows);
+    const bool whole = damage.none();
+    if (!printRows(rows) || !whole)
+        return Trouble;
     return rows.rows() > 1 ? Found : NothingFound;
 }

@@ -76,10 +76,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The Qt and C++ libraries come from dpkg-shlibdeps; the fonts the window is
 # drawn with are named here (Liberation Sans and Serif, DejaVu Sans Condensed).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation | fonts-liberation2, fonts-dejavu-extra, fontconfig")
 # Qt's own texts (context menus, the file dialog) in Czech come from
-# qt6-translations-l10n.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-liberation | fonts-liberation2, fonts-dejavu-extra, fontconfig, qt6-translations-l10n")
+# qt6-translations-l10n; without it they are English and nothing else changes.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 # Folders 0755 and files 0644 in the package, whatever the umask of the build.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

@@ -30,8 +30,11 @@ bool searchSection(const QString &profileSection, qint64 n, const Needle &needle
                    const QString &header2, RowTarget &rows, SearchObserver &observer)
 {
     RecordFile file;
-    if (!file.open(Index::recordPath(profileSection, n)))
+    const QString path = Index::recordPath(profileSection, n);
+    if (!file.open(path)) {
+        observer.unreadable(profileSection, n, path, file.errorString());
         return false;
+    }
     if (!needle.matchable)
         return true;
     file.setBlockHook([&observer] {
@@ -52,6 +55,8 @@ bool searchSection(const QString &profileSection, qint64 n, const Needle &needle
     });
     if (hits > 0)
         observer.sectionHits(hits, widths, header2);
+    if (!readToEnd && !observer.stopRequested())
+        observer.unreadable(profileSection, n, path, file.errorString());
     return readToEnd;
 }
 
@@ -152,6 +157,7 @@ QString column2Header(Medium medium)
 void SearchObserver::sectionHits(qint64, const ColumnWidths &, const QString &) {}
 void SearchObserver::resumePoint(qint64) {}
 void SearchObserver::blockRead() {}
+void SearchObserver::unreadable(const QString &, qint64, const QString &, const QString &) {}
 bool SearchObserver::stopRequested() const
 {
     return false;
@@ -161,6 +167,7 @@ void ListingObserver::firstRow() {}
 void ListingObserver::recordListed() {}
 void ListingObserver::sectionListed() {}
 void ListingObserver::blockRead() {}
+void ListingObserver::unreadable(const QString &, qint64, const QString &, const QString &) {}
 bool ListingObserver::stopRequested() const
 {
     return false;
@@ -218,15 +225,18 @@ bool listMediumInTurn(Medium medium, RowTarget &rows, ListingObserver &observer)
         began = true;
 
         RecordFile file;
-        if (!file.open(Index::recordPath(section, n)))
+        const QString path = Index::recordPath(section, n);
+        if (!file.open(path)) {
+            observer.unreadable(section, n, path, file.errorString());
             continue;
+        }
         file.setBlockHook([&observer] {
             observer.blockRead();
             return !observer.stopRequested();
         });
         std::optional<RowWriter> writer;
         qint64 sinceCheck = 0;
-        file.forEachLine([&](QByteArrayView line) {
+        const bool readToEnd = file.forEachLine([&](QByteArrayView line) {
             if (!writer) {
                 if (!firstRowSeen) {
                     firstRowSeen = true;
@@ -240,6 +250,8 @@ bool listMediumInTurn(Medium medium, RowTarget &rows, ListingObserver &observer)
         });
         if (writer)
             observer.sectionListed();
+        if (!readToEnd && !observer.stopRequested())
+            observer.unreadable(section, n, path, file.errorString());
     }
     return began;
 }
@@ -273,6 +285,7 @@ struct Part
     RowStore rows;
     bool opened = false;
     bool readToEnd = false;
+    QString error; // why the file was not opened or not read to its end
     qint64 lines = 0;
     qint64 blocks = 0;
 };
@@ -282,8 +295,10 @@ struct Part
 void readPart(Part &part, const Needle *needle, int cols, const std::function<bool()> &stopped)
 {
     RecordFile file;
-    if (!file.open(part.path))
+    if (!file.open(part.path)) {
+        part.error = file.errorString();
         return;
+    }
     part.opened = true;
     if (needle && !needle->matchable) {
         part.readToEnd = true;
@@ -303,15 +318,26 @@ void readPart(Part &part, const Needle *needle, int cols, const std::function<bo
             ++part.lines;
             return true;
         });
-        return;
+    } else {
+        part.rows.reserveRows(part.expected + 1);
+        part.readToEnd = file.forEachLine([&](QByteArrayView line) {
+            if (!writer)
+                writer.emplace(part.rows, part.name);
+            writer->add(line);
+            return (++part.lines & 1023) != 0 || !stopped();
+        });
     }
-    part.rows.reserveRows(part.expected + 1);
-    part.readToEnd = file.forEachLine([&](QByteArrayView line) {
-        if (!writer)
-            writer.emplace(part.rows, part.name);
-        writer->add(line);
-        return (++part.lines & 1023) != 0 || !stopped();
-    });
+    if (!part.readToEnd)
+        part.error = file.errorString();
+}
+
+// Tells the observer of a part whose file was not opened or not read to its
+// end; on the calling thread, in the sections' order.
+template <typename Observer>
+void tellUnreadable(const Part &part, const QString &section, qint64 n, Observer &observer)
+{
+    if (!(part.opened && part.readToEnd) && !observer.stopRequested())
+        observer.unreadable(section, n, part.path, part.error);
 }
 
 // The record files of a profile section's sections 1 to count, read by the
@@ -368,6 +394,7 @@ Ending searchMagazineOnBoth(const Needle &needle, RowStore &rows, SearchObserver
             if (observer.stopRequested())
                 return false;
             takeHits(parts[size_t(i)], NormalWidths, header2, rows, observer);
+            tellUnreadable(parts[size_t(i)], section, i + 1, observer);
             return true;
         });
     return Ending::Normal;
@@ -389,7 +416,10 @@ Ending searchDiscOnBoth(Medium medium, const Needle &needle, RowStore &rows, Sea
             if (observer.stopRequested())
                 return false;
             recovery.section(i + 1, [&](const ColumnWidths &widths) {
-                return takeHits(parts[size_t(i)], widths, verze, rows, observer);
+                Part &part = parts[size_t(i)];
+                const bool read = takeHits(part, widths, verze, rows, observer);
+                tellUnreadable(part, normal, i + 1, observer);
+                return read;
             });
             return true;
         });
@@ -424,6 +454,7 @@ bool listMediumOnBoth(Medium medium, RowStore &rows, ListingObserver &observer,
             Part &part = parts[size_t(i)];
             for (qint64 b = 0; b < part.blocks; ++b)
                 observer.blockRead();
+            tellUnreadable(part, section, i + 1, observer);
             if (part.lines == 0)
                 return true;
             if (!firstRowSeen) {

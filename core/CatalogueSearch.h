@@ -94,6 +94,11 @@ public:
     virtual void resumePoint(qint64 n);
     // A block of a record file has been searched.
     virtual void blockRead();
+    // The record file of section n of profileSection (at path, as this
+    // system opens it; empty where the index names none or one outside the
+    // catalogue) could not be opened or not read to its end, for the reason
+    // why. Not for a read that a stop request ended.
+    virtual void unreadable(const QString &profileSection, qint64 n, const QString &path, const QString &why);
     // Asked at each block and between sections: true ends the search soon,
     // with the rows found so far. The section files may be read on two
     // threads: this is then also asked on the other one (the other calls
@@ -133,6 +138,9 @@ public:
     virtual void sectionListed();
     // A block of a record file has been read.
     virtual void blockRead();
+    // A record file could not be opened or not read to its end, as
+    // SearchObserver::unreadable() says.
+    virtual void unreadable(const QString &profileSection, qint64 n, const QString &path, const QString &why);
     // Asked at each block, every few records and between sections: true
     // ends the listing soon, with the rows listed so far. As for the
     // search, it may also be asked on a second thread that reads files.

@@ -1,5 +1,7 @@
-// Decodes pictures when the program is built and writes them as C++ source,
-// so that the program can show them without loading an image decoder. Each
+// Decodes pictures and writes them as C++ source (the committed
+// resources/decoded_pictures.cpp, rewritten by the build target
+// decoded_pictures), so that the program can show them without loading an
+// image decoder, and its build runs no program it made. Each
 // is the picture QImageReader decodes, in the format a pixmap holds it on a
 // screen of 32-bit pixels (premultiplied when it has an alpha channel, as
 // QPixmap::fromImage converts it): the program's pixmap wraps the bytes and
@@ -61,8 +63,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: decode_pictures OUT.cpp RESOURCE=FILE ...\n");
         return 2;
     }
-    std::string source = "// Written by tools/decode_pictures.cpp when the program is built: do not edit.\n"
-                         "#include \"app/decodedpictures.h\"\n\nnamespace {\n";
+    std::string source =
+        "// Written by tools/decode_pictures.cpp (the build target decoded_pictures): do not edit.\n"
+        "#include \"app/decodedpictures.h\"\n\nnamespace {\n";
     std::string entries;
     for (int i = 2; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);

@@ -6,6 +6,7 @@
 #include "controls/controls.h"
 #include "controls/Grid.h"
 #include "catalogue/Module2.h"
+#include "catalogue/index.h"
 #include "catalogue/location.h"
 #include "catalogue/paths.h"
 #include "support/guiwindow.h"
@@ -364,6 +365,28 @@ void TestCommandLine::readOnlyIndexIsToldOnce()
     QVERIFY(!run.finished);
     QCOMPARE(run.err,
              "zorvik: " + index + " is read-only: the record counts of the sections will not be stored.\n");
+
+    // Taken into use so, the index is not written to (no save is tried,
+    // which would say more), and it keeps its bytes.
+    if (immutable)
+        QProcess::execute("chattr", {"+i", index});
+    auto bytesOf = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytesOf(index);
+    qunsetenv(Location::environmentVariable);
+    const QString message = CommandLine::openCatalogue(data);
+    const bool readOnly = Location::readOnly();
+    const bool written = Index::write("Casopis", "Polozek1", "99");
+    const QByteArray after = bytesOf(index);
+    if (immutable)
+        QProcess::execute("chattr", {"-i", index});
+    Location::setReadOnly(false);
+    QCOMPARE(message, run.err);
+    QVERIFY(readOnly);
+    QVERIFY(!written);
+    QCOMPARE(after, before);
 }
 
 void TestCommandLine::systemCatalogueIsOnlyRead_data()

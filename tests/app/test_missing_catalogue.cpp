@@ -1,7 +1,9 @@
 // Without a catalogue the window opens as always and a message box over it
 // says so: it names the folders tried and offers to choose a catalogue
-// folder, or to go on without one. Driven as a person would: clicks on the
-// message box's buttons, a path typed into the folder dialog.
+// folder, or to go on without one. A folder chosen is kept in the user's
+// settings for the next start, and Ctrl+O chooses another at any time.
+// Driven as a person would: clicks on the message box's buttons, a path
+// typed into the folder dialog, keys in the window.
 #include "app/Menu.h"
 #include "app/commandline.h"
 #include "app/missingcatalogue.h"
@@ -9,6 +11,7 @@
 #include "catalogue/paths.h"
 #include "controls/Grid.h"
 #include "support/guisupport.h"
+#include "support/guiwindow.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -63,10 +66,25 @@ class TestMissingCatalogue : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
     void messageBox_data();
     void messageBox();
+    void storedFolderGone();
+    void anotherCatalogue_data();
+    void anotherCatalogue();
+
+private:
+    // The user's settings of this test, never the real ~/.config.
+    QTemporaryDir m_config;
 };
+
+void TestMissingCatalogue::initTestCase()
+{
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    QCOMPARE(Location::settingsFile(), m_config.filePath("zorvik/zorvik.conf"));
+}
 
 void TestMissingCatalogue::cleanup()
 {
@@ -75,6 +93,7 @@ void TestMissingCatalogue::cleanup()
     Location::setReadOnly(false);
     qunsetenv("XDG_DATA_HOME");
     qunsetenv("XDG_DATA_DIRS");
+    Location::forgetStored();
 }
 
 void TestMissingCatalogue::messageBox_data()
@@ -185,6 +204,126 @@ void TestMissingCatalogue::messageBox()
     } else {
         QVERIFY(!c.lbl[1]->isVisible() || c.lbl[1]->text().trimmed().isEmpty());
     }
+
+    // The folder chosen is kept; at the next start it is the catalogue,
+    // before the folders looked up; without a choice nothing is kept.
+    QCOMPARE(Location::storedFolder(), chosen ? catalogue.path("Data") : QString());
+    Location::Result nextStart;
+    CommandLine::openCatalogue(QString(), &nextStart);
+    QCOMPARE(nextStart.folder, chosen ? catalogue.path("Data") : QString());
+}
+
+void TestMissingCatalogue::storedFolderGone()
+{
+    // A kept folder that holds no Sekce.ini any more is forgotten and named,
+    // and is the only place tried: the window asks again, though the
+    // sample lies in a system data folder.
+    QTemporaryDir home;
+    QVERIFY(testsupport::copyTree(ZORVIK_SAMPLE_DATA, home.filePath("system/zorvik/Data")));
+    qputenv("XDG_DATA_HOME", home.filePath("share").toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", home.filePath("system").toLocal8Bit());
+    qunsetenv(Location::environmentVariable);
+    QVERIFY(QDir(home.path()).mkpath("gone"));
+    QVERIFY(Location::store(home.filePath("gone")));
+
+    Location::Result result;
+    const QString message = CommandLine::openCatalogue(QString(), &result);
+    QCOMPARE(message,
+             "zorvik: " + home.filePath("gone") +
+                 " (the catalogue folder chosen last in the window) holds no Sekce.ini, so it is not "
+                 "a catalogue folder.\n");
+    QVERIFY(!result.found());
+    QCOMPARE(result.tried, QStringList{home.filePath("gone")});
+    QCOMPARE(Location::storedFolder(), QString());
+    // The start after it looks the catalogue up again.
+    CommandLine::openCatalogue(QString(), &result);
+    QCOMPARE(result.folder, home.filePath("system/zorvik/Data"));
+}
+
+void TestMissingCatalogue::anotherCatalogue_data()
+{
+    // What the person types into each folder dialog that Ctrl+O opens:
+    // "catalogue" (another catalogue), "empty" (a folder without Sekce.ini,
+    // which a message box names before the dialog comes back) or "cancel".
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("another catalogue") << QStringList{"catalogue"} << true;
+    QTest::newRow("cancelled") << QStringList{"cancel"} << false;
+    QTest::newRow("not a catalogue, then one") << QStringList{"empty", "catalogue"} << true;
+    QTest::newRow("not a catalogue, then cancelled") << QStringList{"empty", "cancel"} << false;
+}
+
+void TestMissingCatalogue::anotherCatalogue()
+{
+    QFETCH(QStringList, actions);
+    QFETCH(bool, changed);
+    QTemporaryDir other;
+    QVERIFY(testsupport::copyTree(QStringLiteral(ZORVIK_FIXTURES) + "/search_magazine/Data",
+                                  other.filePath("Data")));
+    QVERIFY(QDir(other.path()).mkpath("empty"));
+
+    testsupport::GuiWindow w("sections");
+    MenuControls &c = w.c();
+    w.click(c.lblCasopis);
+    w.click(c.lbl[1]);
+    QVERIFY(c.Seznam->isVisible());
+    QCOMPARE(c.lbl[2]->text(), QString(" Rozhovory"));
+
+    QStringList notes; // the texts of the message boxes shown
+    int dialogs = 0;
+    std::function<void()> next = [&] {
+        whenOpen<QFileDialog>([&](QFileDialog *dialog) {
+            const QString action = actions.value(dialogs++);
+            if (action == "cancel") {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                return;
+            }
+            QWidget *box = QApplication::focusWidget(); // the folder's name
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, action == "catalogue" ? other.filePath("Data") : other.filePath("empty"));
+            QTest::keyClick(box, Qt::Key_Return);
+            if (action == "empty") {
+                whenOpen<QMessageBox>([&](QMessageBox *note) {
+                    notes << note->text();
+                    QTest::keyClick(note, Qt::Key_Return);
+                    next();
+                });
+            }
+        });
+    };
+    next();
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] {
+        while (QWidget *dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    guard.start(30000);
+    w.key(Qt::Key_O, Qt::ControlModifier);
+
+    QCOMPARE(dialogs, actions.size());
+    QCOMPARE(notes.size(), int(actions.count("empty")));
+    for (const QString &note : notes)
+        QCOMPARE(note,
+                 "Ve složce " + other.filePath("empty") + " není soubor Sekce.ini: není to složka katalogu.");
+    if (!changed) {
+        // Nothing changed: the table and the menu stay.
+        QVERIFY(c.Seznam->isVisible());
+        QCOMPARE(c.lbl[2]->text(), QString(" Rozhovory"));
+        QCOMPARE(Location::storedFolder(), QString());
+        return;
+    }
+    // The new catalogue's start screen: the tabs alone, as at the start.
+    QVERIFY(!c.Seznam->isVisible());
+    QVERIFY(!c.lblCesta->isVisible());
+    for (int i = 1; i <= 14; ++i)
+        QVERIFY(!c.lbl[i]->isVisible());
+    QVERIFY(c.lblCasopis->isVisible());
+    QCOMPARE(w.menu().state().browse.Zdroj, QString());
+    // Its menu, and kept for the next start.
+    w.click(c.lblCasopis);
+    QCOMPARE(c.lbl[2]->text(), QString(" speciál"));
+    QCOMPARE(Location::storedFolder(), other.filePath("Data"));
 }
 
 QTEST_MAIN(TestMissingCatalogue)

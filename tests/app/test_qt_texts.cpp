@@ -1,8 +1,8 @@
-// Qt's own texts in the window speak the user's language: the context menu
-// of the search box under LANG=cs_CZ.UTF-8 is Czech, under LANG=C English.
-// CTest runs this program under both (test_qt_texts, test_qt_texts_cs); it
-// installs Qt's translation as the program's main() does, for the locale
-// of its environment.
+// Qt's own texts in the window speak the window's language, whatever the
+// locale: the context menu of the search box is Czech under LANG=C,
+// C.UTF-8, en_US.UTF-8 and cs_CZ.UTF-8. CTest runs this program under each
+// (test_qt_texts, test_qt_texts_c_utf8, test_qt_texts_en, test_qt_texts_cs);
+// it installs Qt's translation as the program's main() does.
 #include "app/Menu.h"
 #include "app/qttranslation.h"
 #include "support/testsupport.h"
@@ -26,8 +26,7 @@ private slots:
 
 void TestQtTexts::initTestCase()
 {
-    const bool czech = QLocale::system().language() == QLocale::Czech;
-    QCOMPARE(qttranslation::install(qApp), czech);
+    QVERIFY(qttranslation::install(qApp));
 }
 
 void TestQtTexts::searchBoxContextMenu()
@@ -68,10 +67,7 @@ void TestQtTexts::searchBoxContextMenu()
     QTRY_VERIFY(!entries.isEmpty());
     QTRY_VERIFY(!QApplication::activePopupWidget());
 
-    const QStringList expected =
-        QLocale::system().language() == QLocale::Czech
-            ? QStringList{"Zpět", "Znovu", "Vyjmout", "Kopírovat", "Vložit", "Smazat", "Vybrat vše"}
-            : QStringList{"Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All"};
+    const QStringList expected{"Zpět", "Znovu", "Vyjmout", "Kopírovat", "Vložit", "Smazat", "Vybrat vše"};
     QCOMPARE(entries, expected);
 }
 

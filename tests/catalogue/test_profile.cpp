@@ -1,5 +1,6 @@
 // Reading and writing single values of the section index.
 #include "catalogue/Module2.h"
+#include "catalogue/index.h"
 #include "catalogue/paths.h"
 #include "support/testsupport.h"
 
@@ -16,6 +17,8 @@ class TestProfile : public QObject
 private slots:
     void read_data();
     void read();
+    void hasSection_data();
+    void hasSection();
     void resultIsCutToSize();
     void fileIsReadAfreshOnEveryCall();
     void write_data();
@@ -158,6 +161,32 @@ void TestProfile::read()
     Catalogue cat;
     cat.write("Data/Sekce.ini", file);
     QCOMPARE(Module2::CtiHodnotu(section, key, def, 5000, Paths::indexPath()), expected);
+}
+
+void TestProfile::hasSection_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<bool>("expected");
+    const QByteArray index = "[Casopis]\r\nPocet sekci=1\r\n;[DVD]\r\nx=[CD]\r\n [ Speci\xe1l ] \r\n";
+    QTest::newRow("there") << index << "Casopis" << true;
+    QTest::newRow("letter case ignored") << index << "CASOPIS" << true;
+    QTest::newRow("blanks and windows-1250") << index << "Speciál" << true;
+    QTest::newRow("only in a comment") << index << "DVD" << false;
+    QTest::newRow("only in a value") << index << "CD" << false;
+    QTest::newRow("without its ]") << QByteArray("[DVD\r\nx=1\r\n") << "DVD" << true;
+    QTest::newRow("no index") << QByteArray() << "Casopis" << false;
+}
+
+void TestProfile::hasSection()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, section);
+    QFETCH(bool, expected);
+    Catalogue cat;
+    if (!file.isEmpty())
+        cat.write("Data/Sekce.ini", file);
+    QCOMPARE(Index::hasSection(section), expected);
 }
 
 void TestProfile::resultIsCutToSize()

@@ -24,9 +24,12 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 depends=$(field Depends)
 for need in libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6 "fonts-liberation | fonts-liberation2" \
-  fonts-dejavu-extra qt6-translations-l10n; do
+  fonts-dejavu-extra; do
   case ", $depends," in *", $need"[\ ,]*) ;; *) fail "Depends lacks $need: $depends" ;; esac
 done
+# Qt's Czech texts are recommended: without them only those texts are English.
+[ "$(field Recommends)" = qt6-translations-l10n ] || fail "Recommends: $(field Recommends)"
+case ", $depends," in *qt6-translations-l10n*) fail "Depends names qt6-translations-l10n: $depends" ;; esac
 # Every package named is one Debian has (installed here by scripts/setup),
 # taking the first of alternatives.
 for dep in $(echo "$depends" | tr ',' '\n' | sed 's/|.*//; s/(.*)//; s/ //g'); do

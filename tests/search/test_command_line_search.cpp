@@ -1,10 +1,15 @@
 // The command-line search prints the rows that the window's results table
 // shows after the same search, row for row and in the same order, and
-// exits 0 when it found rows and 1 when it found none.
+// exits 0 when it found rows and 1 when it found none; damage it meets, a
+// catalogue it may not read and an output it cannot write are said on
+// stderr, with exit status 2.
 #include "searchwindow.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 using namespace searchtest;
 
@@ -42,6 +47,10 @@ private slots:
     void catalogueNamedButMissing();
     void helpAndVersion();
     void looksUpTheWindowsCatalogue();
+    void troubleIsSaid_data();
+    void troubleIsSaid();
+    void storedCatalogue_data();
+    void storedCatalogue();
 };
 
 void TestCommandLineSearch::sameRowsAsTheWindow_data()
@@ -49,27 +58,65 @@ void TestCommandLineSearch::sameRowsAsTheWindow_data()
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<Disc>("medium");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("loose"); // the check box "přibližně", --loose
+    QTest::addColumn<bool>("loose");          // the check box "přibližně", --loose
+    QTest::addColumn<QStringList>("damaged"); // the record files named on stderr, in the catalogue folder
 
-    QTest::newRow("magazine hits") << "search_magazine" << Disc::Casopis << "Mafia" << false;
-    QTest::newRow("magazine no hit") << "search_magazine" << Disc::Casopis << "Quetzal" << false;
-    QTest::newRow("magazine accents") << "search_magazine" << Disc::Casopis << "č" << false;
-    QTest::newRow("cd recovery") << "search_disc" << Disc::CD << "/05" << false;
-    QTest::newRow("dvd recovery") << "search_disc" << Disc::DVD << "/05" << false;
-    QTest::newRow("magazine listing") << "search_listing" << Disc::Casopis << "*" << false;
-    QTest::newRow("dvd listing") << "search_listing" << Disc::DVD << "*" << false;
-    QTest::newRow("cd empty listing") << "search_listing" << Disc::CD << "*" << false;
-    QTest::newRow("many rows") << "search_sizes" << Disc::Casopis << "a" << false;
-    QTest::newRow("UTF-8 record file") << "utf8_records" << Disc::Casopis << "?" << false;
-    QTest::newRow("UTF-8 record file listing") << "utf8_records" << Disc::Casopis << "*" << false;
-    QTest::newRow("loose, diacritics") << "search_magazine" << Disc::Casopis << "zlutoucky" << true;
-    QTest::newRow("loose, case") << "search_magazine" << Disc::Casopis << "DOOM" << true;
-    QTest::newRow("loose, no hit") << "search_magazine" << Disc::Casopis << "Quetzal" << true;
-    QTest::newRow("loose, cd recovery") << "search_disc" << Disc::CD << "ZETA" << true;
-    QTest::newRow("loose, dvd recovery") << "search_disc" << Disc::DVD << "reportaz" << true;
-    QTest::newRow("loose, listing") << "search_listing" << Disc::DVD << "*" << true;
-    QTest::newRow("loose, many rows") << "search_sizes" << Disc::Casopis << "A" << true;
+    const QStringList magazineDamage{"Casopis/hardware.txt", "Casopis"};
+    const QStringList none;
+    QTest::newRow("magazine hits") << "search_magazine" << Disc::Casopis << "Mafia" << false
+                                   << magazineDamage;
+    QTest::newRow("magazine no hit") << "search_magazine" << Disc::Casopis << "Quetzal" << false
+                                     << magazineDamage;
+    QTest::newRow("magazine accents") << "search_magazine" << Disc::Casopis << "č" << false << magazineDamage;
+    QTest::newRow("cd recovery") << "search_disc" << Disc::CD << "/05" << false << none;
+    QTest::newRow("dvd recovery") << "search_disc" << Disc::DVD << "/05" << false << none;
+    QTest::newRow("magazine listing")
+        << "search_listing" << Disc::Casopis << "*" << false << QStringList{"Casopis/chybi.txt"};
+    QTest::newRow("dvd listing") << "search_listing" << Disc::DVD << "*" << false << none;
+    QTest::newRow("cd empty listing") << "search_listing" << Disc::CD << "*" << false << none;
+    QTest::newRow("many rows") << "search_sizes" << Disc::Casopis << "a" << false << none;
+    QTest::newRow("UTF-8 record file") << "utf8_records" << Disc::Casopis << "?" << false << none;
+    QTest::newRow("UTF-8 record file listing") << "utf8_records" << Disc::Casopis << "*" << false << none;
+    QTest::newRow("loose, diacritics")
+        << "search_magazine" << Disc::Casopis << "zlutoucky" << true << magazineDamage;
+    QTest::newRow("loose, case") << "search_magazine" << Disc::Casopis << "DOOM" << true << magazineDamage;
+    QTest::newRow("loose, no hit") << "search_magazine" << Disc::Casopis << "Quetzal" << true
+                                   << magazineDamage;
+    QTest::newRow("loose, cd recovery") << "search_disc" << Disc::CD << "ZETA" << true << none;
+    QTest::newRow("loose, dvd recovery") << "search_disc" << Disc::DVD << "reportaz" << true << none;
+    QTest::newRow("loose, listing") << "search_listing" << Disc::DVD << "*" << true << none;
+    QTest::newRow("loose, many rows") << "search_sizes" << Disc::Casopis << "A" << true << none;
 }
+
+namespace {
+
+// The exit status and stderr that rows shown and damaged record files
+// give: each damaged file is named on a line of its own, and the rows that
+// could be read still print.
+void checkOutcome(const QProcess &cli, const QString &err, const QStringList &shown,
+                  const QStringList &damaged, const QString &data)
+{
+    QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // A record file in UTF-8 is read whole and named once: a notice, not damage.
+    lines.removeIf([](const QString &line) { return line.contains("begins with a UTF-8 byte order mark"); });
+    QCOMPARE(lines.size(), damaged.size());
+    for (int i = 0; i < damaged.size(); ++i) {
+        if (damaged[i] == "-") { // an entry such as " speciál"
+            QVERIFY2(
+                lines[i].contains(QRegularExpression("^zorvik-search: section \\d+ \\(speciál\\) of "
+                                                     "\\[\\w+\\] names no record file: it has no table.$")),
+                qPrintable(lines[i]));
+            continue;
+        }
+        const QString file = data + "/" + damaged[i];
+        QVERIFY2(lines[i].startsWith("zorvik-search: section ") &&
+                     lines[i].contains(": its record file " + file + " cannot be read: "),
+                 qPrintable(lines[i]));
+    }
+    QCOMPARE(cli.exitCode(), !damaged.isEmpty() ? 2 : shown.isEmpty() ? 1 : 0);
+}
+
+} // namespace
 
 void TestCommandLineSearch::sameRowsAsTheWindow()
 {
@@ -77,6 +124,7 @@ void TestCommandLineSearch::sameRowsAsTheWindow()
     QFETCH(Disc, medium);
     QFETCH(QString, text);
     QFETCH(bool, loose);
+    QFETCH(QStringList, damaged);
 
     SearchWindow w(fixture);
     if (loose) {
@@ -107,7 +155,8 @@ void TestCommandLineSearch::sameRowsAsTheWindow()
     QStringList printed = QString::fromUtf8(cli.readAllStandardOutput()).split(QLatin1Char('\n'));
     printed.removeLast(); // after the last line end
     QCOMPARE(printed, shown);
-    QCOMPARE(cli.exitCode(), shown.isEmpty() ? 1 : 0);
+    checkOutcome(cli, QString::fromUtf8(cli.readAllStandardError()), shown, damaged,
+                 w.catalogue().path(QStringLiteral("Data")));
 }
 
 void TestCommandLineSearch::sameSectionAsTheWindow_data()
@@ -115,6 +164,20 @@ void TestCommandLineSearch::sameSectionAsTheWindow_data()
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<Disc>("medium");
     QTest::addColumn<int>("entry");
+    QTest::addColumn<QStringList>("damaged");
+    // The magazine's sections 4 and 5 of search_magazine name a missing
+    // file and a folder; "-" stands for a " speciál" entry, which names no
+    // record file and has no table of its own.
+    auto damageOf = [](const QString &fixture, Disc medium, int entry) {
+        const QString name = fixture + " " + mediumName(medium) + " " + QString::number(entry);
+        if (name == "search_magazine casopis 4")
+            return QStringList{"Casopis/hardware.txt"};
+        if (name == "search_magazine casopis 5")
+            return QStringList{"Casopis"};
+        const QStringList special{"sections casopis 7", "sections cd 3", "search_magazine casopis 2",
+                                  "search_disc dvd 4"};
+        return special.contains(name) ? QStringList{"-"} : QStringList();
+    };
 
     const QList<std::pair<QString, Disc>> catalogues{{"sections", Disc::Casopis},
                                                      {"sections", Disc::CD},
@@ -124,7 +187,7 @@ void TestCommandLineSearch::sameSectionAsTheWindow_data()
     for (const auto &[fixture, medium] : catalogues) {
         for (int entry = 1; entry <= 7; ++entry)
             QTest::addRow("%s %s %d", qPrintable(fixture), qPrintable(mediumName(medium)), entry)
-                << fixture << medium << entry;
+                << fixture << medium << entry << damageOf(fixture, medium, entry);
     }
 }
 
@@ -135,6 +198,7 @@ void TestCommandLineSearch::sameSectionAsTheWindow()
     QFETCH(QString, fixture);
     QFETCH(Disc, medium);
     QFETCH(int, entry);
+    QFETCH(QStringList, damaged);
 
     SearchWindow w(fixture);
     MenuControls &c = w.c();
@@ -159,7 +223,8 @@ void TestCommandLineSearch::sameSectionAsTheWindow()
     QStringList printed = QString::fromUtf8(cli.readAllStandardOutput()).split(QLatin1Char('\n'));
     printed.removeLast(); // after the last line end
     QCOMPARE(printed, shown);
-    QCOMPARE(cli.exitCode(), shown.isEmpty() ? 1 : 0);
+    checkOutcome(cli, QString::fromUtf8(cli.readAllStandardError()), shown, damaged,
+                 w.catalogue().path(QStringLiteral("Data")));
 }
 
 void TestCommandLineSearch::usageErrors_data()
@@ -219,7 +284,9 @@ void TestCommandLineSearch::mediumNames()
     const auto expected = listing(mediumName(medium));
     const auto shown = listing(name);
     QCOMPARE(shown, expected);
-    QVERIFY(shown.first != 2);
+    // Not a usage error (the magazine's listing names a missing file, which
+    // also ends with 2): the rows are printed.
+    QVERIFY(shown.first != 2 || !shown.second.isEmpty());
 }
 
 void TestCommandLineSearch::catalogueNamedButMissing_data()
@@ -319,12 +386,16 @@ void TestCommandLineSearch::looksUpTheWindowsCatalogue()
     env.insert("HOME", scratch.path());
     env.insert("XDG_DATA_HOME", scratch.filePath("home"));
     env.insert("XDG_DATA_DIRS", scratch.filePath("other") + ":" + scratch.filePath("system"));
+    env.insert("XDG_CONFIG_HOME", scratch.filePath("config"));
     QProcess cli;
     cli.setProcessEnvironment(env);
     cli.start(program, {"--medium", "casopis", "Doom"});
     QVERIFY(cli.waitForFinished(60000));
-    QCOMPARE(cli.exitCode(), 0);
+    // The fixture names a missing record file and a folder: said, and the
+    // rows read are printed.
+    QCOMPARE(cli.exitCode(), 2);
     QVERIFY(cli.readAllStandardOutput().startsWith("Doom\t2/05\t14\t"));
+    QVERIFY(cli.readAllStandardError().contains("/system/zorvik/Data/Casopis/hardware.txt cannot be read"));
 
     // Nowhere: every folder tried is named, by this program's name.
     env.insert("XDG_DATA_DIRS", scratch.filePath("other"));
@@ -339,6 +410,223 @@ void TestCommandLineSearch::looksUpTheWindowsCatalogue()
                           scratch.filePath("home/zorvik/Data") + "\n  " +
                           scratch.filePath("other/zorvik/Data") + "\n"),
              qPrintable(err));
+}
+
+namespace {
+
+// Runs zorvik-search with args on a copy of the sample catalogue in a
+// scratch folder that every user may read. As root, whom permission bits
+// do not stop, the program runs as the user nobody, so that a folder or file
+// made unreadable stops it as it stops a user.
+struct Scratch
+{
+    QTemporaryDir dir;
+    QString data() const { return dir.filePath("katalog/Data"); }
+    QString home() const { return dir.filePath("home"); }
+};
+
+QProcess *startSearch(QProcess &cli, const Scratch &scratch, const QStringList &args)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("ZORVIK_DATA");
+    env.insert("HOME", scratch.home());
+    env.insert("XDG_CONFIG_HOME", scratch.dir.filePath("config"));
+    env.insert("XDG_DATA_HOME", scratch.dir.filePath("share"));
+    env.insert("XDG_DATA_DIRS", scratch.dir.filePath("system"));
+    env.insert("LC_ALL", "C.UTF-8");
+    cli.setProcessEnvironment(env);
+    if (::geteuid() == 0)
+        cli.start("setpriv", QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                         QStringLiteral(ZORVIK_SEARCH_PROGRAM)} +
+                                 args);
+    else
+        cli.start(QStringLiteral(ZORVIK_SEARCH_PROGRAM), args);
+    return &cli;
+}
+
+void makeReadableByAll(const QString &path)
+{
+    QFile::setPermissions(
+        path, QFile::permissions(path) | QFile::ReadOther | QFile::ReadGroup |
+                  (QFileInfo(path).isDir() ? QFile::ExeOther | QFile::ExeGroup : QFileDevice::Permissions()));
+    if (QFileInfo(path).isDir()) {
+        for (const QString &name :
+             QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            makeReadableByAll(path + "/" + name);
+    }
+}
+
+} // namespace
+
+void TestCommandLineSearch::troubleIsSaid_data()
+{
+    // What is done to the copy of the sample catalogue before the run:
+    //   remove FILE, lock FILE (mode 0), drop-dvd (the index without [DVD]).
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QStringList>("args"); // @DATA@ is the catalogue folder
+    QTest::addColumn<QString>("output");   // where stdout goes: "" a pipe, or a file such as /dev/full
+    QTest::addColumn<QString>("err");      // stderr exactly, @DATA@ placed
+    QTest::addColumn<bool>("rows");        // rows were printed (to a pipe)
+
+    const QString cd =
+        "zorvik-search: section 1 (Dema) of [CD]: its record file @DATA@/CD/dema.txt cannot be read: ";
+    QTest::newRow("record file removed, search")
+        << "remove CD/dema.txt" << QStringList{"--data", "@DATA@", "--medium", "cd", "Doom"} << ""
+        << cd + "No such file or directory.\n"
+        << true;
+    QTest::newRow("record file removed, listing")
+        << "remove CD/dema.txt" << QStringList{"--data", "@DATA@", "--medium", "cd", "--list"} << ""
+        << cd + "No such file or directory.\n"
+        << true;
+    QTest::newRow("record file removed, section")
+        << "remove CD/dema.txt" << QStringList{"--data", "@DATA@", "--medium", "cd", "--section", "1"} << ""
+        << cd + "No such file or directory.\n"
+        << false;
+    QTest::newRow("record file unreadable")
+        << "lock CD/dema.txt" << QStringList{"--data", "@DATA@", "--medium", "cd", "--list"} << ""
+        << cd + "Permission denied.\n"
+        << true;
+    QTest::newRow("medium not in the index")
+        << "drop-dvd" << QStringList{"--data", "@DATA@", "--medium", "dvd", "--list"} << ""
+        << "zorvik-search: @DATA@/Sekce.ini has no section [DVD]: the catalogue lists nothing for this "
+           "medium.\n"
+        << false;
+    QTest::newRow("section beyond the medium's")
+        << "" << QStringList{"--data", "@DATA@", "--medium", "cd", "--section", "99"} << ""
+        << "zorvik-search: [CD] has 8 sections: there is no section 99.\n"
+        << false;
+    QTest::newRow("index unreadable")
+        << "lock Sekce.ini" << QStringList{"--data", "@DATA@", "--medium", "cd", "Doom"} << ""
+        << "zorvik-search: @DATA@/Sekce.ini cannot be read: Permission denied.\n"
+        << false;
+    QTest::newRow("folder cannot be entered")
+        << "lock ." << QStringList{"--data", "@DATA@", "--medium", "cd", "Doom"} << ""
+        << "zorvik-search: @DATA@ (--data) cannot be entered (permission denied).\n"
+        << false;
+    QTest::newRow("folder cannot be reached")
+        << "lock .." << QStringList{"--data", "@DATA@", "--medium", "cd", "Doom"} << ""
+        << "zorvik-search: @DATA@ (--data) cannot be reached (permission denied).\n"
+        << false;
+    QTest::newRow("output full")
+        << "" << QStringList{"--data", "@DATA@", "--medium", "cd", "--list"} << "/dev/full"
+        << "zorvik-search: cannot write the rows to the output: No space left on device.\n"
+        << false;
+    QTest::newRow("help to a full output")
+        << "" << QStringList{"--help"} << "/dev/full"
+        << "zorvik-search: cannot write to the output: No space left on device.\n"
+        << false;
+    QTest::newRow("search text not UTF-8")
+        << "" << QStringList{"--data", "@DATA@", "--medium", "cd", "@LATIN2@"} << ""
+        << "zorvik-search: the argument 'Dom\uFFFD' is not valid text in the locale's encoding (UTF-8).\n"
+        << false;
+}
+
+void TestCommandLineSearch::troubleIsSaid()
+{
+    QFETCH(QString, damage);
+    QFETCH(QStringList, args);
+    QFETCH(QString, output);
+    QFETCH(QString, err);
+    QFETCH(bool, rows);
+    Scratch scratch;
+    QVERIFY(testsupport::copyTree(ZORVIK_SAMPLE_DATA, scratch.data()));
+    makeReadableByAll(scratch.dir.path());
+    const QString data = scratch.data();
+    if (damage.startsWith("remove "))
+        QVERIFY(QFile::remove(data + "/" + damage.mid(7)));
+    QString locked;
+    if (damage.startsWith("lock ")) {
+        locked = QDir::cleanPath(data + "/" + damage.mid(5));
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    }
+    if (damage == "drop-dvd") {
+        QFile index(data + "/Sekce.ini");
+        QVERIFY(index.open(QIODevice::ReadOnly));
+        QByteArray bytes = index.readAll();
+        index.close();
+        const qsizetype at = bytes.indexOf("[DVD]");
+        QVERIFY(at > 0);
+        const qsizetype next = bytes.indexOf("\n[", at);
+        bytes.remove(at, next < 0 ? bytes.size() - at : next + 1 - at);
+        QVERIFY(index.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        index.write(bytes);
+        index.close();
+    }
+    QStringList placed;
+    for (const QString &arg : args)
+        placed << QString(arg).replace("@DATA@", data);
+
+    QProcess cli;
+    if (!output.isEmpty())
+        cli.setStandardOutputFile(output);
+    if (placed.contains("@LATIN2@")) {
+        // "Dom" and a windows-1250 "ž" (the byte 0x9e), which is no UTF-8
+        // text, passed on by a shell.
+        placed.removeLast();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", scratch.dir.filePath("config"));
+        env.insert("LC_ALL", "C.UTF-8");
+        cli.setProcessEnvironment(env);
+        cli.start("sh",
+                  QStringList{"-c", "exec \"$0\" \"$@\" \"$(printf 'Dom\\236')\"", ZORVIK_SEARCH_PROGRAM} +
+                      placed);
+    } else {
+        startSearch(cli, scratch, placed);
+    }
+    QVERIFY(cli.waitForFinished(60000));
+    if (!locked.isEmpty())
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(QString::fromUtf8(cli.readAllStandardError()), QString(err).replace("@DATA@", data));
+    QCOMPARE(cli.exitCode(), 2);
+    const QByteArray out = cli.readAllStandardOutput();
+    QCOMPARE(!out.isEmpty(), rows);
+}
+
+void TestCommandLineSearch::storedCatalogue_data()
+{
+    // The folder chosen last in the window, kept in the user's settings.
+    QTest::addColumn<QString>("stored"); // @DATA@: the catalogue, @GONE@: a folder without Sekce.ini
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("used") << "@DATA@" << 0 << "";
+    QTest::newRow("no catalogue there any more")
+        << "@GONE@" << 2
+        << "zorvik-search: @GONE@ (the catalogue folder chosen last in the window) holds no Sekce.ini, so it "
+           "is not a catalogue folder.\n";
+}
+
+void TestCommandLineSearch::storedCatalogue()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    Scratch scratch;
+    QVERIFY(testsupport::copyTree(ZORVIK_SAMPLE_DATA, scratch.data()));
+    // The sample in a system data folder is not taken in the stored one's place.
+    QVERIFY(testsupport::copyTree(ZORVIK_SAMPLE_DATA, scratch.dir.filePath("system/zorvik/Data")));
+    QVERIFY(QDir().mkpath(scratch.dir.filePath("gone")));
+    auto placed = [&](QString text) {
+        return text.replace("@DATA@", scratch.data()).replace("@GONE@", scratch.dir.filePath("gone"));
+    };
+    QVERIFY(QDir().mkpath(scratch.dir.filePath("config/zorvik")));
+    QFile settings(scratch.dir.filePath("config/zorvik/zorvik.conf"));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[catalogue]\nfolder=" + placed(stored).toUtf8() + "\n");
+    settings.close();
+    // Only the stored catalogue has this record.
+    QFile records(scratch.data() + "/CD/dema.txt");
+    QVERIFY(records.open(QIODevice::Append));
+    records.write("Jen v ulozenem katalogu\t9/99\t1.0\r\n");
+    records.close();
+    makeReadableByAll(scratch.dir.path());
+
+    QProcess cli;
+    startSearch(cli, scratch, {"--medium", "cd", "Jen v ulozenem"});
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(cli.readAllStandardError()), placed(err));
+    QCOMPARE(cli.exitCode(), exitCode);
+    if (exitCode == 0)
+        QVERIFY(cli.readAllStandardOutput().startsWith("Jen v ulozenem katalogu\t9/99\t1.0\t"));
 }
 
 QTEST_MAIN(TestCommandLineSearch)
