@@ -27,15 +27,22 @@ int clampToInt(qint64 n)
 
 // Shows a work's progress on the bar through show; once the reading is
 // over the bar is painted at once with the value it keeps while the rows
-// are sorted, its whole value.
-std::function<void(qint64, BackgroundWork::Phase)> onBar(ProgressBar *bar, std::function<void(qint64)> show)
+// are sorted, its whole value. A screen reader that heard the reading's
+// progress then hears its full value and that the rows are being sorted,
+// so that the full bar is not taken for the end of the work.
+std::function<void(qint64, BackgroundWork::Phase)> onBar(MenuControls &c, std::function<void(qint64)> show)
 {
-    return [bar, show = std::move(show), sortingShown = false](qint64 value,
-                                                               BackgroundWork::Phase phase) mutable {
+    return [&c, show = std::move(show), sortingShown = false](qint64 value,
+                                                              BackgroundWork::Phase phase) mutable {
+        const bool progressTold = c.Bar->toldValue() > 0;
         show(value);
         if (phase == BackgroundWork::Phase::Sorting && !sortingShown) {
             sortingShown = true;
-            bar->repaint();
+            c.Bar->repaint();
+            if (progressTold) {
+                c.Bar->tellPending();
+                accessibility::announce(c, QStringLiteral("Řazení"));
+            }
         }
     };
 }
@@ -79,7 +86,7 @@ void list(Menu &menu, const search::Entry &entry, const Before &before)
     task.work = [listing, medium](const std::atomic<bool> &stop, BackgroundWork::Progress &progress) {
         search::Vypis(medium, *listing, progress.value, stop, [&progress] { progress.sorting(); });
     };
-    task.progressShown = onBar(c.Bar, showProgress);
+    task.progressShown = onBar(c, showProgress);
     task.finished = [&menu, &c, entry, before, listing, medium, showProgress] {
         // The bar shows its whole value before the table.
         showProgress(listing->records);
@@ -146,7 +153,7 @@ void openEntry(Menu &menu, int n)
                                                     BackgroundWork::Progress &progress) {
         *loaded = browse::load(section, progress.value, stop, [&progress] { progress.sorting(); });
     };
-    task.progressShown = onBar(c.Bar, [&c](qint64 lines) { c.Bar->setValue(clampToInt(lines)); });
+    task.progressShown = onBar(c, [&c](qint64 lines) { c.Bar->setValue(clampToInt(lines)); });
     task.finished = [&menu, &c, loaded] {
         RowStore &rows = *loaded->rows;
         const qint64 count = rows.rows() - 1;

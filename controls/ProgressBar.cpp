@@ -52,6 +52,14 @@ void ProgressBar::setValue(int v)
     }
 }
 
+void ProgressBar::tellPending()
+{
+    if (m_tellLater.isActive()) {
+        m_tellLater.stop();
+        tell();
+    }
+}
+
 void ProgressBar::tell()
 {
     if (m_value <= 0 || m_value == m_told)
@@ -72,10 +80,7 @@ void ProgressBar::showEvent(QShowEvent *event)
 
 void ProgressBar::hideEvent(QHideEvent *event)
 {
-    if (m_tellLater.isActive()) {
-        m_tellLater.stop();
-        tell();
-    }
+    tellPending();
     QWidget::hideEvent(event);
 }
 

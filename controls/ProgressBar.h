@@ -29,6 +29,9 @@ public:
     // Width in pixels of the filled part inside the frame.
     int filledWidth() const;
 
+    // Tells assistive tools at once of a value that waits to be told.
+    void tellPending();
+
     // The value last told to assistive tools: the progress of the load that
     // runs or that ran last, kept when the bar is reset to 0 at its end.
     int toldValue() const { return m_told; }
