@@ -127,7 +127,8 @@ wait "$app" 2>/dev/null
 
 if [ -d "$work/big" ]; then
   start "$work/big/Data"
-  keys "F2, then 1: a long opening" 2 F2 1
+  keys "F2" 1 F2
+  keys "1: a long opening" 0.6 1
   keys "Escape during the work" 6 Escape
   keys "1 again, and Tab during the work; wait for the end" 1 1 Tab
   for _ in $(seq 120); do
