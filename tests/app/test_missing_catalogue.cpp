@@ -59,6 +59,28 @@ void clickButton(QMessageBox *box, const char *caption)
     QFAIL(caption);
 }
 
+// Types folder as the folder dialog's folder name and accepts it, as a
+// person does in the dialog that has the focus.
+void typeFolder(const QString &folder)
+{
+    QWidget *box = QApplication::focusWidget(); // the folder's name
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, folder);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+// Closes every dialog still open after 30 s, so that a step that finds no
+// dialog does not leave the test waiting for ever.
+void closeDialogsLater(QTimer &guard)
+{
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        while (QWidget *dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    guard.start(30000);
+}
+
 } // namespace
 
 class TestMissingCatalogue : public QObject
@@ -151,24 +173,15 @@ void TestMissingCatalogue::messageBox()
                 action == "choose catalogue" ? catalogue.path("Data") : home.filePath("empty");
             whenOpen<QFileDialog>([&, folder](QFileDialog *dialog) {
                 Q_UNUSED(dialog);
-                QWidget *box = QApplication::focusWidget(); // the folder's name
-                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(box, folder);
-                QTest::keyClick(box, Qt::Key_Return);
+                typeFolder(folder);
                 if (boxes < actions.size())
                     next();
             });
         });
     };
     next();
-    // A step that finds no dialog must not leave the test waiting for ever.
     QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, [] {
-        while (QWidget *dialog = QApplication::activeModalWidget())
-            dialog->close();
-    });
-    guard.start(30000);
+    closeDialogsLater(guard);
     const QString used = missingcatalogue::ask(&menu, result.tried);
 
     QCOMPARE(boxes, actions.size());
@@ -278,10 +291,7 @@ void TestMissingCatalogue::anotherCatalogue()
                 QTest::keyClick(dialog, Qt::Key_Escape);
                 return;
             }
-            QWidget *box = QApplication::focusWidget(); // the folder's name
-            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(box, action == "catalogue" ? other.filePath("Data") : other.filePath("empty"));
-            QTest::keyClick(box, Qt::Key_Return);
+            typeFolder(action == "catalogue" ? other.filePath("Data") : other.filePath("empty"));
             if (action == "empty") {
                 whenOpen<QMessageBox>([&](QMessageBox *note) {
                     notes << note->text();
@@ -293,12 +303,7 @@ void TestMissingCatalogue::anotherCatalogue()
     };
     next();
     QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, [] {
-        while (QWidget *dialog = QApplication::activeModalWidget())
-            dialog->close();
-    });
-    guard.start(30000);
+    closeDialogsLater(guard);
     w.key(Qt::Key_O, Qt::ControlModifier);
 
     QCOMPARE(dialogs, actions.size());
