@@ -7,6 +7,9 @@
 # first 20 to 40 bytes, on the CD). SHAPES picks them (default all three).
 # ONLY=loose runs only the rows of the loose search (letter case and
 # diacritics ignored), on the 10M catalogue of each shape.
+# The cold rows drop the page cache before every run (RUNS_COLD runs each,
+# default 7, program and peer in turn): they need root. ONLY=cold runs only
+# them.
 #
 #   bench/compare.sh [BUILD]
 #
@@ -99,6 +102,34 @@ print(*("%.4f" % statistics.median(t) for t in times),
       *("%.4f" % statistics.quantiles(t, n=4)[0] for t in times))' "$times"
 }
 
+# The same after the page cache is dropped before every run (root only):
+# the first search or opening after a start from disk. Program and peer
+# take turns, one run each a round, the order turned round every round.
+pair_cold() { # runs program peer -> "program peer"
+    local json="$work/hyperfine.json" times="$work/cold-times" round first second
+    : >"$times"
+    for ((round = 0; round < $1; round++)); do
+        if ((round % 2 == 0)); then first=$2 second=$3; else first=$3 second=$2; fi
+        hyperfine -N --style none --output=pipe --runs 1 -i --prepare "sh -c 'sync; echo 3 >/proc/sys/vm/drop_caches'" \
+            --export-json "$json" "$first" "$second" >/dev/null
+        python3 -c '
+import json, sys
+r = json.load(open(sys.argv[1]))["results"]
+order = [0, 1] if sys.argv[2] == "0" else [1, 0]
+for k, x in zip(order, r):
+    print(k, *x["times"])' "$json" $((round % 2)) >>"$times"
+    done
+    python3 -c '
+import statistics, sys
+times = [[], []]
+for line in open(sys.argv[1]):
+    k, *t = line.split()
+    times[int(k)] += [float(x) for x in t]
+print(*("%.4f" % statistics.median(t) for t in times))' "$times"
+}
+coldRuns=${RUNS_COLD:-7}
+canDrop() { [ -w /proc/sys/vm/drop_caches ]; }
+
 # Peak resident memory in MiB of one run.
 peak() { # command...
     /usr/bin/time -v "$@" 2>&1 >/dev/null | awk '/Maximum resident set size/ {printf "%d\n", $6 / 1024}'
@@ -151,16 +182,14 @@ table() { # shape
     catalogue "${prefix}1" 1000000 "$shape"
     local files1=("$work/${prefix}1/Data/$folderName"/s*.txt)
     bytes1=$(cat "${files1[@]}" | wc -c)
-    # One section of a million records: as bench_open_section writes it for
-    # the magazine shape, the million records of the 1M catalogue in one
-    # file for the others.
-    local open="$work/open-$shape"
-    if [ "$shape" != magazine ] && [ ! -s "$open/Data/Casopis/velka.txt" ]; then
-        mkdir -p "$open/Data/Casopis"
-        cat "${files1[@]}" >"$open/Data/Casopis/velka.txt"
+    if [ "${ONLY:-}" = cold ]; then
+        open_section_file
+        cold_rows
+        print_table
+        return
     fi
-    "$build/bench/bench_open_section" 1000000 1 "$open" >/dev/null
-    local openFile="$open/Data/Casopis/velka.txt"
+    local open openFile
+    open_section_file
 
     # A text with about a hundred hits in the large catalogue (the generator
     # writes the same files each time, so this finds the same text).
@@ -231,6 +260,7 @@ table() { # shape
     peerPeak=$(peak env LC_ALL=C sort -t "$tab" -k1,1 "$openFile")
     row "open a 1M-record section" "$(sec "$mine"), peak $myPeak MiB" "sort $(sec "$peer"), $peerPeak MiB" \
         "$(ratio "$mine" "$peer")" "<= 0.6, peak <= $(python3 -c 'import sys; print(int(1.2 * int(sys.argv[1])))' "$peerPeak") MiB"
+    cold_rows
 
     # Memory given back: a 10M listing replaced by a small search, against a
     # fresh process showing that search.
@@ -261,6 +291,37 @@ loose_rows() {
         "env LC_ALL=C grep -F -i -c Quetzal $fileArgs")"
     row "\`zorvik-search --loose\` 10M, no hit, whole process" "$(sec "$mine")" "\`grep -F -i -c\` $(sec "$peer")" \
         "$(ratio "$mine" "$peer")" "<= 1.0"
+}
+
+# One section of a million records: as bench_open_section writes it for
+# the magazine shape, the million records of the 1M catalogue in one file
+# for the others. Sets table()'s open and openFile.
+open_section_file() {
+    open="$work/open-$shape"
+    if [ "$shape" != magazine ] && [ ! -s "$open/Data/Casopis/velka.txt" ]; then
+        mkdir -p "$open/Data/Casopis"
+        cat "${files1[@]}" >"$open/Data/Casopis/velka.txt"
+    fi
+    "$build/bench/bench_open_section" 1000000 1 "$open" >/dev/null
+    openFile="$open/Data/Casopis/velka.txt"
+}
+
+# The first search and the first opening after the page cache was dropped.
+cold_rows() {
+    if ! canDrop; then
+        row "cold rows" "skipped: dropping the page cache needs root" "" "" ""
+        return
+    fi
+    local mine peer fileArgs
+    fileArgs=$(printf '%q ' "${files10[@]}")
+    read -r mine peer <<<"$(pair_cold "$coldRuns" \
+        "$build/zorvik-search --data $(q "$work/${prefix}10/Data") --medium $medium Quetzal" \
+        "$grepc Quetzal $fileArgs")"
+    row "cold: \`zorvik-search\` 10M, no hit, whole process" "$(sec "$mine")" "\`grep -F -c\` $(sec "$peer")" \
+        "$(ratio "$mine" "$peer")" "<= 1.0"
+    read -r mine peer <<<"$(pair_cold "$coldRuns" "$build/bench/bench_open_section 1000000 1 $(q "$open")" \
+        "env LC_ALL=C sort -t '$tab' -k1,1 $(q "$openFile")")"
+    row "cold: open a 1M-record section" "$(sec "$mine")" "sort $(sec "$peer")" "$(ratio "$mine" "$peer")" "<= 0.6"
 }
 
 # Prints the rows of one shape under their heading; uses table()'s variables.
