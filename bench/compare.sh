@@ -78,20 +78,44 @@ pair() { # runs program peer -> "program peer"
 # each, one hyperfine invocation a round with program and peer, the order
 # turned round every round; medians and quartiles are over all the rounds.
 pair_quartiles() { # runs program peer
-    local json="$work/hyperfine.json" times="$work/first-paint-times" round first second
     local core=$(($(nproc) - 1))
-    : >"$times"
-    for ((round = 0; round * 10 < $1; round++)); do
-        if ((round % 2 == 0)); then first=$2 second=$3; else first=$3 second=$2; fi
-        taskset -c "$core" hyperfine -N --style none --output=pipe --warmup 3 --runs 10 -i \
-            --export-json "$json" "$first" "$second" >/dev/null
+    in_turns $((($1 + 9) / 10)) "$2" "$3" taskset -c "$core" hyperfine -N --style none --output=pipe \
+        --warmup 3 --runs 10 -i
+    times_stats quartiles
+}
+
+# The same after the page cache is dropped before every run (root only):
+# the first search or opening after a start from disk. Program and peer
+# take turns, one run each a round, the order turned round every round.
+pair_cold() { # runs program peer -> "program peer"
+    in_turns "$1" "$2" "$3" hyperfine -N --style none --output=pipe --runs 1 -i \
+        --prepare "sh -c 'sync; echo 3 >/proc/sys/vm/drop_caches'"
+    times_stats
+}
+
+# Rounds of one hyperfine invocation each (the command after the rounds,
+# program and peer), the order turned round every round; every run's time
+# goes into $work/turn-times, a line a command and round, the program's
+# marked 0 and the peer's 1.
+in_turns() { # rounds program peer hyperfine-command...
+    local rounds=$1 program=$2 peer=$3 json="$work/hyperfine.json" round first second
+    shift 3
+    : >"$work/turn-times"
+    for ((round = 0; round < rounds; round++)); do
+        if ((round % 2 == 0)); then first=$program second=$peer; else first=$peer second=$program; fi
+        "$@" --export-json "$json" "$first" "$second" >/dev/null
         python3 -c '
 import json, sys
 r = json.load(open(sys.argv[1]))["results"]
 order = [0, 1] if sys.argv[2] == "0" else [1, 0]
 for k, x in zip(order, r):
-    print(k, *x["times"])' "$json" $((round % 2)) >>"$times"
+    print(k, *x["times"])' "$json" $((round % 2)) >>"$work/turn-times"
     done
+}
+
+# The medians of the program's and the peer's times of in_turns, and with
+# "quartiles" their lower quartiles after them.
+times_stats() { # [quartiles]
     python3 -c '
 import statistics, sys
 times = [[], []]
@@ -99,33 +123,8 @@ for line in open(sys.argv[1]):
     k, *t = line.split()
     times[int(k)] += [float(x) for x in t]
 print(*("%.4f" % statistics.median(t) for t in times),
-      *("%.4f" % statistics.quantiles(t, n=4)[0] for t in times))' "$times"
-}
-
-# The same after the page cache is dropped before every run (root only):
-# the first search or opening after a start from disk. Program and peer
-# take turns, one run each a round, the order turned round every round.
-pair_cold() { # runs program peer -> "program peer"
-    local json="$work/hyperfine.json" times="$work/cold-times" round first second
-    : >"$times"
-    for ((round = 0; round < $1; round++)); do
-        if ((round % 2 == 0)); then first=$2 second=$3; else first=$3 second=$2; fi
-        hyperfine -N --style none --output=pipe --runs 1 -i --prepare "sh -c 'sync; echo 3 >/proc/sys/vm/drop_caches'" \
-            --export-json "$json" "$first" "$second" >/dev/null
-        python3 -c '
-import json, sys
-r = json.load(open(sys.argv[1]))["results"]
-order = [0, 1] if sys.argv[2] == "0" else [1, 0]
-for k, x in zip(order, r):
-    print(k, *x["times"])' "$json" $((round % 2)) >>"$times"
-    done
-    python3 -c '
-import statistics, sys
-times = [[], []]
-for line in open(sys.argv[1]):
-    k, *t = line.split()
-    times[int(k)] += [float(x) for x in t]
-print(*("%.4f" % statistics.median(t) for t in times))' "$times"
+      *(("%.4f" % statistics.quantiles(t, n=4)[0] for t in times) if sys.argv[2:] == ["quartiles"] else ()))' \
+        "$work/turn-times" "$@"
 }
 coldRuns=${RUNS_COLD:-7}
 canDrop() { [ -w /proc/sys/vm/drop_caches ]; }
