@@ -41,7 +41,13 @@ namespace BackgroundWork {
 // What the work is doing: reading its records, or sorting the rows read.
 enum class Phase { Reading, Sorting };
 
-// How far the work got, written on the worker, read by the window.
+// How far the work got, written on the worker, read by the window every
+// ProgressInterval milliseconds. The value is not carried by the future's
+// own progress: Qt tells a future's progress at most 25 times a second and
+// drops a value that comes sooner, until the next one comes; the last
+// count of a reading would then stay untold through the whole sort after
+// it (a bar at 80 % for half a second, measured). The phase's change goes
+// through the future and is shown at once.
 struct Progress
 {
     // The work's own measure (records read, records listed).
