@@ -23,8 +23,9 @@ struct MenuControls;
 //   Ctrl+F              the search screen (the logo's search button)
 //   Alt+P               on the search screen: checks or clears the loose
 //                       search's check box "přibližně"
-//   F1 or Alt+N         the help panel ("N"); each panel's keys are in its
-//   Alt+I               the information panel ("I"); row of core/panels.h
+//   F1 or Alt+N         the help panel ("N")
+//   Alt+I               the information panel ("I")
+//                       (each panel's keys are in its row of core/panels.h)
 //   Escape              leaves the search screen or a panel: the right-hand
 //                       side empty as at start, and the menu hidden after a
 //                       panel (during long work it stops the work instead,
