@@ -189,6 +189,10 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
     const WindowFontAsDefault windowFont(this);
 
     buildControls();
+    // The tables and the bar as they were made are the first state's.
+    m_state.seznam = layoutOf(*m_c.Seznam);
+    m_state.hledat = layoutOf(*m_c.Hledat);
+    m_state.bar = {m_c.Bar->Max(), m_c.Bar->Value()};
     connectHandlers();
     accessibility::describe(m_c, m_state.browse);
     accessibility::holdChangesWhileBusy(m_c);
@@ -204,7 +208,12 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
         BackgroundWork::whenIdle(this, [this] {
             if (missingcatalogue::choose(this).isEmpty())
                 return;
-            apply(WindowState());
+            // The start screen; the hidden tables keep their layouts.
+            WindowState start;
+            start.seznam = m_state.seznam;
+            start.hledat = m_state.hledat;
+            start.bar = m_state.bar;
+            apply(start);
             if (QWidget *focus = focusWidget(); focus && !focus->isVisibleTo(this))
                 focus->clearFocus();
         });
@@ -424,11 +433,11 @@ void Menu::connectHandlers()
     connect(m_c.txtHledat, &QLineEdit::returnPressed, this, [this] { steps::enterPressed(*this); });
 }
 
-void Menu::apply(const WindowState &state)
+void Menu::apply(const WindowState &state, const std::function<void()> &rowsIn)
 {
     const WindowState before = std::exchange(m_state, state);
     m_applying = true;
-    showState(m_c, m_state);
+    showState(m_c, m_state, rowsIn);
     m_applying = false;
     // A control that hid under the focus hands it to what stands for it.
     focus::handOn(m_c, m_state);

@@ -4,10 +4,9 @@
 #include "app/accessibility.h"
 #include "browse/browse.h"
 #include "controls/BackgroundWork.h"
-#include "controls/showstate.h"
 #include "controls/Grid.h"
 #include "controls/ProgressBar.h"
-#include "controls/WindowSnapshot.h"
+#include "controls/RowsAside.h"
 #include "search/search.h"
 
 #include <QCheckBox>
@@ -19,11 +18,6 @@
 
 namespace steps {
 namespace {
-
-int clampToInt(qint64 n)
-{
-    return int(qMin<qint64>(n, std::numeric_limits<int>::max()));
-}
 
 // Shows a work's progress on the bar through show; once the reading is
 // over the bar is painted at once with the value it keeps while the rows
@@ -47,24 +41,31 @@ std::function<void(qint64, BackgroundWork::Phase)> onBar(MenuControls &c, std::f
     };
 }
 
-// What Escape brings back: the window's state and its tables, bar and
-// focus as they were before the click.
+// What Escape brings back: the window's state from before the click, and
+// the tables' rows that the work took out.
 struct Before
 {
-    Before(Menu &menu) : state(menu.state()), snapshot(std::make_shared<WindowSnapshot>(&menu)) {}
+    Before(Menu &menu) : state(menu.state()), aside(std::make_shared<RowsAside>(&menu)) {}
     WindowState state;
-    std::shared_ptr<WindowSnapshot> snapshot;
+    std::shared_ptr<RowsAside> aside;
 };
 
 std::function<void()> cancelTo(Menu &menu, const Before &before)
 {
     return [&menu, before] {
-        before.snapshot->restoreTables();
-        menu.apply(before.state);
-        before.snapshot->restoreViews();
-        before.snapshot->restoreFocus();
+        menu.apply(before.state, [&before] { before.aside->putBack(); });
+        before.aside->restoreViews();
+        before.aside->restoreFocus();
         accessibility::announce(menu.controls(), QStringLiteral("Zastaveno"));
     };
+}
+
+// The state with the bar's maximum and value.
+WindowState withBar(WindowState state, int maximum, qint64 value)
+{
+    state.bar.setMax(maximum);
+    state.bar.show(value);
+    return state;
 }
 
 void search(Menu &menu, const search::Entry &entry, const Before &before);
@@ -72,15 +73,14 @@ void search(Menu &menu, const search::Entry &entry, const Before &before);
 void list(Menu &menu, const search::Entry &entry, const Before &before)
 {
     MenuControls &c = menu.controls();
-    before.snapshot->takeRows(c.Hledat);
+    before.aside->take(c.Hledat);
     const Medium medium = *entry.medium;
     auto listing = std::make_shared<search::Listing>();
-    const auto showProgress = [&c, listing](qint64 records) {
+    const auto showProgress = [&menu, listing](qint64 records) {
         const int maximum = listing->maximum.load(std::memory_order_relaxed);
         if (maximum < 0)
             return;
-        c.Bar->setMax(maximum);
-        c.Bar->setValue(search::barValue(records, maximum));
+        menu.apply(withBar(menu.state(), maximum, search::barValue(records, maximum)));
     };
     BackgroundWork::Task task;
     task.work = [listing, medium](const std::atomic<bool> &stop, BackgroundWork::Progress &progress) {
@@ -92,11 +92,11 @@ void list(Menu &menu, const search::Entry &entry, const Before &before)
         showProgress(listing->records);
         c.Bar->repaint();
         const qint64 count = listing->rows.rows() - 1;
-        layOut(c.Hledat, search::listedTable(*listing, medium, count));
-        c.Hledat->swapDataRows(listing->rows);
-        menu.apply(search::listed(menu.state(), count));
+        WindowState next = search::listed(menu.state(), count);
+        next.hledat.apply(search::listedTable(*listing, medium, count));
         // Emptied once hidden: an empty bar never shows before the table.
-        c.Bar->setValue(0);
+        next.bar.value = 0;
+        menu.apply(next, [&c, listing] { c.Hledat->swapDataRows(listing->rows); });
         if (!listing->began)
             search(menu, entry, before);
     };
@@ -107,9 +107,11 @@ void list(Menu &menu, const search::Entry &entry, const Before &before)
 void search(Menu &menu, const search::Entry &entry, const Before &before)
 {
     MenuControls &c = menu.controls();
-    before.snapshot->takeRows(c.Hledat);
-    layOut(c.Hledat, TableSpec{.cols = searchcore::ResultColumns});
-    before.snapshot->takeRows(c.Seznam);
+    before.aside->take(c.Hledat);
+    before.aside->take(c.Seznam);
+    WindowState emptied = menu.state();
+    emptied.hledat.apply(TableSpec{.cols = searchcore::ResultColumns});
+    menu.apply(emptied);
     if (!entry.medium)
         return;
 
@@ -120,10 +122,9 @@ void search(Menu &menu, const search::Entry &entry, const Before &before)
         search::Hledati(entry, *found, stop);
     };
     task.finished = [&menu, &c, found, medium] {
-        const WindowState next = search::searched(menu.state(), *found);
-        layOut(c.Hledat, search::searchedTable(*found, medium, next.count));
-        c.Hledat->swapDataRows(found->rows);
-        menu.apply(next);
+        WindowState next = search::searched(menu.state(), *found);
+        next.hledat.apply(search::searchedTable(*found, medium, next.count));
+        menu.apply(next, [&c, found] { c.Hledat->swapDataRows(found->rows); });
     };
     task.cancelled = cancelTo(menu, before);
     BackgroundWork::start(&menu, std::move(task));
@@ -143,9 +144,10 @@ void openEntry(Menu &menu, int n)
     // The table is laid out at once; the records load on the worker while
     // the bar shows how far they got.
     const browse::Opening opening = *click.opening;
-    before.snapshot->takeRows(c.Seznam);
-    c.Bar->setMax(opening.barMax);
-    layOut(c.Seznam, opening.layout);
+    before.aside->take(c.Seznam);
+    WindowState laidOut = withBar(menu.state(), opening.barMax, menu.state().bar.value);
+    laidOut.seznam.apply(opening.layout);
+    menu.apply(laidOut);
 
     auto loaded = std::make_shared<opening::Rows>();
     BackgroundWork::Task task;
@@ -153,18 +155,23 @@ void openEntry(Menu &menu, int n)
                                                     BackgroundWork::Progress &progress) {
         *loaded = browse::load(section, progress.value, stop, [&progress] { progress.sorting(); });
     };
-    task.progressShown = onBar(c, [&c](qint64 lines) { c.Bar->setValue(clampToInt(lines)); });
-    task.finished = [&menu, &c, loaded] {
+    const auto showProgress = [&menu](qint64 lines) {
+        WindowState next = menu.state();
+        next.bar.show(lines);
+        menu.apply(next);
+    };
+    task.progressShown = onBar(c, showProgress);
+    task.finished = [&menu, &c, loaded, showProgress] {
         RowStore &rows = *loaded->rows;
         const qint64 count = rows.rows() - 1;
         // The bar shows its whole value before the table does.
-        c.Bar->setValue(clampToInt(count));
+        showProgress(count);
         c.Bar->repaint();
-        c.Seznam->swapDataRows(rows);
-        layOut(c.Seznam, browse::openedTable(count));
-        menu.apply(browse::opened(menu.state(), count));
+        WindowState next = browse::opened(menu.state(), count);
+        next.seznam.apply(browse::openedTable(count));
         // Emptied once hidden: an empty bar never shows before the table.
-        c.Bar->setValue(0);
+        next.bar.value = 0;
+        menu.apply(next, [&c, &rows] { c.Seznam->swapDataRows(rows); });
     };
     task.cancelled = cancelTo(menu, before);
     BackgroundWork::start(&menu, std::move(task));

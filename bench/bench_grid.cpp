@@ -194,7 +194,9 @@ void BM_ListingShown(benchmark::State &state)
         fill(rows, int(state.range(0)));
         rowsort::sortRows(rows, 0);
         table.sizedFor = rows.rows() - 1;
-        layOut(grid, table);
+        TableLayout layout = layoutOf(*grid);
+        layout.apply(table);
+        showLayout(*grid, layout);
         grid->swapDataRows(rows);
         grid->setVisible(true);
         runEventsUntil();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/twips.h"
+#include "core/TableLayout.h"
 
 #include <QString>
 #include <QTableView>
@@ -116,9 +117,9 @@ public:
 
     // Every row's height, the header row's too, grid line included; a
     // table is sized by the twips, its rows drawn by the pixels.
-    static constexpr int RowTwips = 245;
+    static constexpr int RowTwips = TableLayout::RowTwips;
     static constexpr int RowPixels = twipsToPixels(RowTwips);
-    static constexpr int DefaultColTwips = 960;
+    static constexpr int DefaultColTwips = TableLayout::DefaultColTwips;
 
 protected:
     void changeEvent(QEvent *event) override;

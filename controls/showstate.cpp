@@ -32,8 +32,15 @@ void setColor(Caption *label, quint32 color)
 
 } // namespace
 
-void showState(MenuControls &c, const WindowState &s)
+void showState(MenuControls &c, const WindowState &s, const std::function<void()> &rowsIn)
 {
+    showLayout(*c.Seznam, s.seznam);
+    showLayout(*c.Hledat, s.hledat);
+    if (c.Bar->Max() != s.bar.max)
+        c.Bar->setMax(s.bar.max);
+    if (rowsIn)
+        rowsIn();
+
     // What hides goes first, in the order that passes a focused control's
     // focus on: the section table, the search screen, the results table.
     setShown(c.Seznam, s.sectionTable);
@@ -77,53 +84,50 @@ void showState(MenuControls &c, const WindowState &s)
         setShown(p.light, l.letter == p.panel);
     setShown(c.imgHledat, l.searchButton);
     setColor(c.Label8, l.webLink);
+    c.Bar->setValue(s.bar.value);
 }
 
-void layOut(Grid *grid, const TableSpec &table)
+TableLayout layoutOf(const Grid &grid)
 {
-    if (table.tag)
-        grid->setTag(*table.tag);
-    if (table.cols) {
-        if (table.freshColumns && *table.cols > 3)
-            grid->setCols(2);
-        grid->setCols(*table.cols);
+    TableLayout layout;
+    layout.columns.resize(size_t(grid.Cols()));
+    for (int col = 0; col < grid.Cols(); ++col) {
+        TableLayout::Column &column = layout.columns[size_t(col)];
+        column.width = grid.ColWidth(col);
+        column.header = grid.TextMatrix(0, col);
+        column.bold = grid.cellFontBold(0, col);
+        column.alignment = grid.cellAlignment(0, col);
     }
-    const int cols = grid->Cols();
-    for (int col = 0; col < int(table.widths.size()) && col < cols; ++col)
-        grid->setColWidth(col, table.widths[size_t(col)]);
-    for (int col = 0; col < int(table.headers.size()) && col < cols; ++col)
-        grid->setTextMatrix(0, col, table.headers[size_t(col)]);
-    const bool formatsHeader = !table.boldHeaders.empty() || !table.headerAlignment.empty();
-    if (formatsHeader)
-        grid->setRow(0);
-    for (int col : table.boldHeaders) {
-        if (col < cols) {
-            grid->setCol(col);
-            grid->setCellFontBold(true);
+    layout.columnAlignment = grid.columnAlignment();
+    layout.tag = grid.Tag();
+    layout.height = grid.Height();
+    layout.scrollBars = grid.ScrollBars();
+    return layout;
+}
+
+void showLayout(Grid &grid, const TableLayout &layout)
+{
+    if (grid.Tag() != layout.tag)
+        grid.setTag(layout.tag);
+    if (grid.Cols() != layout.cols())
+        grid.setCols(layout.cols());
+    for (int col = 0; col < layout.cols(); ++col) {
+        const TableLayout::Column &column = layout.columns[size_t(col)];
+        if (grid.ColWidth(col) != column.width)
+            grid.setColWidth(col, column.width);
+        if (grid.TextMatrix(0, col) != column.header)
+            grid.setTextMatrix(0, col, column.header);
+        if (grid.cellFontBold(0, col) != column.bold || grid.cellAlignment(0, col) != column.alignment) {
+            grid.setRow(0);
+            grid.setCol(col);
+            grid.setCellFontBold(column.bold);
+            grid.setCellAlignment(column.alignment);
         }
     }
-    for (int col = 0; col < int(table.headerAlignment.size()) && col < cols; ++col) {
-        grid->setCol(col);
-        grid->setCellAlignment(table.headerAlignment[size_t(col)]);
-    }
-    if (table.columnAlignment) {
-        std::vector<int> alignment = *table.columnAlignment;
-        if (int(alignment.size()) > cols)
-            alignment.resize(size_t(cols));
-        grid->setColumnAlignment(alignment);
-    }
-    if (formatsHeader || table.columnAlignment)
-        grid->setCol(0);
-    if (table.sizedFor) {
-        // Worked out in 64 bits: ten million rows would overflow an int.
-        constexpr int MaxHeight = 5535;
-        const qint64 height = (*table.sizedFor + 1) * Grid::RowTwips;
-        if (height > MaxHeight) {
-            grid->setHeight(MaxHeight);
-            grid->setScrollBars(2);
-        } else {
-            grid->setHeight(int(height));
-            grid->setScrollBars(0);
-        }
-    }
+    if (grid.columnAlignment() != layout.columnAlignment)
+        grid.setColumnAlignment(layout.columnAlignment);
+    if (grid.Height() != layout.height)
+        grid.setHeight(layout.height);
+    if (grid.ScrollBars() != layout.scrollBars)
+        grid.setScrollBars(layout.scrollBars);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-// What the window shows, as values: the window's state and a table's
-// layout. Browsing and the search steps make them from the catalogue and
-// the last state, without a widget; the controls layer shows them.
+// What the window shows, as one value: the window's state. Browsing and
+// the search steps make it from the catalogue and the last state, without
+// a widget; the controls layer shows it.
 
 #include "catalogue/index.h"
+#include "core/TableLayout.h"
 #include "core/colors.h"
 #include "core/panels.h"
 
@@ -24,6 +25,8 @@ struct BrowseState
     QString Koren;
     // Number of the menu entry whose section was opened last.
     qint16 CisloSekce = 0;
+
+    bool operator==(const BrowseState &) const = default;
 };
 
 // The highlights that the pointer leaves on the window. Each group keeps
@@ -44,14 +47,28 @@ struct Lights
 
     bool tabLit(Medium m) const { return tab[size_t(m)]; }
     void setTabLit(Medium m, bool lit) { tab[size_t(m)] = lit; }
+    bool operator==(const Lights &) const = default;
 };
 
-// Everything the window shows besides the tables' contents and the bar's
-// progress: which screen (the start, a panel, the search screen, a menu
-// with or without its section table, the results), the browsing state,
-// the texts of the path line, the count and the menu, and the highlights.
-// The window keeps one such value and shows it through showState(); every
-// click and move makes the next value from the last one.
+// The progress bar: its maximum (0 or more) and its value, 0 to the
+// maximum, kept within those as the bar keeps them.
+struct BarState
+{
+    int max = 100;
+    int value = 0;
+
+    void setMax(int max);
+    void show(qint64 value);
+    bool operator==(const BarState &) const = default;
+};
+
+// Everything the window shows besides the tables' data rows: which screen
+// (the start, a panel, the search screen, a menu with or without its
+// section table, the results), the browsing state, the texts of the path
+// line, the count and the menu, the highlights, the tables' layouts and
+// the bar. The window keeps one such value and shows it through
+// showState(); every click and move makes the next value from the last
+// one, and Escape during long work shows the one from before it again.
 struct WindowState
 {
     using Panel = ::Panel;
@@ -79,27 +96,11 @@ struct WindowState
     int entriesShown = 0;
     std::array<QString, 15> entries{};
     Lights lights;
+    TableLayout seznam; // the section table's layout
+    TableLayout hledat; // the results table's layout
+    BarState bar;
 
     // The captions of the menu entries 1 to n, the rest hidden.
     void listEntries(const std::vector<QString> &captions);
-};
-
-// How a table's columns and header row are laid out: the parts given are
-// applied to the table, the rest left as they are.
-struct TableSpec
-{
-    // Column count; with freshColumns, columns past the first two start
-    // anew (no header text, default width) rather than keep what an earlier
-    // layout left.
-    std::optional<int> cols;
-    bool freshColumns = false;
-    std::vector<int> widths;                         // twips, from column 0
-    std::vector<QString> headers;                    // header texts, from column 0
-    std::vector<int> boldHeaders;                    // header cells made bold, in this order
-    std::vector<int> headerAlignment;                // header cells' alignment, from column 0
-    std::optional<std::vector<int>> columnAlignment; // data cells, by column
-    std::optional<QString> tag;
-    // Height for this many data rows and the header row, one grid row's
-    // height a row, at most 5535 twips, then with the vertical scroll bar.
-    std::optional<qint64> sizedFor;
+    bool operator==(const WindowState &) const = default;
 };

@@ -2,6 +2,7 @@
 // window on the catalogue tests/fixtures/sections with one large section:
 // what the bar shows before the table, input given meanwhile, Escape and a
 // close request meanwhile, and a double click on a menu entry.
+#include "controls/showstate.h"
 #include "controls/BackgroundWork.h"
 #include "search/searchwindow.h"
 
@@ -360,7 +361,10 @@ void TestLongWork::escapeBringsBackThePreviousScreen()
         w.type(work == Work::Search ? "Hra 0000" : "*");
     }
     const QImage before = w.menu().grab().toImage();
-    const BrowseState state = w.menu().browseState();
+    const WindowState state = w.menu().state();
+    // The tables show the layouts that the state holds.
+    QVERIFY(layoutOf(*w.c().Seznam) == state.seznam);
+    QVERIFY(layoutOf(*w.c().Hledat) == state.hledat);
     HeldWork held(work == Work::ListingFallsBackToSearch ? 1 : 0);
     if (work == Work::Opening)
         QTest::mouseClick(w.window(), Qt::LeftButton, {}, pos);
@@ -375,7 +379,10 @@ void TestLongWork::escapeBringsBackThePreviousScreen()
         after.save(QDir::temp().filePath("escape-after.png"));
     }
     QCOMPARE(after, before);
-    QCOMPARE(w.menu().browseState().CisloSekce, state.CisloSekce);
+    QVERIFY(w.menu().state() == state);
+    QVERIFY(layoutOf(*w.c().Seznam) == state.seznam);
+    QVERIFY(layoutOf(*w.c().Hledat) == state.hledat);
+    QCOMPARE(w.c().Bar->Value(), state.bar.value);
     QCOMPARE(w.catalogue().read("Data/Sekce.ini"), index);
 }
 

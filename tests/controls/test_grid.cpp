@@ -93,7 +93,9 @@ struct Window
             lines << QStringLiteral("Hra číslo %1\t%2\tdemo").arg(i).arg(100 + i);
         fill(*grid, lines, false, 0);
         grid->setVisible(true);
-        layOut(grid, TableSpec{.sizedFor = n});
+        TableLayout layout = layoutOf(*grid);
+        layout.apply(TableSpec{.sizedFor = n});
+        showLayout(*grid, layout);
     }
 
     bool showAndWait()

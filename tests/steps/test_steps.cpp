@@ -19,6 +19,7 @@ private slots:
     void cancelledOpeningStoresNothing();
     void enter_data();
     void enter();
+    void tableLayout();
 };
 
 // A tab, the " speciál" entry, then a special section opened and loaded.
@@ -131,6 +132,54 @@ void TestSteps::enter()
     QCOMPARE(start.state.count, qint64(0));
     // Only the prompt takes the table away at once; the others keep it until they are done.
     QCOMPARE(start.state.resultsTable, work != int(search::Work::None));
+}
+
+// A table's layout as the steps change it: what a spec leaves out stays,
+// fresh columns past the first two start with nothing of the last layout,
+// and the height follows the rows up to its cap.
+void TestSteps::tableLayout()
+{
+    TableLayout t;
+    t.apply(TableSpec{.cols = 5,
+                      .widths = {100, 200, 300, 400, 500},
+                      .headers = {"a", "b", "c", "d", "e"},
+                      .boldHeaders = {3, 0},
+                      .headerAlignment = {4, 1, 4},
+                      .columnAlignment = std::vector<int>{1, 4, 4, 1, 1, 4},
+                      .tag = "7"});
+    QCOMPARE(t.cols(), 5);
+    QCOMPARE(t.columns[3].width, 400);
+    QVERIFY(t.columns[3].bold && t.columns[0].bold && !t.columns[1].bold);
+    QCOMPARE(t.columns[2].alignment, TableLayout::Centred);
+    QCOMPARE(t.columnAlignment, (std::vector<int>{1, 4, 4, 1, 1}));
+
+    TableLayout kept = t;
+    kept.apply(TableSpec{.cols = 6, .widths = {-1}});
+    QCOMPARE(kept.columns[0].width, TableLayout::DefaultColTwips);
+    QCOMPARE(kept.columns[3].header, QString("d"));
+    QVERIFY(kept.columns[5] == TableLayout::Column());
+    QCOMPARE(kept.tag, QString("7"));
+
+    t.apply(TableSpec{.cols = 4, .freshColumns = true, .widths = {10}, .headers = {"x"}});
+    QCOMPARE(t.cols(), 4);
+    QCOMPARE(t.columns[0].width, 10);
+    QCOMPARE(t.columns[0].header, QString("x"));
+    QVERIFY(t.columns[0].bold);
+    QCOMPARE(t.columns[1].header, QString("b"));
+    QVERIFY(t.columns[2] == TableLayout::Column());
+    QVERIFY(t.columns[3] == TableLayout::Column());
+
+    t.apply(TableSpec{.cols = 0});
+    QCOMPARE(t.cols(), 1);
+    t.apply(TableSpec{.cols = 1 << 20});
+    QCOMPARE(t.cols(), TableLayout::MaxCols);
+
+    t.apply(TableSpec{.sizedFor = 21});
+    QCOMPARE(t.height, 22 * TableLayout::RowTwips);
+    QCOMPARE(t.scrollBars, 0);
+    t.apply(TableSpec{.sizedFor = 10'000'000});
+    QCOMPARE(t.height, TableLayout::MaxHeight);
+    QCOMPARE(t.scrollBars, 2);
 }
 
 QTEST_GUILESS_MAIN(TestSteps)
