@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -87,8 +88,11 @@ QFont panelTextFont()
 
 bool usesPanelTextFont(std::string_view name)
 {
-    return name == "Label9" || name == "Label11" || name == "Label13" || name == "Label17" ||
-           name == "Label88";
+    for (const PanelRow &panel : Panels) {
+        if (std::find(panel.longTexts.begin(), panel.longTexts.end(), name) != panel.longTexts.end())
+            return true;
+    }
+    return false;
 }
 
 QFont regularFont()
@@ -380,6 +384,14 @@ void Menu::buildControls()
                                findChild<Picture *>(QStringLiteral("img") + key + QLatin1Char('2')),
                                findChild<QRadioButton *>(QStringLiteral("opt") + key)};
     }
+    // Each panel's controls: those its row names.
+    for (size_t i = 0; i < std::size(Panels); ++i) {
+        const PanelRow &row = Panels[i];
+        m_c.panels[i] = {row.panel, findChild<Picture *>(QLatin1String(row.control)),
+                         findChild<Caption *>(QLatin1String(row.letter)),
+                         findChild<Picture *>(QLatin1String(row.light)),
+                         findChild<Caption *>(QLatin1String(row.intro))};
+    }
     m_c.optCasopis->setChecked(true);
 }
 
@@ -404,13 +416,15 @@ void Menu::connectHandlers()
         connect(m_c.lbl[i], &Caption::clicked, this, [this, i] { steps::openEntry(*this, i); });
         connect(m_c.lbl[i], &Caption::moved, this, [hover, i] { hover(Hover::Entry, i); });
     }
-    connect(m_c.lblI, &Caption::moved, this, [hover] { hover(Hover::LetterI); });
-    connect(m_c.lblH, &Caption::moved, this, [hover] { hover(Hover::LetterH); });
+    for (const MenuControls::PanelControls &p : m_c.panels) {
+        connect(p.letter, &Caption::moved, this,
+                [this, panel = p.panel] { apply(screens::hoverLetter(m_state, panel)); });
+        connect(p.letter, &Caption::clicked, this,
+                [this, panel = p.panel] { apply(screens::showPanel(m_state, panel)); });
+    }
     connect(m_c.imgZK, &Picture::moved, this, [hover] { hover(Hover::Logo); });
     connect(m_c.Label8, &Caption::moved, this, [hover] { hover(Hover::WebLink); });
     connect(m_c.picInformace, &Picture::moved, this, [hover] { hover(Hover::InfoPanel); });
-    connect(m_c.lblI, &Caption::clicked, this, [this] { apply(screens::showInformace(m_state)); });
-    connect(m_c.lblH, &Caption::clicked, this, [this] { apply(screens::showNapoveda(m_state)); });
     connect(m_c.imgHledat, &Picture::clicked, this, [this] {
         apply(screens::showHledat(m_state));
         m_c.txtHledat->setFocus();

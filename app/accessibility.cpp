@@ -376,14 +376,18 @@ QString items(qint64 n, const char *one = "položka", const char *few = "položk
     return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(word));
 }
 
-// Where a search looked: "v časopise", "na cd", "na dvd".
+// Where a search looked: "v časopise", "na cd", "na dvd"; the first
+// medium while no option button is checked.
 QString inMedium(const MenuControls &c)
 {
-    if (c.optCD->isChecked())
-        return QStringLiteral("na cd");
-    if (c.optDVD->isChecked())
-        return QStringLiteral("na dvd");
-    return QStringLiteral("v časopise");
+    Medium searched = Media.front();
+    for (Medium m : Media) {
+        if (c.tab(m).option->isChecked()) {
+            searched = m;
+            break;
+        }
+    }
+    return QString::fromUtf8(Index::row(searched).searchedIn);
 }
 
 // The count line as one text, as the reader hears it: "Celkem položek 51".
@@ -662,8 +666,8 @@ void describe(MenuControls &c, const BrowseState &state)
         addClickable(c.lbl[i], QAccessible::PushButton);
         descriptions()[c.lbl[i]].checked = [i] { return entryOpened(i); };
     }
-    addClickable(c.lblI, QAccessible::PushButton, QStringLiteral("Informace"));
-    addClickable(c.lblH, QAccessible::PushButton, QStringLiteral("Nápověda"));
+    for (const MenuControls::PanelControls &p : c.panels)
+        addClickable(p.letter, QAccessible::PushButton, QString::fromUtf8(panelRow(p.panel)->name));
     // The search button shows over the logo when the pointer comes to it;
     // the logo stands for it while it is hidden.
     addClickable(c.imgHledat, QAccessible::PushButton, QStringLiteral("Hledat"));
@@ -674,8 +678,9 @@ void describe(MenuControls &c, const BrowseState &state)
 
     // The panels: one object each, named by what it is, whose texts are its
     // objects in reading order.
-    add(c.picNapoveda, {QAccessible::Pane, QStringLiteral("Nápověda"), nullptr, QString(), QString()});
-    add(c.picInformace, {QAccessible::Pane, QStringLiteral("Informace"), nullptr, QString(), QString()});
+    for (const MenuControls::PanelControls &p : c.panels)
+        add(p.pane,
+            {QAccessible::Pane, QString::fromUtf8(panelRow(p.panel)->name), nullptr, QString(), QString()});
 
     // The box keeps its name whatever the caption beside it says (the
     // prompt for a text is announced).
@@ -688,8 +693,8 @@ void describe(MenuControls &c, const BrowseState &state)
     c.Label6->setBuddy(c.Label5);
     c.Label4->setBuddy(c.Label3);
     c.Label1->setBuddy(c.Label2);
-    descriptions()[c.picNapoveda].description = panelDescription(c.picNapoveda);
-    descriptions()[c.picInformace].description = panelDescription(c.picInformace);
+    for (const MenuControls::PanelControls &p : c.panels)
+        descriptions()[p.pane].description = panelDescription(p.pane);
 
     // The option buttons are one group, "Médium": each is labelled by a
     // caption of that name that never shows (a caption names one control).
@@ -767,10 +772,12 @@ void announceMenu(MenuControls &c, const QString &chosen)
 void shown(MenuControls &c, const WindowState &before, const WindowState &after)
 {
     // A panel that shows: its heading and its first text.
-    if (after.panel != before.panel && after.panel != WindowState::Panel::None) {
-        const bool help = after.panel == WindowState::Panel::Help;
-        announce(c, (help ? QStringLiteral("Nápověda. ") : QStringLiteral("Informace. ")) +
-                        spoken((help ? c.Label17 : c.Label88)->text()));
+    if (after.panel != before.panel && after.panel != Panel::None) {
+        for (const MenuControls::PanelControls &p : c.panels) {
+            if (p.panel == after.panel)
+                announce(c, QString::fromUtf8(panelRow(p.panel)->name) + QStringLiteral(". ") +
+                                spoken(p.intro->text()));
+        }
     }
     // The entry "speciál" lists the medium's special sections.
     if (after.browse.Zdroj != before.browse.Zdroj && after.browse.Zdroj == QLatin1String("Special"))
@@ -781,10 +788,8 @@ void left(MenuControls &c, const WindowState &before, const WindowState &after)
 {
     if (before.searchScreen && !after.searchScreen)
         announce(c, QStringLiteral("Hledání zavřeno"));
-    else if (before.panel == WindowState::Panel::Help && after.panel != before.panel)
-        announce(c, QStringLiteral("Nápověda zavřena"));
-    else if (before.panel == WindowState::Panel::Information && after.panel != before.panel)
-        announce(c, QStringLiteral("Informace zavřeny"));
+    else if (before.panel != Panel::None && after.panel != before.panel)
+        announce(c, QString::fromUtf8(panelRow(before.panel)->closed));
 }
 
 void announce(MenuControls &c, const QString &text)

@@ -1,9 +1,12 @@
 #include "app/commandline.h"
 
+#include "catalogue/index.h"
 #include "catalogue/location.h"
+#include "core/panels.h"
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QKeySequence>
 
 #ifndef ZORVIK_VERSION
 #define ZORVIK_VERSION "0"
@@ -44,21 +47,49 @@ const char description[] =
     "in a catalogue in a system data folder ($XDG_DATA_DIRS), which is only read.\n"
     "\n"
     "Keys (no focus needed; each does what a click on its control does):\n"
-    "  F2, F3, F4       tabs časopis, cd, dvd\n"
+    "@TABS@"
     "  1..9, 0          menu entries 1 to 10 (numeric keypad too; Czech layout: + ě š č ř ž ý á í é)\n"
     "  Alt+1..Alt+4     menu entries 11 to 14\n"
     "  Ctrl+F           search screen; Enter in the box searches\n"
     "  Alt+P            on the search screen: the check box přibližně (loose search)\n"
-    "  F1 or Alt+N      help\n"
-    "  Alt+I            information\n"
+    "@PANELS@"
     "  Escape           leave the search screen or a panel, or stop a long load\n"
     "  Ctrl+O           choose another catalogue folder (kept for the next start)\n"
     "  Ctrl+Q           quit";
 
+// One line of the keys' list: the keys, then what they do.
+QString keyLine(const QString &keys, const QString &what)
+{
+    return QStringLiteral("  ") + keys.leftJustified(17) + what + QLatin1Char('\n');
+}
+
+// The keys of the medium tabs and of the panels, from their tables.
+QString keysOfTabsAndPanels(QString text)
+{
+    QStringList keys, tabs;
+    for (const Index::MediumRow &m : Index::MediumTable) {
+        keys << QStringLiteral("F%1").arg(m.functionKey);
+        tabs << QString::fromUtf8(m.name).toLower();
+    }
+    text.replace(
+        QStringLiteral("@TABS@"),
+        keyLine(keys.join(QStringLiteral(", ")), QStringLiteral("tabs ") + tabs.join(QStringLiteral(", "))));
+    QString panels;
+    for (const PanelRow &panel : Panels) {
+        QStringList panelKeys;
+        for (QKeyCombination key : panel.keys) {
+            if (key != QKeyCombination())
+                panelKeys << QKeySequence(key).toString(QKeySequence::PortableText);
+        }
+        panels += keyLine(panelKeys.join(QStringLiteral(" or ")), QLatin1String(panel.helpText));
+    }
+    return text.replace(QStringLiteral("@PANELS@"), panels);
+}
+
 void addOptions(QCommandLineParser &parser)
 {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QString::fromUtf8(description));
+    parser.setApplicationDescription(keysOfTabsAndPanels(QString::fromUtf8(description)));
     // Own help and version options: QCommandLineParser's print through the
     // application object and end the process themselves.
     parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},

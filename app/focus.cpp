@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace focus {
 namespace {
@@ -213,12 +214,21 @@ void install(MenuControls &c, std::function<void(QWidget *control)> chosen)
         order << c.tab(m).caption;
     for (int i = 1; i <= 14; ++i)
         order << c.lbl[i];
+    // The panels' letters, from the top.
+    QList<QWidget *> letters;
+    for (const MenuControls::PanelControls &p : c.panels)
+        letters << p.letter;
+    std::stable_sort(letters.begin(), letters.end(), [](const QWidget *a, const QWidget *b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
     // The loose search's check box stands above the search box.
-    order << c.lblI << c.lblH << c.imgZK << c.chkPriblizne << c.txtHledat;
+    order << letters << c.imgZK << c.chkPriblizne << c.txtHledat;
     for (Medium m : Media)
         order << c.tab(m).option;
     // A panel is one stop, which a screen reader reads whole.
-    const QList<QWidget *> panels{c.picNapoveda, c.picInformace};
+    QList<QWidget *> panels;
+    for (const MenuControls::PanelControls &p : c.panels)
+        panels << p.pane;
     order << c.Seznam << c.Hledat << panels << c.Label8;
     for (QWidget *stop : order) {
         w.stops << stop;
@@ -288,10 +298,17 @@ void handOn(MenuControls &c, const WindowState &state)
         if (state.browse.Koren == Index::mediumName(m))
             tab = c.tab(m).caption;
     }
-    if (c.picInformace->isVisible())
-        to = c.picInformace;
-    else if (c.picNapoveda->isVisible())
-        to = c.picNapoveda;
+    // The panel that shows, and the letter of the panel that holds hidden.
+    QWidget *shownPanel = nullptr;
+    QWidget *letterOfHidden = nullptr;
+    for (const MenuControls::PanelControls &p : c.panels) {
+        if (p.pane->isVisible())
+            shownPanel = p.pane;
+        if (hidden == p.pane || p.pane->isAncestorOf(hidden))
+            letterOfHidden = p.letter;
+    }
+    if (shownPanel)
+        to = shownPanel;
     else if (isEntry(hidden) && tab)
         to = tab;
     else if (c.Hledat->isVisible())
@@ -300,10 +317,8 @@ void handOn(MenuControls &c, const WindowState &state)
         to = c.Seznam;
     else if (c.txtHledat->isVisible())
         to = c.txtHledat;
-    else if (hidden == c.picInformace || c.picInformace->isAncestorOf(hidden))
-        to = c.lblI;
-    else if (hidden == c.picNapoveda || c.picNapoveda->isAncestorOf(hidden))
-        to = c.lblH;
+    else if (letterOfHidden)
+        to = letterOfHidden;
     else if (tab)
         to = tab;
     else

@@ -3,12 +3,16 @@
 #include "controls/BackgroundWork.h"
 #include "controls/Grid.h"
 #include "controls/controls.h"
+#include "core/panels.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QRadioButton>
+
+#include <utility>
+#include <vector>
 
 namespace keyboard {
 namespace {
@@ -45,23 +49,37 @@ int digitOf(int key, bool keypad)
 struct Binding
 {
     QKeyCombination key;
-    const char *target;
+    QString target;
 };
 
-// Keys with one fixed meaning.
-const Binding bindings[] = {
-    {QKeyCombination(Qt::Key_F2), "lblCasopis"},
-    {QKeyCombination(Qt::Key_F3), "lblCD"},
-    {QKeyCombination(Qt::Key_F4), "lblDVD"},
-    {QKeyCombination(Qt::Key_F1), "lblH"},
-    {QKeyCombination(Qt::AltModifier, Qt::Key_N), "lblH"},
-    {QKeyCombination(Qt::AltModifier, Qt::Key_I), "lblI"},
-    {QKeyCombination(Qt::ControlModifier, Qt::Key_F), "imgHledat"},
-    {QKeyCombination(Qt::AltModifier, Qt::Key_P), "chkPriblizne"},
-    {QKeyCombination(Qt::Key_Escape), "escape"},
-    {QKeyCombination(Qt::ControlModifier, Qt::Key_O), "catalogue"},
-    {QKeyCombination(Qt::ControlModifier, Qt::Key_Q), "quit"},
-};
+// Keys with one fixed meaning: each medium's function key and each
+// panel's keys from their tables, then the window's own.
+const std::vector<Binding> &bindings()
+{
+    static const std::vector<Binding> list = [] {
+        std::vector<Binding> keys;
+        for (const Index::MediumRow &m : Index::MediumTable)
+            keys.push_back({QKeyCombination(Qt::Key(Qt::Key_F1 + m.functionKey - 1)),
+                            QStringLiteral("lbl") + QLatin1String(m.section)});
+        for (const PanelRow &panel : Panels) {
+            for (QKeyCombination key : panel.keys) {
+                if (key != QKeyCombination())
+                    keys.push_back({key, QLatin1String(panel.letter)});
+            }
+        }
+        const std::pair<QKeyCombination, const char *> own[] = {
+            {QKeyCombination(Qt::ControlModifier, Qt::Key_F), "imgHledat"},
+            {QKeyCombination(Qt::AltModifier, Qt::Key_P), "chkPriblizne"},
+            {QKeyCombination(Qt::Key_Escape), "escape"},
+            {QKeyCombination(Qt::ControlModifier, Qt::Key_O), "catalogue"},
+            {QKeyCombination(Qt::ControlModifier, Qt::Key_Q), "quit"},
+        };
+        for (const auto &[key, target] : own)
+            keys.push_back({key, QLatin1String(target)});
+        return keys;
+    }();
+    return list;
+}
 
 QString entryName(int n)
 {
@@ -145,17 +163,17 @@ QString target(const QKeyEvent &event, bool textInput)
         return QString();
     }
     const QKeyCombination pressed(mods, Qt::Key(event.key()));
-    for (const Binding &b : bindings) {
+    for (const Binding &b : bindings()) {
         if (b.key == pressed)
-            return QString::fromLatin1(b.target);
+            return b.target;
     }
     return QString();
 }
 
 QString keyOf(const QString &control)
 {
-    for (const Binding &b : bindings) {
-        if (control == QLatin1String(b.target))
+    for (const Binding &b : bindings()) {
+        if (control == b.target)
             return QKeySequence(b.key).toString(QKeySequence::PortableText);
     }
     for (int n = 1; n <= 14; ++n) {

@@ -15,7 +15,8 @@ struct MenuControls;
 // click, exactly as the click does. A tab or menu entry so chosen lights up
 // as under the pointer (see Handlers::chosen).
 //
-//   F2, F3, F4          the tabs "časopis", "cd", "dvd"
+//   F2, F3, F4          the medium tabs "časopis", "cd", "dvd" (each medium's
+//                       key is in its row of catalogue/index.h)
 //   1 .. 9, 0           menu entries 1 to 10 (also the numeric keypad and,
 //                       on the Czech layout, the top row + ě š č ř ž ý á í é)
 //   Alt+1 .. Alt+4      menu entries 11 to 14
@@ -24,6 +25,7 @@ struct MenuControls;
 //                       search's check box "přibližně"
 //   F1 or Alt+N         the help panel ("N")
 //   Alt+I               the information panel ("I")
+//                       (each panel's keys are in its row of core/panels.h)
 //   Escape              leaves the search screen or a panel: the right-hand
 //                       side empty as at start, and the menu hidden after a
 //                       panel (during long work it stops the work instead,

@@ -13,20 +13,12 @@ namespace Index {
 
 QString mediumSection(Medium medium)
 {
-    switch (medium) {
-    case Medium::CD:
-        return QStringLiteral("CD");
-    case Medium::DVD:
-        return QStringLiteral("DVD");
-    case Medium::Casopis:
-        break;
-    }
-    return QStringLiteral("Casopis");
+    return QString::fromLatin1(row(medium).section);
 }
 
 QString mediumName(Medium medium)
 {
-    return medium == Medium::Casopis ? QStringLiteral("Časopis") : mediumSection(medium);
+    return QString::fromUtf8(row(medium).name);
 }
 
 QString specialSection(const QString &mediumSection)

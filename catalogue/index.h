@@ -4,18 +4,64 @@
 
 #include <array>
 #include <atomic>
+#include <iterator>
 
 // The vocabulary of the section index (Sekce.ini): the media and their
 // profile sections, the keys that describe a section, and typed readers of
 // them. Every reader looks the value up afresh in the index.
 enum class Medium { Casopis, CD, DVD };
+
+namespace Index {
+
+// Everything the program says of a medium, in one place. Its tab's
+// controls are the lines of controls/window_controls.h named after its
+// section (lblCD, imgCD1, imgCD2, optCD).
+struct MediumRow
+{
+    Medium medium;
+    const char *section; // its profile section in the index; in lower case what zorvik-search --medium takes
+    const char *name;    // UTF-8; its display name in the path line; in lower case its tab's caption,
+                         // which --medium takes too
+    const char *searchedIn; // UTF-8; where a search looked, as the screen reader tells it
+    int functionKey;        // F<n> chooses its tab
+};
+
+// Every medium, in the order of their tabs from the left, each at the
+// index of its Medium value.
+inline constexpr MediumRow MediumTable[] = {
+    {Medium::Casopis, "Casopis", "Časopis", "v časopise", 2},
+    {Medium::CD, "CD", "CD", "na cd", 3},
+    {Medium::DVD, "DVD", "DVD", "na dvd", 4},
+};
+
+constexpr const MediumRow &row(Medium medium)
+{
+    return MediumTable[size_t(medium)];
+}
+
+} // namespace Index
+
 // Every medium, in the order of their tabs from the left.
-constexpr std::array<Medium, 3> Media{Medium::Casopis, Medium::CD, Medium::DVD};
+inline constexpr auto Media = [] {
+    std::array<Medium, std::size(Index::MediumTable)> media{};
+    for (size_t i = 0; i < media.size(); ++i)
+        media[i] = Index::MediumTable[i].medium;
+    return media;
+}();
+static_assert(
+    [] {
+        for (size_t i = 0; i < Media.size(); ++i) {
+            if (Media[i] != Medium(i))
+                return false;
+        }
+        return true;
+    }(),
+    "each medium's row stands at the index of its Medium value");
 
 namespace Index {
 
 // The profile section of a medium ("Casopis", "CD", "DVD") and its display
-// name in the path line ("Časopis", "CD", "DVD").
+// name in the path line ("Časopis", "CD", "DVD"), from its row.
 QString mediumSection(Medium medium);
 QString mediumName(Medium medium);
 // The profile section of a medium's special sections ("CD Special").

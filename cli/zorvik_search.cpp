@@ -38,8 +38,33 @@ constexpr int UsageError = 2;
 constexpr int Trouble = 2;
 
 const QString program = QStringLiteral("zorvik-search");
-const QString usageLine =
-    QStringLiteral("Usage: zorvik-search [--data DIR] --medium casopis|cd|dvd (TEXT | --list | --section N)");
+
+// The names --medium takes, from the media's rows: each medium's section
+// in lower case, and its tab's caption where that differs ("časopis").
+QStringList mediumNames(bool withCaptions)
+{
+    QStringList names;
+    for (const Index::MediumRow &m : Index::MediumTable) {
+        const QString section = QString::fromLatin1(m.section).toLower();
+        const QString caption = QString::fromUtf8(m.name).toLower();
+        names << (withCaptions && caption != section ? section + QStringLiteral(" (or ") + caption + ')'
+                                                     : section);
+    }
+    return names;
+}
+
+// "a, b or c"
+QString oneOf(QStringList names)
+{
+    const QString last = names.takeLast();
+    return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+// "--medium casopis|cd|dvd"
+const QString mediumChoice = QStringLiteral("--medium ") + mediumNames(false).join(QLatin1Char('|'));
+
+const QString usageLine = QStringLiteral("Usage: zorvik-search [--data DIR] ") + mediumChoice +
+                          QStringLiteral(" (TEXT | --list | --section N)");
 
 // What the command line asks for. A new option is one more member here,
 // one more QCommandLineOption in addOptions() and its reading in parse().
@@ -63,8 +88,8 @@ struct Parsed
     Options options;
 };
 
-// The medium of a name, in any letter case: casopis (or the tab's caption
-// časopis), cd, dvd.
+// The medium of a name, in any letter case: its section (casopis) or its
+// tab's caption (časopis).
 bool mediumOf(const QString &name, Medium *medium)
 {
     const QString n = name.toLower();
@@ -98,11 +123,11 @@ void addOptions(QCommandLineParser &parser)
                        "(zorvik --help): ZORVIK_DATA, the folder last chosen in the window, Data beside the "
                        "program, then zorvik/Data in $XDG_DATA_HOME and $XDG_DATA_DIRS."),
         QStringLiteral("DIR")));
-    parser.addOption(QCommandLineOption(
-        QStringLiteral("medium"),
-        QStringLiteral(
-            "Required: the medium to search, casopis (or časopis), cd or dvd, in any letter case."),
-        QStringLiteral("MEDIUM")));
+    parser.addOption(QCommandLineOption(QStringLiteral("medium"),
+                                        QStringLiteral("Required: the medium to search, ") +
+                                            oneOf(mediumNames(true)) +
+                                            QStringLiteral(", in any letter case."),
+                                        QStringLiteral("MEDIUM")));
     parser.addOption(QCommandLineOption(
         QStringLiteral("list"), QStringLiteral("List every record of the medium (as the text \"*\" does).")));
     parser.addOption(QCommandLineOption(
@@ -149,10 +174,10 @@ Parsed parse(const QStringList &arguments)
 
     Options &options = parsed.options;
     if (!parser.isSet(QStringLiteral("medium")))
-        return usageError(QStringLiteral("--medium casopis|cd|dvd is required."));
+        return usageError(mediumChoice + QStringLiteral(" is required."));
     if (!mediumOf(parser.value(QStringLiteral("medium")), &options.medium))
-        return usageError(QStringLiteral("unknown medium '%1': --medium takes casopis, cd or dvd.")
-                              .arg(parser.value(QStringLiteral("medium"))));
+        return usageError(QStringLiteral("unknown medium '%1': --medium takes %2.")
+                              .arg(parser.value(QStringLiteral("medium")), oneOf(mediumNames(false))));
     const bool list = parser.isSet(QStringLiteral("list"));
     const QStringList texts = parser.positionalArguments();
     if (parser.isSet(QStringLiteral("section"))) {

@@ -4,6 +4,7 @@
 #include "controls/twips.h"
 #include "controls/window_controls.h"
 #include "core/colors.h"
+#include "core/panels.h"
 
 #include <QColor>
 #include <QLabel>
@@ -113,5 +114,16 @@ struct MenuControls
     };
     std::array<Tab, Media.size()> tabs{};
     const Tab &tab(Medium m) const { return tabs[size_t(m)]; }
+
+    // Each panel's controls, in the order of the panel table (core/panels.h).
+    struct PanelControls
+    {
+        Panel panel = Panel::None;
+        Picture *pane = nullptr;
+        Caption *letter = nullptr;
+        Picture *light = nullptr;
+        Caption *intro = nullptr;
+    };
+    std::array<PanelControls, std::size(Panels)> panels{};
 };
 // clang-format on

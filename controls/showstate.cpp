@@ -54,8 +54,8 @@ void showState(MenuControls &c, const WindowState &s, const std::function<void()
     setShown(c.Hledat, s.resultsTable);
     setShown(c.lblNenalezeno, s.notFound);
 
-    setShown(c.picInformace, s.panel == WindowState::Panel::Information);
-    setShown(c.picNapoveda, s.panel == WindowState::Panel::Help);
+    for (const MenuControls::PanelControls &p : c.panels)
+        setShown(p.pane, s.panel == p.panel);
     setCaption(c.lblHledany, s.prompt);
     setShown(c.imgNadpis, s.heading);
     setCaption(c.lblCesta, s.path);
@@ -80,8 +80,8 @@ void showState(MenuControls &c, const WindowState &s, const std::function<void()
         setShown(c.tab(m).light, l.tabLit(m));
         setColor(c.tab(m).caption, l.darkTab == m ? VbColor::Hover : VbColor::White);
     }
-    setShown(c.imgI2, l.letter == Lights::Letter::I);
-    setShown(c.imgH2, l.letter == Lights::Letter::N);
+    for (const MenuControls::PanelControls &p : c.panels)
+        setShown(p.light, l.letter == p.panel);
     setShown(c.imgHledat, l.searchButton);
     setColor(c.Label8, l.webLink);
     c.Bar->setValue(s.bar.value);

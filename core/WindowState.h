@@ -7,6 +7,7 @@
 #include "catalogue/index.h"
 #include "core/TableLayout.h"
 #include "core/colors.h"
+#include "core/panels.h"
 
 #include <QString>
 
@@ -37,8 +38,8 @@ struct Lights
     std::optional<Medium> darkTab;        // the tab whose caption is dark
     int litEntry = 0;                     // the menu entry whose lit button shows, 0 for none
     int darkEntry = 0;                    // the menu entry whose caption is dark, 0 for none
-    enum class Letter { None, I, N } letter = Letter::None; // the lit round button
-    bool searchButton = false;                              // the search button over the logo
+    Panel letter = Panel::None;           // the lit round button: the letter of this panel
+    bool searchButton = false;            // the search button over the logo
     // The tab and entry lights were last set by a key: they go out when the
     // pointer comes to a control.
     bool byKey = false;
@@ -70,7 +71,7 @@ struct BarState
 // one, and Escape during long work shows the one from before it again.
 struct WindowState
 {
-    enum class Panel { None, Information, Help };
+    using Panel = ::Panel;
 
     BrowseState browse;
     Panel panel = Panel::None;

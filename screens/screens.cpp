@@ -3,25 +3,6 @@
 namespace screens {
 namespace {
 
-// Everything on the right-hand side and the section menu go, then the one
-// panel shows: the information and help screens differ only in it.
-WindowState showPanel(WindowState s, WindowState::Panel panel)
-{
-    s.sectionTable = false;
-    s.searchScreen = false;
-    s.promptShown = false;
-    s.countShown = false;
-    s.heading = false;
-    s.pathShown = false;
-    s.resultsTable = false;
-    s.notFound = false;
-    s.entriesShown = 0;
-    s.lights.litEntry = 0;
-    s.lights.darkEntry = 0;
-    s.panel = panel;
-    return s;
-}
-
 // Puts out every tab and entry light.
 void tabsAndEntriesOut(Lights &l)
 {
@@ -41,14 +22,23 @@ void pointerCame(Lights &l)
 
 } // namespace
 
-WindowState showInformace(WindowState s)
+WindowState showPanel(WindowState s, Panel panel)
 {
-    return showPanel(std::move(s), WindowState::Panel::Information);
-}
-
-WindowState showNapoveda(WindowState s)
-{
-    return showPanel(std::move(s), WindowState::Panel::Help);
+    // Everything on the right-hand side and the section menu go, then the
+    // one panel shows: the panels' screens differ only in it.
+    s.sectionTable = false;
+    s.searchScreen = false;
+    s.promptShown = false;
+    s.countShown = false;
+    s.heading = false;
+    s.pathShown = false;
+    s.resultsTable = false;
+    s.notFound = false;
+    s.entriesShown = 0;
+    s.lights.litEntry = 0;
+    s.lights.darkEntry = 0;
+    s.panel = panel;
+    return s;
 }
 
 WindowState showHledat(WindowState s)
@@ -67,7 +57,7 @@ WindowState bareSurface(WindowState s)
 {
     Lights &l = s.lights;
     tabsAndEntriesOut(l);
-    l.letter = Lights::Letter::None;
+    l.letter = Panel::None;
     l.searchButton = false;
     l.byKey = false;
     return s;
@@ -84,12 +74,6 @@ WindowState hover(WindowState s, Hover over, int entry)
             l.darkEntry = entry;
         }
         break;
-    case Hover::LetterI:
-        l.letter = Lights::Letter::I;
-        break;
-    case Hover::LetterH:
-        l.letter = Lights::Letter::N;
-        break;
     case Hover::Logo:
         l.searchButton = true;
         break;
@@ -100,6 +84,13 @@ WindowState hover(WindowState s, Hover over, int entry)
         l.webLink = VbColor::WindowBackground;
         break;
     }
+    return s;
+}
+
+WindowState hoverLetter(WindowState s, Panel panel)
+{
+    pointerCame(s.lights);
+    s.lights.letter = panel;
     return s;
 }
 

@@ -9,13 +9,13 @@
 namespace screens {
 
 // What the pointer is over, for the hover handlers.
-enum class Hover { Entry, LetterI, LetterH, Logo, WebLink, InfoPanel };
+enum class Hover { Entry, Logo, WebLink, InfoPanel };
 
-WindowState showInformace(WindowState s); // click on lblI
-WindowState showNapoveda(WindowState s);  // click on lblH
-WindowState showHledat(WindowState s);    // click on imgHledat; the search box then takes the focus
-WindowState bareSurface(WindowState s);   // move over the window's bare surface
+WindowState showPanel(WindowState s, Panel panel); // click on the panel's letter
+WindowState showHledat(WindowState s);             // click on imgHledat; the search box then takes the focus
+WindowState bareSurface(WindowState s);            // move over the window's bare surface
 WindowState hover(WindowState s, Hover over, int entry = 0); // entry: 1 to 14 for Hover::Entry
+WindowState hoverLetter(WindowState s, Panel panel);         // move over a panel's letter
 WindowState hoverTab(WindowState s, Medium medium);          // move over a medium's tab
 // A key chose a tab or a menu entry: it lights up as under the pointer,
 // and every other tab and entry goes out, until the pointer comes to a

@@ -28,6 +28,7 @@ private slots:
     void helpTextsBreakAtTheirRunsOfSpaces_data();
     void helpTextsBreakAtTheirRunsOfSpaces();
     void optionButtonsAreOneGroup();
+    void mediaAndPanelsFindTheirControls();
     void tabClickFillsMenu_data();
     void tabClickFillsMenu();
     void fewerSectionsHideTheRest();
@@ -236,6 +237,23 @@ void TestMenu::optionButtonsAreOneGroup()
     QVERIFY(c.optDVD->isChecked());
     QVERIFY(!c.optCasopis->isChecked());
     QVERIFY(!c.optCD->isChecked());
+}
+
+// Each row of the media and panel tables names controls of the window's
+// control list: a name typed wrong would leave the window without them.
+// A tab's caption is its medium's name in lower case, as --help and
+// zorvik-search say it.
+void TestMenu::mediaAndPanelsFindTheirControls()
+{
+    MenuControls &c = m_w->menu().controls();
+    for (Medium m : Media) {
+        const QString caption = Index::mediumName(m).toLower();
+        QVERIFY2(c.tab(m).caption && c.tab(m).light && c.tab(m).option, qPrintable(caption));
+        QCOMPARE(c.tab(m).caption->text(), caption);
+        QCOMPARE(c.tab(m).option->text(), caption);
+    }
+    for (const MenuControls::PanelControls &p : c.panels)
+        QVERIFY2(p.pane && p.letter && p.light && p.intro, panelRow(p.panel)->control);
 }
 
 void TestMenu::tabClickFillsMenu_data()

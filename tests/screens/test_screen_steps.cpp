@@ -19,9 +19,9 @@ WindowState stateOf(const QString &name)
     if (name == "start")
         return s;
     if (name == "information")
-        return screens::showInformace(s);
+        return screens::showPanel(s, Panel::Information);
     if (name == "help")
-        return screens::showNapoveda(s);
+        return screens::showPanel(s, Panel::Help);
     s.browse = {QStringLiteral("Casopis"), QStringLiteral("Časopis"), 1};
     s.listEntries({"Recenze", "Návody", "Novinky", "Tipy", "Hardware", "Preview", " speciál"});
     s.heading = s.pathShown = s.sectionTable = s.countShown = true;
@@ -74,10 +74,8 @@ QStringList lit(const Lights &l)
         if (l.tabLit(m))
             names << QString::fromLatin1(TabPictures[size_t(m)]);
     }
-    if (l.letter == Lights::Letter::I)
-        names << "imgI2";
-    if (l.letter == Lights::Letter::N)
-        names << "imgH2";
+    if (const PanelRow *panel = panelRow(l.letter))
+        names << QString::fromLatin1(panel->light);
     if (l.searchButton)
         names << "imgHledat";
     if (l.litEntry)
@@ -123,10 +121,10 @@ WindowState move(WindowState s, const QString &where)
         return screens::hoverTab(std::move(s), *m);
     if (where.startsWith("lbl("))
         return screens::hover(std::move(s), Hover::Entry, where.mid(4).chopped(1).toInt());
-    if (where == "lblI")
-        return screens::hover(std::move(s), Hover::LetterI);
-    if (where == "lblH")
-        return screens::hover(std::move(s), Hover::LetterH);
+    for (const PanelRow &panel : Panels) {
+        if (where == QLatin1String(panel.letter))
+            return screens::hoverLetter(std::move(s), panel.panel);
+    }
     if (where == "imgZK")
         return screens::hover(std::move(s), Hover::Logo);
     if (where == "Label8")
@@ -183,8 +181,8 @@ void TestScreenSteps::switchingSteps()
         {"lbl(7)", "HH-"},
     };
     const WindowState before = stateOf(state);
-    const WindowState after = step == 0   ? screens::showInformace(before)
-                              : step == 1 ? screens::showNapoveda(before)
+    const WindowState after = step == 0   ? screens::showPanel(before, Panel::Information)
+                              : step == 1 ? screens::showPanel(before, Panel::Help)
                                           : screens::showHledat(before);
     const QStringList was = shown(before);
     const QStringList is = shown(after);
@@ -268,7 +266,7 @@ void TestScreenSteps::hover()
 // and leaves the screen as it is.
 void TestScreenSteps::bareSurfaceClearsEveryHighlight()
 {
-    WindowState s = screens::showInformace(WindowState());
+    WindowState s = screens::showPanel(WindowState(), Panel::Information);
     s = move(s, "Label8");
     QCOMPARE(s.lights.webLink, VbColor::PanelCaption);
     for (const char *where : {"lbl(2)", "lblDVD", "lblCasopis", "lblH", "imgZK", "key:F3"})
@@ -286,7 +284,7 @@ void TestScreenSteps::bareSurfaceClearsEveryHighlight()
 // other moves leave it alone.
 void TestScreenSteps::webLinkColour()
 {
-    WindowState s = screens::showInformace(WindowState());
+    WindowState s = screens::showPanel(WindowState(), Panel::Information);
     QCOMPARE(s.lights.webLink, VbColor::White);
     s = move(s, "Label8");
     QCOMPARE(s.lights.webLink, VbColor::PanelCaption);
