@@ -10,21 +10,33 @@
 #
 # `make test` runs the tests of the normal build, then the same tests built
 # with AddressSanitizer and UndefinedBehaviorSanitizer (any report fails),
-# then each fuzz target for FUZZ_SECONDS on its seed corpus. The parts alone:
-# `make test-build`, `make test-asan`, `make test-fuzz`.
+# then the test programs built with ThreadSanitizer (any report fails; Qt
+# itself is not instrumented, so tests/tsan.supp names the reports that
+# come from Qt's own synchronisation), then each fuzz target for
+# FUZZ_SECONDS on its seed corpus. The parts alone: `make test-build`,
+# `make test-asan`, `make test-tsan`, `make test-fuzz`.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 # Debug keeps Qt's own assertions on; -O1 keeps the sanitized runs quick.
 ASAN_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
 	-DZORVIK_SANITIZE=ON -DZORVIK_BENCH=OFF
+TSAN_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
+	-DZORVIK_TSAN=ON -DZORVIK_BENCH=OFF
 FUZZ_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
 	-DCMAKE_CXX_COMPILER=clang++ -DZORVIK_FUZZ=ON -DZORVIK_BENCH=OFF
 SANITIZER_ENV = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Qt is not instrumented: its own copies and frees are not checked (a race
+# of our code with them goes unseen, one between two of our threads is
+# still found), while the locks it takes through pthreads still order our
+# threads' accesses.
+TSAN_OPTIONS = halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 \
+	suppressions=$(CURDIR)/tests/tsan.supp
 
-.PHONY: all setup setup-build configure run package test test-build test-asan test-fuzz clean
+.PHONY: all setup setup-build configure run package test test-build test-asan test-tsan test-fuzz clean
 
 all: configure
 	cmake --build $(BUILD) --target zorvik
@@ -61,6 +73,7 @@ package: setup-build
 test: configure
 	@$(MAKE) --no-print-directory test-build
 	@$(MAKE) --no-print-directory test-asan
+	@$(MAKE) --no-print-directory test-tsan
 	@$(MAKE) --no-print-directory test-fuzz
 
 test-build: configure
@@ -72,6 +85,11 @@ test-asan: setup
 	cmake --build $(ASAN_BUILD)
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure --timeout 900
 
+test-tsan: setup
+	@if [ ! -f $(TSAN_BUILD)/CMakeCache.txt ]; then cmake -S . -B $(TSAN_BUILD) $(TSAN_FLAGS); fi
+	cmake --build $(TSAN_BUILD)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="$(TSAN_OPTIONS)" ctest --output-on-failure --timeout 900 -R '^test_'
+
 test-fuzz: setup
 	@if [ ! -f $(FUZZ_BUILD)/CMakeCache.txt ]; then cmake -S . -B $(FUZZ_BUILD) $(FUZZ_FLAGS); fi
 	cmake --build $(FUZZ_BUILD) --target fuzzers
@@ -79,4 +97,4 @@ test-fuzz: setup
 		|| { echo "make test-fuzz: the failing input is in $(FUZZ_BUILD)/tests/fuzz/artifacts/"; exit 1; }
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
