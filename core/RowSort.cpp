@@ -59,15 +59,33 @@ struct KeyRests
 {
     std::vector<KeyPart> parts;
 
+    const KeyPart &partOf(quint32 row) const
+    {
+        return parts.size() > 1 && row >= parts[1].first ? parts[1] : parts[0];
+    }
+
     // The key bytes of row past the first depth bytes of its rest.
     const unsigned char *restOf(quint32 row, quint32 depth, quint32 *left) const
     {
-        const KeyPart &part = parts.size() > 1 && row >= parts[1].first ? parts[1] : parts[0];
+        const KeyPart &part = partOf(row);
         const quint32 k = row - part.first;
         const quint64 offset = part.offsets[k];
         const auto length = quint32(part.offsets[k + 1] - offset);
         *left = length > depth ? length - depth : 0;
         return *left ? part.rest.data() + offset + depth : nullptr;
+    }
+
+    // Asks for the memory that restOf(row, ...) reads first: the row's
+    // offset, and then (once that has come) its key bytes.
+    void prefetchOffset(quint32 row) const
+    {
+        const KeyPart &part = partOf(row);
+        __builtin_prefetch(part.offsets.data() + (row - part.first));
+    }
+    void prefetchRest(quint32 row, quint32 depth) const
+    {
+        const KeyPart &part = partOf(row);
+        __builtin_prefetch(part.rest.data() + part.offsets[row - part.first] + depth);
     }
 };
 
@@ -168,7 +186,8 @@ bool sortItems(const RowStore &store, Item *items, size_t begin, size_t end, boo
     constexpr quint32 MaxSplits = 40;
     std::vector<Range> pending;
     // A run of items with the same chunk: sorted by their full keys when the
-    // chunk holds the keys' end, otherwise by their next chunk.
+    // chunk holds the keys' end, otherwise by their next chunk (see
+    // loadPending).
     const auto sortRun = [&](Item *run, Item *runEnd, quint32 depth) {
         if (runEnd - run < 2)
             return;
@@ -176,16 +195,59 @@ bool sortItems(const RowStore &store, Item *items, size_t begin, size_t end, boo
             std::sort(run, runEnd, byFullKey);
             return;
         }
-        for (Item *item = run; item != runEnd; ++item) {
-            quint32 left = 0;
-            const unsigned char *bytes = keys.restOf(item->row, depth, &left);
-            loadChunk(*item, bytes, left);
-        }
         pending.push_back({size_t(run - items), size_t(runEnd - items), depth + ChunkBytes});
     };
-    if (sameFirstChunk)
+    // Loads the next chunk of the items of the ranges from pending[from] on.
+    // The items' rests lie anywhere in the rest buffers, so the memory of
+    // the items some places ahead is asked for before it is read: their
+    // offsets first, their key bytes once the offsets have come.
+    const auto loadPending = [&](size_t from) {
+        constexpr size_t Ahead = 8;
+        // A place in the items of the ranges, one range after another.
+        struct Cursor
+        {
+            size_t range;
+            size_t at;
+        };
+        const size_t to = pending.size();
+        const auto step = [&](Cursor &c) {
+            if (c.range < to && ++c.at == pending[c.range].end && ++c.range < to)
+                c.at = pending[c.range].begin;
+        };
+        Cursor load{from, from < to ? pending[from].begin : 0};
+        Cursor rest = load;
+        Cursor offset = load;
+        for (size_t k = 0; k < Ahead; ++k) {
+            if (offset.range < to)
+                keys.prefetchOffset(items[offset.at].row);
+            step(offset);
+        }
+        for (size_t k = 0; k < Ahead; ++k) {
+            if (offset.range < to)
+                keys.prefetchOffset(items[offset.at].row);
+            step(offset);
+            if (rest.range < to)
+                keys.prefetchRest(items[rest.at].row, pending[rest.range].depth - ChunkBytes);
+            step(rest);
+        }
+        while (load.range < to) {
+            if (offset.range < to)
+                keys.prefetchOffset(items[offset.at].row);
+            step(offset);
+            if (rest.range < to)
+                keys.prefetchRest(items[rest.at].row, pending[rest.range].depth - ChunkBytes);
+            step(rest);
+            Item &item = items[load.at];
+            quint32 left = 0;
+            const unsigned char *bytes = keys.restOf(item.row, pending[load.range].depth - ChunkBytes, &left);
+            loadChunk(item, bytes, left);
+            step(load);
+        }
+    };
+    if (sameFirstChunk) {
         sortRun(items + begin, items + end, 0);
-    else
+        loadPending(0);
+    } else
         pending.push_back({begin, end, 0});
     while (!pending.empty()) {
         if (stop && stop->load(std::memory_order_relaxed))
@@ -209,10 +271,13 @@ bool sortItems(const RowStore &store, Item *items, size_t begin, size_t end, boo
             Item *upper = std::partition(lower, last, [&](const Item &x) { return !byChunk(pivot, x); });
             pending.push_back({range.begin, size_t(lower - items), range.depth, range.splits + 1});
             pending.push_back({size_t(upper - items), range.end, range.depth, range.splits + 1});
+            const size_t from = pending.size();
             sortRun(lower, upper, range.depth);
+            loadPending(from);
             continue;
         }
         std::sort(first, last, byChunk);
+        const size_t from = pending.size();
         for (Item *run = first; run != last;) {
             Item *runEnd = run + 1;
             while (runEnd != last && sameChunk(*run, *runEnd))
@@ -220,6 +285,7 @@ bool sortItems(const RowStore &store, Item *items, size_t begin, size_t end, boo
             sortRun(run, runEnd, range.depth);
             run = runEnd;
         }
+        loadPending(from);
     }
     return true;
 }
@@ -257,6 +323,19 @@ bool buildKeys(const RowStore &store, int col, KeyPart &part, quint32 end, Item 
     const quint32 count = end - part.first;
     part.offsets.reserve(size_t(count) + 1);
     KeyMaker maker;
+    // The rest buffer is sized from the keys of a sample of the rows, a
+    // little more than they tell: each time it grows, its bytes are copied
+    // and more fresh pages are faulted in. Room never written costs no memory.
+    constexpr quint32 Samples = 128;
+    const quint32 samples = std::min(count, Samples);
+    size_t sampled = 0;
+    for (quint32 k = 0; k < samples; ++k) {
+        qsizetype length = 0;
+        maker.make(store, part.first + quint32(quint64(k) * count / samples), col, &length);
+        sampled += size_t(std::max<qsizetype>(length - qsizetype(ChunkBytes), 0));
+    }
+    if (sampled > 0)
+        part.rest.reserve(size_t(count) * sampled / samples * 9 / 8 + 4096);
     for (quint32 i = part.first; i < end; ++i) {
         if ((i & 0xFFFF) == 0 && stop && stop->load(std::memory_order_relaxed))
             return false;
