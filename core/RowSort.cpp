@@ -179,15 +179,21 @@ bool sortItems(const RowStore &store, Item *items, size_t begin, size_t end, boo
         quint32 depth; // rest bytes already loaded before this chunk
         quint32 splits = 0;
     };
-    // Ranges above this size are split before they are sorted; a split
-    // costs one pass, as a step of the sort itself would. A range of this
-    // size sorts in a few tens of milliseconds, so a stop is heard soon.
-    constexpr size_t SplitAbove = 1 << 18;
+    // Ranges above this size are split around a pivot chunk into the
+    // smaller, the equal and the greater items, as a three-way quicksort
+    // does: the equal ones go on to their next chunk at once. Titles share
+    // their beginnings, so a range holds few distinct chunks, and such a
+    // split leaves fewer rounds than a sort that tells equal chunks apart
+    // no faster than distinct ones. Smaller ranges are sorted whole.
+    constexpr size_t SplitAbove = 64;
     constexpr quint32 MaxSplits = 40;
     std::vector<Range> pending;
+    // Runs whose next chunk is still to be loaded, and their items.
+    std::vector<Range> loading;
+    size_t loadingItems = 0;
     // A run of items with the same chunk: sorted by their full keys when the
-    // chunk holds the keys' end, otherwise by their next chunk (see
-    // loadPending).
+    // chunk holds the keys' end, otherwise by their next chunk (loaded with
+    // those of other runs, see loadRuns).
     const auto sortRun = [&](Item *run, Item *runEnd, quint32 depth) {
         if (runEnd - run < 2)
             return;
@@ -195,61 +201,73 @@ bool sortItems(const RowStore &store, Item *items, size_t begin, size_t end, boo
             std::sort(run, runEnd, byFullKey);
             return;
         }
-        pending.push_back({size_t(run - items), size_t(runEnd - items), depth + ChunkBytes});
+        loading.push_back({size_t(run - items), size_t(runEnd - items), depth + ChunkBytes});
+        loadingItems += size_t(runEnd - run);
     };
-    // Loads the next chunk of the items of the ranges from pending[from] on.
-    // The items' rests lie anywhere in the rest buffers, so the memory of
-    // the items some places ahead is asked for before it is read: their
-    // offsets first, their key bytes once the offsets have come.
-    const auto loadPending = [&](size_t from) {
+    // Loads the next chunk of the items of the runs in loading, which then
+    // go to be sorted. The items' rests lie anywhere in the rest buffers, so
+    // the memory of the items some places ahead is asked for before it is
+    // read: their offsets first, their key bytes once the offsets have come.
+    const auto loadRuns = [&] {
         constexpr size_t Ahead = 8;
-        // A place in the items of the ranges, one range after another.
+        // A place in the items of the runs, one run after another.
         struct Cursor
         {
-            size_t range;
+            size_t run;
             size_t at;
         };
-        const size_t to = pending.size();
+        const size_t to = loading.size();
         const auto step = [&](Cursor &c) {
-            if (c.range < to && ++c.at == pending[c.range].end && ++c.range < to)
-                c.at = pending[c.range].begin;
+            if (c.run < to && ++c.at == loading[c.run].end && ++c.run < to)
+                c.at = loading[c.run].begin;
         };
-        Cursor load{from, from < to ? pending[from].begin : 0};
+        Cursor load{0, to > 0 ? loading[0].begin : 0};
         Cursor rest = load;
         Cursor offset = load;
         for (size_t k = 0; k < Ahead; ++k) {
-            if (offset.range < to)
+            if (offset.run < to)
                 keys.prefetchOffset(items[offset.at].row);
             step(offset);
         }
         for (size_t k = 0; k < Ahead; ++k) {
-            if (offset.range < to)
+            if (offset.run < to)
                 keys.prefetchOffset(items[offset.at].row);
             step(offset);
-            if (rest.range < to)
-                keys.prefetchRest(items[rest.at].row, pending[rest.range].depth - ChunkBytes);
+            if (rest.run < to)
+                keys.prefetchRest(items[rest.at].row, loading[rest.run].depth - ChunkBytes);
             step(rest);
         }
-        while (load.range < to) {
-            if (offset.range < to)
+        while (load.run < to) {
+            if (offset.run < to)
                 keys.prefetchOffset(items[offset.at].row);
             step(offset);
-            if (rest.range < to)
-                keys.prefetchRest(items[rest.at].row, pending[rest.range].depth - ChunkBytes);
+            if (rest.run < to)
+                keys.prefetchRest(items[rest.at].row, loading[rest.run].depth - ChunkBytes);
             step(rest);
             Item &item = items[load.at];
             quint32 left = 0;
-            const unsigned char *bytes = keys.restOf(item.row, pending[load.range].depth - ChunkBytes, &left);
+            const unsigned char *bytes = keys.restOf(item.row, loading[load.run].depth - ChunkBytes, &left);
             loadChunk(item, bytes, left);
             step(load);
         }
+        pending.insert(pending.end(), loading.begin(), loading.end());
+        loading.clear();
+        loadingItems = 0;
     };
-    if (sameFirstChunk) {
+    // The loads wait until they are many, so that their memory is asked for
+    // far enough ahead.
+    constexpr size_t LoadTogether = 4096;
+
+    if (sameFirstChunk)
         sortRun(items + begin, items + end, 0);
-        loadPending(0);
-    } else
+    else
         pending.push_back({begin, end, 0});
-    while (!pending.empty()) {
+    for (;;) {
+        if (pending.empty() || loadingItems >= LoadTogether) {
+            if (loading.empty())
+                break;
+            loadRuns();
+        }
         if (stop && stop->load(std::memory_order_relaxed))
             return false;
         const Range range = pending.back();
@@ -271,13 +289,10 @@ bool sortItems(const RowStore &store, Item *items, size_t begin, size_t end, boo
             Item *upper = std::partition(lower, last, [&](const Item &x) { return !byChunk(pivot, x); });
             pending.push_back({range.begin, size_t(lower - items), range.depth, range.splits + 1});
             pending.push_back({size_t(upper - items), range.end, range.depth, range.splits + 1});
-            const size_t from = pending.size();
             sortRun(lower, upper, range.depth);
-            loadPending(from);
             continue;
         }
         std::sort(first, last, byChunk);
-        const size_t from = pending.size();
         for (Item *run = first; run != last;) {
             Item *runEnd = run + 1;
             while (runEnd != last && sameChunk(*run, *runEnd))
@@ -285,7 +300,6 @@ bool sortItems(const RowStore &store, Item *items, size_t begin, size_t end, boo
             sortRun(run, runEnd, range.depth);
             run = runEnd;
         }
-        loadPending(from);
     }
     return true;
 }
