@@ -339,8 +339,11 @@ bool buildKeys(const RowStore &store, int col, KeyPart &part, quint32 end, Item 
     KeyMaker maker;
     // The rest buffer is sized from the keys of a sample of the rows, a
     // little more than they tell: each time it grows, its bytes are copied
-    // and more fresh pages are faulted in. Room never written costs no memory.
+    // and more fresh pages are faulted in. Room never written costs no memory;
+    // a sample of long cells asks for no more than MaxRestPerRow a row, and
+    // the buffer grows past that as before.
     constexpr quint32 Samples = 128;
+    constexpr size_t MaxRestPerRow = 64;
     const quint32 samples = std::min(count, Samples);
     size_t sampled = 0;
     for (quint32 k = 0; k < samples; ++k) {
@@ -348,8 +351,10 @@ bool buildKeys(const RowStore &store, int col, KeyPart &part, quint32 end, Item 
         maker.make(store, part.first + quint32(quint64(k) * count / samples), col, &length);
         sampled += size_t(std::max<qsizetype>(length - qsizetype(ChunkBytes), 0));
     }
-    if (sampled > 0)
-        part.rest.reserve(size_t(count) * sampled / samples * 9 / 8 + 4096);
+    if (sampled > 0) {
+        const size_t perRow = sampled / samples;
+        part.rest.reserve(size_t(count) * std::min(perRow + perRow / 8 + 1, MaxRestPerRow) + 4096);
+    }
     for (quint32 i = part.first; i < end; ++i) {
         if ((i & 0xFFFF) == 0 && stop && stop->load(std::memory_order_relaxed))
             return false;
