@@ -59,15 +59,33 @@ struct KeyRests
 {
     std::vector<KeyPart> parts;
 
+    const KeyPart &partOf(quint32 row) const
+    {
+        return parts.size() > 1 && row >= parts[1].first ? parts[1] : parts[0];
+    }
+
     // The key bytes of row past the first depth bytes of its rest.
     const unsigned char *restOf(quint32 row, quint32 depth, quint32 *left) const
     {
-        const KeyPart &part = parts.size() > 1 && row >= parts[1].first ? parts[1] : parts[0];
+        const KeyPart &part = partOf(row);
         const quint32 k = row - part.first;
         const quint64 offset = part.offsets[k];
         const auto length = quint32(part.offsets[k + 1] - offset);
         *left = length > depth ? length - depth : 0;
         return *left ? part.rest.data() + offset + depth : nullptr;
+    }
+
+    // Asks for the memory that restOf(row, ...) reads first: the row's
+    // offset, and then (once that has come) its key bytes.
+    void prefetchOffset(quint32 row) const
+    {
+        const KeyPart &part = partOf(row);
+        __builtin_prefetch(part.offsets.data() + (row - part.first));
+    }
+    void prefetchRest(quint32 row, quint32 depth) const
+    {
+        const KeyPart &part = partOf(row);
+        __builtin_prefetch(part.rest.data() + part.offsets[row - part.first] + depth);
     }
 };
 
@@ -161,14 +179,21 @@ bool sortItems(const RowStore &store, Item *items, size_t begin, size_t end, boo
         quint32 depth; // rest bytes already loaded before this chunk
         quint32 splits = 0;
     };
-    // Ranges above this size are split before they are sorted; a split
-    // costs one pass, as a step of the sort itself would. A range of this
-    // size sorts in a few tens of milliseconds, so a stop is heard soon.
-    constexpr size_t SplitAbove = 1 << 18;
+    // Ranges above this size are split around a pivot chunk into the
+    // smaller, the equal and the greater items, as a three-way quicksort
+    // does: the equal ones go on to their next chunk at once. Titles share
+    // their beginnings, so a range holds few distinct chunks, and such a
+    // split leaves fewer rounds than a sort that tells equal chunks apart
+    // no faster than distinct ones. Smaller ranges are sorted whole.
+    constexpr size_t SplitAbove = 64;
     constexpr quint32 MaxSplits = 40;
     std::vector<Range> pending;
+    // Runs whose next chunk is still to be loaded, and their items.
+    std::vector<Range> loading;
+    size_t loadingItems = 0;
     // A run of items with the same chunk: sorted by their full keys when the
-    // chunk holds the keys' end, otherwise by their next chunk.
+    // chunk holds the keys' end, otherwise by their next chunk (loaded with
+    // those of other runs, see loadRuns).
     const auto sortRun = [&](Item *run, Item *runEnd, quint32 depth) {
         if (runEnd - run < 2)
             return;
@@ -176,18 +201,73 @@ bool sortItems(const RowStore &store, Item *items, size_t begin, size_t end, boo
             std::sort(run, runEnd, byFullKey);
             return;
         }
-        for (Item *item = run; item != runEnd; ++item) {
-            quint32 left = 0;
-            const unsigned char *bytes = keys.restOf(item->row, depth, &left);
-            loadChunk(*item, bytes, left);
-        }
-        pending.push_back({size_t(run - items), size_t(runEnd - items), depth + ChunkBytes});
+        loading.push_back({size_t(run - items), size_t(runEnd - items), depth + ChunkBytes});
+        loadingItems += size_t(runEnd - run);
     };
+    // Loads the next chunk of the items of the runs in loading, which then
+    // go to be sorted. The items' rests lie anywhere in the rest buffers, so
+    // the memory of the items some places ahead is asked for before it is
+    // read: their offsets first, their key bytes once the offsets have come.
+    const auto loadRuns = [&] {
+        constexpr size_t Ahead = 8;
+        // A place in the items of the runs, one run after another.
+        struct Cursor
+        {
+            size_t run;
+            size_t at;
+        };
+        const size_t to = loading.size();
+        const auto step = [&](Cursor &c) {
+            if (c.run < to && ++c.at == loading[c.run].end && ++c.run < to)
+                c.at = loading[c.run].begin;
+        };
+        Cursor load{0, to > 0 ? loading[0].begin : 0};
+        Cursor rest = load;
+        Cursor offset = load;
+        for (size_t k = 0; k < Ahead; ++k) {
+            if (offset.run < to)
+                keys.prefetchOffset(items[offset.at].row);
+            step(offset);
+        }
+        for (size_t k = 0; k < Ahead; ++k) {
+            if (offset.run < to)
+                keys.prefetchOffset(items[offset.at].row);
+            step(offset);
+            if (rest.run < to)
+                keys.prefetchRest(items[rest.at].row, loading[rest.run].depth - ChunkBytes);
+            step(rest);
+        }
+        while (load.run < to) {
+            if (offset.run < to)
+                keys.prefetchOffset(items[offset.at].row);
+            step(offset);
+            if (rest.run < to)
+                keys.prefetchRest(items[rest.at].row, loading[rest.run].depth - ChunkBytes);
+            step(rest);
+            Item &item = items[load.at];
+            quint32 left = 0;
+            const unsigned char *bytes = keys.restOf(item.row, loading[load.run].depth - ChunkBytes, &left);
+            loadChunk(item, bytes, left);
+            step(load);
+        }
+        pending.insert(pending.end(), loading.begin(), loading.end());
+        loading.clear();
+        loadingItems = 0;
+    };
+    // The loads wait until they are many, so that their memory is asked for
+    // far enough ahead.
+    constexpr size_t LoadTogether = 4096;
+
     if (sameFirstChunk)
         sortRun(items + begin, items + end, 0);
     else
         pending.push_back({begin, end, 0});
-    while (!pending.empty()) {
+    for (;;) {
+        if (pending.empty() || loadingItems >= LoadTogether) {
+            if (loading.empty())
+                break;
+            loadRuns();
+        }
         if (stop && stop->load(std::memory_order_relaxed))
             return false;
         const Range range = pending.back();
@@ -257,6 +337,24 @@ bool buildKeys(const RowStore &store, int col, KeyPart &part, quint32 end, Item 
     const quint32 count = end - part.first;
     part.offsets.reserve(size_t(count) + 1);
     KeyMaker maker;
+    // The rest buffer is sized from the keys of a sample of the rows, a
+    // little more than they tell: each time it grows, its bytes are copied
+    // and more fresh pages are faulted in. Room never written costs no memory;
+    // a sample of long cells asks for no more than MaxRestPerRow a row, and
+    // the buffer grows past that as before.
+    constexpr quint32 Samples = 128;
+    constexpr size_t MaxRestPerRow = 64;
+    const quint32 samples = std::min(count, Samples);
+    size_t sampled = 0;
+    for (quint32 k = 0; k < samples; ++k) {
+        qsizetype length = 0;
+        maker.make(store, part.first + quint32(quint64(k) * count / samples), col, &length);
+        sampled += size_t(std::max<qsizetype>(length - qsizetype(ChunkBytes), 0));
+    }
+    if (sampled > 0) {
+        const size_t perRow = sampled / samples;
+        part.rest.reserve(size_t(count) * std::min(perRow + perRow / 8 + 1, MaxRestPerRow) + 4096);
+    }
     for (quint32 i = part.first; i < end; ++i) {
         if ((i & 0xFFFF) == 0 && stop && stop->load(std::memory_order_relaxed))
             return false;

@@ -79,6 +79,37 @@ QString mixedCell(quint32 n)
     }
 }
 
+// Cell n of a column of series titles: a series name of two to six words,
+// a part and a subtitle, so that many cells share their first 20 to 40
+// bytes and the sort compares far past its first key chunk. Some titles are
+// the series name alone (a beginning of the others), some repeat, some
+// differ from others only in case or accents, near their end too.
+QString seriesCell(quint32 n)
+{
+    static const QStringList series{"Hrdinové meče a magie",
+                                    "Hrdinove Meče a Magie",
+                                    "Příběhy čarodějova učně",
+                                    "Příběhy čarodějova učně z Údolí",
+                                    "Dlouhá cesta ďábelského rytíře Šimona",
+                                    "Dlouhá cesta ďábelského rytíře Šimona Chrabrého",
+                                    "Válka o Žluťoučký kůň",
+                                    "Need for Speed"};
+    static const QStringList subtitles{"Návrat",      "návrat",      "Navrat",        "Návrát",
+                                       "Chrám stínů", "chrám Stínů", "Ztracená země", "Ztracena zeme",
+                                       "Úsvit",       "usvit"};
+    quint32 x = n * 2654435761u;
+    x ^= x >> 15;
+    const QString &name = series[int(x % quint32(series.size()))];
+    switch ((x >> 8) % 6) {
+    case 0:
+        return name;
+    case 1:
+        return name + QStringLiteral(" %1").arg((x >> 12) % 12);
+    default:
+        return name + QStringLiteral(" %1: %2").arg((x >> 12) % 12).arg(subtitles[int((x >> 16) % 10)]);
+    }
+}
+
 } // namespace
 
 class TestRowStore : public QObject
@@ -270,25 +301,31 @@ void TestRowStore::sortOfManyRows_data()
 {
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("descending");
+    QTest::addColumn<bool>("series"); // series titles in place of the long mixed column
     // Below and above the size from which the sort runs on two threads: the
     // order is the same either way. With 200000 rows the sort's arrays are
     // mapped blocks, and the rows in their new order take the items' memory.
-    QTest::newRow("one thread") << 3000 << false;
-    QTest::newRow("two threads, mapped arrays") << 200000 << false;
-    QTest::newRow("two threads, descending") << 120000 << true;
+    QTest::newRow("one thread") << 3000 << false << false;
+    QTest::newRow("two threads, mapped arrays") << 200000 << false << false;
+    QTest::newRow("two threads, descending") << 120000 << true << false;
+    // Titles that share long beginnings, in large ranges of equal chunks.
+    QTest::newRow("series, one thread") << 5000 << false << true;
+    QTest::newRow("series, two threads") << 100000 << false << true;
+    QTest::newRow("series, descending") << 40000 << true << true;
 }
 
 void TestRowStore::sortOfManyRows()
 {
     QFETCH(int, rows);
     QFETCH(bool, descending);
+    QFETCH(bool, series);
 
     RowStore store;
     std::vector<QString> cells;
     std::vector<QByteArray> first;
     std::vector<QByteArray> full;
     for (int i = 0; i < rows; ++i) {
-        cells.push_back(mixedCell(quint32(i)));
+        cells.push_back(series ? seriesCell(quint32(i)) : mixedCell(quint32(i)));
         store.appendLine(cells.back());
         first.push_back(gridsort::sortKey(cells.back(), gridsort::Levels::First));
         full.push_back(gridsort::sortKey(cells.back()));
@@ -372,6 +409,12 @@ void TestRowStore::sortInRuns_data()
         << QStringList() << 30000 << 4000 << QByteArray("2") << false;
     QTest::newRow("long mixed column, one thread")
         << QStringList() << 9000 << 1000 << QByteArray("1") << false;
+    // Titles that share long beginnings, merged from runs small and large.
+    QStringList series;
+    for (quint32 n = 0; n < 500; ++n)
+        series << seriesCell(n);
+    QTest::newRow("series, small runs") << series << 3000 << 37 << QByteArray("1") << false;
+    QTest::newRow("series, two threads") << series << 30000 << 7000 << QByteArray("2") << false;
     // A stop asked for before the sort: false, and the rows as they were.
     QTest::newRow("stopped") << accents << 300 << 16 << QByteArray("2") << true;
 }
