@@ -31,6 +31,7 @@ constexpr unsigned char MaxWeight = 0xFE;
 constexpr unsigned char ForeignCharacter = 0xFF;
 constexpr unsigned char NumberKey = 0x01;
 constexpr unsigned char TextKey = 0x02;
+constexpr unsigned char MiddleDot = 0xB7; // "·" in windows-1250
 
 struct Weights
 {
@@ -55,7 +56,11 @@ struct Tables
         unsigned char primary[3] = {};
     };
     Expansion expansion[256];
-    bool special[256] = {}; // 'c', 'C' (the start of "ch") and the expanding characters
+    // The middle dot after "l" or "L" ("l·", the Catalan double l): the
+    // collator weighs the pair as a contraction, the dot weighing nothing
+    // at the first level. True when the collator does so.
+    bool dotAfterL = false;
+    bool special[256] = {}; // 'c', 'C' (the start of "ch"), the expanding characters and the middle dot
 
     Tables()
     {
@@ -119,8 +124,19 @@ struct Tables
             begin = end;
         }
         findExpansions(caseSensitive);
+        const QString dot(QChar(0xB7));
+        dotAfterL =
+            caseSensitive.compare(QLatin1String("l") + dot + QLatin1Char('b'), QLatin1String("la")) > 0 &&
+            caseSensitive.compare(QLatin1String("l") + dot + QLatin1Char('a'), QLatin1String("lb")) < 0;
         for (int b = 0; b < 256; ++b)
-            special[b] = b == 'c' || b == 'C' || expansion[b].count;
+            special[b] = b == 'c' || b == 'C' || expansion[b].count || (b == MiddleDot && dotAfterL);
+    }
+
+    // True when the byte at i is a middle dot that contracts with the "l"
+    // or "L" before it.
+    bool contractedDot(const unsigned char *bytes, qsizetype i) const
+    {
+        return dotAfterL && bytes[i] == MiddleDot && i > 0 && (bytes[i - 1] == 'l' || bytes[i - 1] == 'L');
     }
 
     // The expansions are found among each character's compatibility
@@ -287,6 +303,8 @@ qsizetype writeKey(QByteArrayView cell, unsigned char *out, Levels levels)
             const unsigned char b = bytes[i];
             unsigned char w = t.byByte[b].primary;
             if (t.special[b]) {
+                if (t.contractedDot(bytes, i))
+                    continue;
                 if (const auto &e = t.expansion[b]; e.count) {
                     for (int k = 0; k < e.count; ++k)
                         *p++ = e.primary[k];
@@ -318,7 +336,7 @@ qsizetype writeKey(QByteArrayView cell, unsigned char *out, Levels levels)
             w = &t.ch[(isUpper(char(b)) ? 2 : 0) + (isUpper(char(bytes[i + 1])) ? 1 : 0)];
             ++i;
         }
-        if (w->primary == 0)
+        if (w->primary == 0 || t.contractedDot(bytes, i))
             continue;
         primary[length] = w->primary;
         secondary[length] = w->secondary;
@@ -334,8 +352,9 @@ qsizetype writeKey(QByteArrayView cell, unsigned char *out, Levels levels)
 bool hasExpansion(QByteArrayView cell)
 {
     const Tables &t = tables();
-    for (char c : cell) {
-        if (t.expansion[static_cast<unsigned char>(c)].count)
+    const auto *bytes = reinterpret_cast<const unsigned char *>(cell.data());
+    for (qsizetype i = 0; i < cell.size(); ++i) {
+        if (t.expansion[bytes[i]].count || t.contractedDot(bytes, i))
             return true;
     }
     return false;
@@ -391,7 +410,7 @@ QByteArray sortKey(QStringView cell, Levels levels)
             w = &t.ch[(isUpper(char(b)) ? 2 : 0) + (isUpper(bytes[i + 1]) ? 1 : 0)];
             ++i;
         }
-        if (w->primary == 0)
+        if (w->primary == 0 || t.contractedDot(reinterpret_cast<const unsigned char *>(bytes.constData()), i))
             continue;
         primary.append(w->primary);
         secondary.append(w->secondary);

@@ -43,8 +43,9 @@ qsizetype writeKey(QByteArrayView cell, unsigned char *out, Levels levels = Leve
 QByteArray sortKey(QStringView cell, Levels levels = Levels::All);
 
 // True when the cell holds a character that the collator weighs as several
-// ("ß" as "ss", "™" as "TM", "…" as "..."). The first-level key of such a
-// cell is exact; its full key is not: where the first-level keys of two
+// ("ß" as "ss", "™" as "TM", "…" as "...") or the pair "l·" (or "L·"),
+// which it weighs as one letter. The first-level key of such a cell is
+// exact; its full key is not: where the first-level keys of two
 // cells are equal and one of them has an expansion, compareTexts decides.
 bool hasExpansion(QByteArrayView cell);
 bool hasExpansion(QStringView cell);

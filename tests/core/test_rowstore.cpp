@@ -128,6 +128,7 @@ private slots:
     void sortOfManyRows();
     void sortInRuns_data();
     void sortInRuns();
+    void textsInTheCollatorsOrder();
     void appendedRowsKeepTheirCells_data();
     void appendedRowsKeepTheirCells();
     void sharedCellsReadAsTheirLine();
@@ -386,6 +387,9 @@ void TestRowStore::sortInRuns_data()
                               "šach",  "sach",  "Šach",  "cert",  "Čert"};
     const QStringList expansions{"Straße", "Strasse", "STRASSE", "strasse", "™",  "TM",  "tm",
                                  "…",      "...",     "ß",       "ss",      "SS", "a™b", "aTMb"};
+    // The collator weighs "l·" as one letter, after "l" only by its dot.
+    const QStringList middleDot{"l·b", "la",   "lb", "L·a", "l·",    "l",  "·",
+                                "a·b", "l··a", "ll", "Ela", "el·la", "ell"};
     const QStringList wide{"日本", "Ωmega", "ωmega", "omega", "Omega", "Ω", "日", "b", "ω"};
     const QStringList numbers{"10", "2", " 3 ", "2.0", "2,0", "-1", "a", "1e3", "10a", "0", "-0", "b"};
     const QStringList empty{"", " ", "a", "", "  ", "A"};
@@ -638,6 +642,32 @@ void TestRowStore::appendedRowsKeepTheirSharedCells()
     QCOMPARE(cellsOf(table, 4), cellsOf(plain, 4));
     QByteArrayView last;
     QCOMPARE(table.cellBytes(table.rows() - 1, 0, &last), blockLimit == int(RowStore::MaxBlocks));
+}
+
+// Texts sort as the Czech collator orders them: "ch" after "h", accents
+// and case deciding last, expansions, and "l·", which the collator weighs as
+// one letter.
+void TestRowStore::textsInTheCollatorsOrder()
+{
+    const QStringList cells{"l·b",   "la",   "lb",   "L·a",    "l·",      "l",    "·",     "a·b",
+                            "l··a",  "ll",   "Ela",  "el·la",  "ell",     "hrad", "chata", "Chata",
+                            "cesta", "čert", "Čert", "Straße", "strasse", "ß",    "ss",    "žába",
+                            "zebra", "ábel", "abel", "Abel",   "l·l",     "L·L",  "el·l",  "el"};
+    RowStore store;
+    for (const QString &cell : cells)
+        store.appendLine(cell);
+    std::vector<quint32> expected(size_t(cells.size()));
+    std::iota(expected.begin(), expected.end(), 0u);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](quint32 a, quint32 b) { return gridsort::compareTexts(cells[a], cells[b]) < 0; });
+    const std::vector<quint32> order = rowsort::sortedOrder(store, 0);
+    QStringList got;
+    QStringList want;
+    for (size_t i = 0; i < order.size(); ++i) {
+        got << cells[order[i]];
+        want << cells[expected[i]];
+    }
+    QCOMPARE(got, want);
 }
 
 QTEST_GUILESS_MAIN(TestRowStore)
