@@ -32,8 +32,9 @@ SANITIZER_ENV = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Qt is not instrumented: its own copies and frees are not checked (a race
 # of our code with them goes unseen, one between two of our threads is
 # still found), while the locks it takes through pthreads still order our
-# threads' accesses.
-TSAN_OPTIONS = halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 \
+# threads' accesses. A test that forks a child that starts threads (a
+# program run by QProcess) goes on.
+TSAN_OPTIONS = halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 die_after_fork=0 \
 	suppressions=$(CURDIR)/tests/tsan.supp
 
 .PHONY: all setup setup-build configure run package test test-build test-asan test-tsan test-fuzz clean

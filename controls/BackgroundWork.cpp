@@ -1,5 +1,7 @@
 #include "controls/BackgroundWork.h"
 
+#include "core/handoff.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QFutureWatcher>
@@ -374,8 +376,11 @@ private:
         connect(m_run->watcher, &QFutureWatcherBase::progressValueChanged, this, &Owner::showProgress);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_progressTimer->start();
+        static Handoff handoff;
+        auto handing = handoff.hand();
         QFuture<void> future = QtConcurrent::run(
             &pool(), [shared, work = m_run->task.work, hook = workerHook](QPromise<void> &promise) {
+                handoff.take();
                 shared->progress.promise = &promise;
                 shared->progress.stop = &shared->stop;
                 if (hook)
@@ -385,6 +390,7 @@ private:
                 const std::lock_guard<std::mutex> guard(live().lock);
                 std::erase(live().works, shared);
             });
+        handing.unlock();
         m_run->watcher->setFuture(future);
     }
 

@@ -1,5 +1,7 @@
 #include "core/two_threads.h"
 
+#include "core/handoff.h"
+
 #include <QThreadPool>
 
 #include <condition_variable>
@@ -56,7 +58,10 @@ void run(int count, const std::function<void(int)> &produce, const std::function
     auto shared = std::make_shared<Shared>();
     shared->ready.assign(size_t(count), 0);
     shared->produce = &produce;
+    static Handoff handoff;
+    auto handing = handoff.hand();
     helper().start([shared] {
+        handoff.take();
         std::unique_lock lock(shared->mutex);
         while (!shared->closed && shared->next < int(shared->ready.size())) {
             const int i = shared->next++;
@@ -69,6 +74,7 @@ void run(int count, const std::function<void(int)> &produce, const std::function
             shared->changed.notify_all();
         }
     });
+    handing.unlock();
 
     std::unique_lock lock(shared->mutex);
     for (int i = 0; i < count; ++i) {
