@@ -424,6 +424,12 @@ private:
     // that the step starts runs next, before anything held.
     void finish()
     {
+        // What the worker made is read from here on. The future orders it
+        // through Qt's own locks; the lock the worker took last orders it
+        // for a thread checker as well, which cannot see those.
+        {
+            const std::lock_guard<std::mutex> ordered(live().lock);
+        }
         Run &done = *m_run;
         m_giveUpTimer->stop();
         m_progressTimer->stop();

@@ -352,16 +352,16 @@ void TestCommandLine::readOnlyIndexIsToldOnce()
     if (QFile probe(index); probe.open(QIODevice::Append)) {
         // As root, permission bits do not stop a write; the immutable flag does.
         probe.close();
-        immutable = QProcess::execute("chattr", {"+i", index}) == 0;
+        immutable = testsupport::setImmutable(index, true);
         if (QFile again(index); again.open(QIODevice::Append)) {
             if (immutable)
-                QProcess::execute("chattr", {"-i", index});
+                testsupport::setImmutable(index, false);
             QSKIP("the index cannot be made unwritable here");
         }
     }
     const Run run = runProgram(ZORVIK_PROGRAM, {"--data", data}, bareEnvironment(home.path()), true);
     if (immutable)
-        QProcess::execute("chattr", {"-i", index});
+        testsupport::setImmutable(index, false);
     QVERIFY(!run.finished);
     QCOMPARE(run.err,
              "zorvik: " + index + " is read-only: the record counts of the sections will not be stored.\n");
@@ -369,7 +369,7 @@ void TestCommandLine::readOnlyIndexIsToldOnce()
     // Taken into use so, the index is not written to (no save is tried,
     // which would say more), and it keeps its bytes.
     if (immutable)
-        QProcess::execute("chattr", {"+i", index});
+        testsupport::setImmutable(index, true);
     auto bytesOf = [](const QString &path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -381,7 +381,7 @@ void TestCommandLine::readOnlyIndexIsToldOnce()
     const bool written = Index::write("Casopis", "Polozek1", "99");
     const QByteArray after = bytesOf(index);
     if (immutable)
-        QProcess::execute("chattr", {"-i", index});
+        testsupport::setImmutable(index, false);
     Location::setReadOnly(false);
     QCOMPARE(message, run.err);
     QVERIFY(readOnly);

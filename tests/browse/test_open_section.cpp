@@ -8,7 +8,6 @@
 #include "support/testsupport.h"
 
 #include <QLineEdit>
-#include <QProcess>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QtTest>
@@ -78,7 +77,7 @@ void TestOpenSection::init()
 void TestOpenSection::cleanup()
 {
     if (!m_immutable.isEmpty()) {
-        QProcess::execute("chattr", {"-i", m_immutable});
+        testsupport::setImmutable(m_immutable, false);
         m_immutable.clear();
     }
     m_w.reset();
@@ -510,13 +509,13 @@ void TestOpenSection::unwritableIndex()
     QFETCH(int, scrollBars);
     // As root, permission bits do not stop a write; the immutable flag does.
     const QString index = m_w->catalogue().indexPath();
-    if (QProcess::execute("chattr", {"+i", index}) != 0)
-        QSKIP("chattr +i is not available here: cannot make the index unwritable");
+    if (!testsupport::setImmutable(index, true))
+        QSKIP("the immutable flag is not available here: cannot make the index unwritable");
     m_immutable = index;
     {
         QFile probe(index);
         if (probe.open(QIODevice::Append))
-            QSKIP("the index stays writable despite chattr +i");
+            QSKIP("the index stays writable despite the immutable flag");
     }
     const QByteArray before = m_w->catalogue().read("Data/Sekce.ini");
     open(tab, {entry});

@@ -449,6 +449,9 @@ void TestFaults::namedPipeSwappedIn_data()
 // process that an alarm ends, should one wait after all.
 void TestFaults::namedPipeSwappedIn()
 {
+#if defined(__SANITIZE_THREAD__)
+    QSKIP("ThreadSanitizer cannot follow a child forked from threads that starts a thread of its own");
+#endif
     QFETCH(bool, index);
     Catalogue cat;
     const QString path = index ? cat.indexPath() : cat.path("Data/zaznamy.txt");

@@ -32,4 +32,11 @@ bool copyTree(const QString &from, const QString &to);
 // as /proc/locks tells.
 bool flockWaitedFor(const QString &path);
 
+// Sets or clears the immutable flag of a file (what `chattr +i` sets): as
+// root, permission bits do not stop a write, the flag does. False where the
+// file system has no such flag. Set in the process itself: a child process
+// would be a fork, after which a thread checker loses the order of the
+// test's threads.
+bool setImmutable(const QString &path, bool immutable);
+
 } // namespace testsupport
