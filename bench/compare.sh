@@ -214,7 +214,7 @@ table() { # shape
             workMs=$(median_of "$runs" "shown and painted" "$search" "$work/$folder" $medium "$text")
             peerMs=$(python3 -c 'import sys; print(float(sys.argv[1]) * 1000)' "$peer")
             row "search $label, Enter to painted table" "$(ms "$workMs")" "\`grep -F -c\` $(sec "$peer")" \
-                "$(ratio "$workMs" "$peerMs")" "$([ "$text" = Quetzal ] && echo '<= 1.2' || echo '<= 1.0')"
+                "$(ratio "$workMs" "$peerMs")" "$([ "$text" = Quetzal ] && echo '<= 1.2' || echo '<= 0.8')"
         fi
         if [ "$folder" = "${prefix}10" ] && [ "$text" = Quetzal ]; then
             read -r mine peer <<<"$(pair "$runs" "$build/zorvik-search --data $(q "$work/$folder/Data") --medium $medium $text" \
@@ -236,7 +236,7 @@ table() { # shape
         "$(ratio "$mine" "$peer") ($(ratio "$mineQ1" "$peerQ1"))" "<= 1.2"
 
     # The full listings against sort by the first field.
-    for entry in "1 1M $runs <=_0.7" "10 10M $runsBig <=_0.6"; do
+    for entry in "1 1M $runs <=_0.6" "10 10M $runsBig <=_0.5"; do
         read -r folder label n target <<<"$entry"
         if [ "$folder" = 1 ]; then files=("${files1[@]}"); else files=("${files10[@]}"); fi
         folder=$prefix$folder
