@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include <limits>
 #include <memory>
 
 namespace steps {
@@ -60,14 +59,6 @@ std::function<void()> cancelTo(Menu &menu, const Before &before)
     };
 }
 
-// The state with the bar's maximum and value.
-WindowState withBar(WindowState state, int maximum, qint64 value)
-{
-    state.bar.setMax(maximum);
-    state.bar.show(value);
-    return state;
-}
-
 void search(Menu &menu, const search::Entry &entry, const Before &before);
 
 void list(Menu &menu, const search::Entry &entry, const Before &before)
@@ -80,7 +71,10 @@ void list(Menu &menu, const search::Entry &entry, const Before &before)
         const int maximum = listing->maximum.load(std::memory_order_relaxed);
         if (maximum < 0)
             return;
-        menu.apply(withBar(menu.state(), maximum, search::barValue(records, maximum)));
+        WindowState next = menu.state();
+        next.bar.setMax(maximum);
+        next.bar.show(records);
+        menu.apply(next);
     };
     BackgroundWork::Task task;
     task.work = [listing, medium](const std::atomic<bool> &stop, BackgroundWork::Progress &progress) {
@@ -145,7 +139,8 @@ void openEntry(Menu &menu, int n)
     // the bar shows how far they got.
     const browse::Opening opening = *click.opening;
     before.aside->take(c.Seznam);
-    WindowState laidOut = withBar(menu.state(), opening.barMax, menu.state().bar.value);
+    WindowState laidOut = menu.state();
+    laidOut.bar.setMax(opening.barMax);
     laidOut.seznam.apply(opening.layout);
     menu.apply(laidOut);
 

@@ -224,26 +224,25 @@ bool sortItems(const RowStore &store, Item *items, size_t begin, size_t end, boo
         Cursor load{0, to > 0 ? loading[0].begin : 0};
         Cursor rest = load;
         Cursor offset = load;
-        for (size_t k = 0; k < Ahead; ++k) {
+        const auto askOffset = [&] {
             if (offset.run < to)
                 keys.prefetchOffset(items[offset.at].row);
             step(offset);
-        }
-        for (size_t k = 0; k < Ahead; ++k) {
-            if (offset.run < to)
-                keys.prefetchOffset(items[offset.at].row);
-            step(offset);
+        };
+        const auto askRest = [&] {
             if (rest.run < to)
                 keys.prefetchRest(items[rest.at].row, loading[rest.run].depth - ChunkBytes);
             step(rest);
+        };
+        for (size_t k = 0; k < Ahead; ++k)
+            askOffset();
+        for (size_t k = 0; k < Ahead; ++k) {
+            askOffset();
+            askRest();
         }
         while (load.run < to) {
-            if (offset.run < to)
-                keys.prefetchOffset(items[offset.at].row);
-            step(offset);
-            if (rest.run < to)
-                keys.prefetchRest(items[rest.at].row, loading[rest.run].depth - ChunkBytes);
-            step(rest);
+            askOffset();
+            askRest();
             Item &item = items[load.at];
             quint32 left = 0;
             const unsigned char *bytes = keys.restOf(item.row, loading[load.run].depth - ChunkBytes, &left);

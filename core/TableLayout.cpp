@@ -6,34 +6,34 @@
 
 static_assert(TableLayout::MaxCols == RowStore::MaxCols);
 
-void TableLayout::apply(const TableSpec &spec)
+void TableLayout::apply(const TableSpec &parts)
 {
-    if (spec.tag)
-        tag = *spec.tag;
-    if (spec.cols) {
-        if (spec.freshColumns && *spec.cols > 3)
+    if (parts.tag)
+        tag = *parts.tag;
+    if (parts.cols) {
+        if (parts.freshColumns && *parts.cols > 3)
             columns.resize(2);
-        columns.resize(size_t(std::clamp(*spec.cols, 1, MaxCols)));
+        columns.resize(size_t(std::clamp(*parts.cols, 1, MaxCols)));
     }
     const size_t n = columns.size();
-    for (size_t col = 0; col < spec.widths.size() && col < n; ++col)
-        columns[col].width = spec.widths[col] < 0 ? DefaultColTwips : spec.widths[col];
-    for (size_t col = 0; col < spec.headers.size() && col < n; ++col)
-        columns[col].header = spec.headers[col];
-    for (const int col : spec.boldHeaders) {
+    for (size_t col = 0; col < parts.widths.size() && col < n; ++col)
+        columns[col].width = parts.widths[col] < 0 ? DefaultColTwips : parts.widths[col];
+    for (size_t col = 0; col < parts.headers.size() && col < n; ++col)
+        columns[col].header = parts.headers[col];
+    for (const int col : parts.boldHeaders) {
         if (col >= 0 && size_t(col) < n)
             columns[size_t(col)].bold = true;
     }
-    for (size_t col = 0; col < spec.headerAlignment.size() && col < n; ++col)
-        columns[col].alignment = spec.headerAlignment[col] == Centred ? Centred : Left;
-    if (spec.columnAlignment) {
-        columnAlignment = *spec.columnAlignment;
+    for (size_t col = 0; col < parts.headerAlignment.size() && col < n; ++col)
+        columns[col].alignment = parts.headerAlignment[col] == Centred ? Centred : Left;
+    if (parts.columnAlignment) {
+        columnAlignment = *parts.columnAlignment;
         if (columnAlignment.size() > n)
             columnAlignment.resize(n);
     }
-    if (spec.sizedFor) {
+    if (parts.sizedFor) {
         // Worked out in 64 bits: ten million rows would overflow an int.
-        const qint64 needed = (*spec.sizedFor + 1) * RowTwips;
+        const qint64 needed = (*parts.sizedFor + 1) * RowTwips;
         height = needed > MaxHeight ? MaxHeight : int(needed);
         scrollBars = needed > MaxHeight ? 2 : 0;
     }

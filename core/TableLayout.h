@@ -65,6 +65,6 @@ struct TableLayout
     int cols() const { return int(columns.size()); }
     bool operator==(const TableLayout &) const = default;
 
-    // The layout after spec's parts are applied, as a table applies them.
-    void apply(const TableSpec &spec);
+    // The layout after the given parts are applied, as a table applies them.
+    void apply(const TableSpec &parts);
 };

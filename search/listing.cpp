@@ -54,11 +54,6 @@ void Vypis(Medium medium, Listing &listing, std::atomic<qint64> &progress, const
     }
 }
 
-int barValue(qint64 records, int maximum)
-{
-    return int(std::clamp<qint64>(records, 0, maximum));
-}
-
 WindowState listed(WindowState s, qint64 count)
 {
     s.count = count;

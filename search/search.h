@@ -82,9 +82,6 @@ struct Listing
 void Vypis(Medium medium, Listing &listing, std::atomic<qint64> &progress, const std::atomic<bool> &stop,
            const std::function<void()> &readingDone = {});
 
-// The bar's value for the records listed so far, at most its maximum.
-int barValue(qint64 records, int maximum);
-
 // Once the listing is done, count rows listed: the table with its count,
 // and its layout. When it began no section, the text is then searched for
 // like any other.

@@ -134,7 +134,7 @@ void TestSteps::enter()
     QCOMPARE(start.state.resultsTable, work != int(search::Work::None));
 }
 
-// A table's layout as the steps change it: what a spec leaves out stays,
+// A table's layout as the steps change it: what a change leaves out stays,
 // fresh columns past the first two start with nothing of the last layout,
 // and the height follows the rows up to its cap.
 void TestSteps::tableLayout()
