@@ -310,7 +310,7 @@ qsizetype writeKey(QByteArrayView cell, unsigned char *out, Levels levels)
                         *p++ = e.primary[k];
                     continue;
                 }
-                if (i + 1 < n && (bytes[i + 1] == 'h' || bytes[i + 1] == 'H')) {
+                if ((b == 'c' || b == 'C') && i + 1 < n && (bytes[i + 1] == 'h' || bytes[i + 1] == 'H')) {
                     w = t.ch[0].primary;
                     ++i;
                 }

@@ -649,10 +649,11 @@ void TestRowStore::appendedRowsKeepTheirSharedCells()
 // one letter.
 void TestRowStore::textsInTheCollatorsOrder()
 {
-    const QStringList cells{"l·b",   "la",   "lb",   "L·a",    "l·",      "l",    "·",     "a·b",
-                            "l··a",  "ll",   "Ela",  "el·la",  "ell",     "hrad", "chata", "Chata",
-                            "cesta", "čert", "Čert", "Straße", "strasse", "ß",    "ss",    "žába",
-                            "zebra", "ábel", "abel", "Abel",   "l·l",     "L·L",  "el·l",  "el"};
+    const QStringList cells{"l·b",   "la",    "lb",    "L·a",    "l·",      "l",    "·",     "a·b",
+                            "l··a",  "ll",    "Ela",   "el·la",  "ell",     "hrad", "chata", "Chata",
+                            "cesta", "čert",  "Čert",  "Straße", "strasse", "ß",    "ss",    "žába",
+                            "zebra", "ábel",  "abel",  "Abel",   "l·l",     "L·L",  "el·l",  "el",
+                            "sk·ho", "ského", "skcho", "l·ho",   "lcho",    "·h",   "ch"};
     RowStore store;
     for (const QString &cell : cells)
         store.appendLine(cell);
