@@ -5,8 +5,11 @@
 // usage error, without a catalogue, on a damaged one (a record file the
 // index names that cannot be read, a medium the index lacks, a section
 // beyond the medium's; the rows that could be read still print) and when
-// the output cannot be written, as grep does. Needs no display: it links no
-// GUI code.
+// the output cannot be written, as grep does. For scripts it also prints
+// CSV or JSON, a header line, only the number of rows, or the medium's
+// sections (table_output.h). Needs no display: it links no GUI code.
+#include "table_output.h"
+
 #include "catalogue/index.h"
 #include "catalogue/location.h"
 #include "catalogue/paths.h"
@@ -21,6 +24,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -64,7 +68,7 @@ QString oneOf(QStringList names)
 const QString mediumChoice = QStringLiteral("--medium ") + mediumNames(false).join(QLatin1Char('|'));
 
 const QString usageLine = QStringLiteral("Usage: zorvik-search [--data DIR] ") + mediumChoice +
-                          QStringLiteral(" (TEXT | --list | --section N)");
+                          QStringLiteral(" (TEXT | --list | --section N | --sections)");
 
 // What the command line asks for. A new option is one more member here,
 // one more QCommandLineOption in addOptions() and its reading in parse().
@@ -72,9 +76,13 @@ struct Options
 {
     QString dataFolder; // --data DIR; empty: the catalogue is looked up
     Medium medium = Medium::Casopis;
-    QString text;       // the text to look for; "*" lists the medium
-    qint64 section = 0; // --section N: the table of the medium's section N, in place of a search
-    bool loose = false; // -i, --loose: letter case and diacritics ignored
+    QString text;          // the text to look for; "*" lists the medium
+    qint64 section = 0;    // --section N: the table of the medium's section N, in place of a search
+    bool loose = false;    // -i, --loose: letter case and diacritics ignored
+    bool sections = false; // --sections: the medium's sections, in place of a search
+    output::Format format = output::Format::Tsv; // --format
+    bool header = false;                         // --header: a first line naming the columns
+    bool count = false;                          // --count: only the number of rows
 };
 
 // What parse() decided: the options, or an end with a status and the text
@@ -139,8 +147,45 @@ void addOptions(QCommandLineParser &parser)
         {QStringLiteral("i"), QStringLiteral("loose")},
         QStringLiteral("Search loosely, as the window's check box \"přibližně\" does: letter case and "
                        "diacritics are ignored (zelezneho finds Železného).")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("sections"),
+        QStringLiteral("Print the medium's sections, in place of a search: each one's menu number (as "
+                       "--section takes it), name and stored record count.")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("format"),
+        QStringLiteral("The output: tsv, tab-separated lines (the default); csv, RFC 4180; json, one "
+                       "object a line with the columns as its members (\"title\", \"issue\", \"page\" "
+                       "or \"version\", \"section\")."),
+        QStringLiteral("FORMAT")));
+    parser.addOption(QCommandLineOption(QStringLiteral("header"),
+                                        QStringLiteral("Print a first line naming the columns (tsv, csv).")));
+    parser.addOption(
+        QCommandLineOption(QStringLiteral("count"),
+                           QStringLiteral("Print only the number of rows found, in place of the rows.")));
     parser.addPositionalArgument(QStringLiteral("TEXT"),
                                  QStringLiteral("The text to look for (case-sensitive, unless --loose)."));
+}
+
+// Reads --format, --header and --count into options: the problem, or an
+// empty string.
+QString readOutputOptions(const QCommandLineParser &parser, Options &options)
+{
+    options.header = parser.isSet(QStringLiteral("header"));
+    options.count = parser.isSet(QStringLiteral("count"));
+    const bool formatted = parser.isSet(QStringLiteral("format"));
+    if (formatted) {
+        const QString name = parser.value(QStringLiteral("format"));
+        const std::optional<output::Format> format = output::formatOf(name);
+        if (!format)
+            return QStringLiteral("unknown format '%1': --format takes %2.")
+                .arg(name, oneOf(output::formatNames()));
+        options.format = *format;
+    }
+    if (options.count && (formatted || options.header))
+        return QStringLiteral("--count prints only a number: it takes no --format or --header.");
+    if (options.count && options.sections)
+        return QStringLiteral("--count counts rows found: it takes no --sections.");
+    return QString();
 }
 
 Parsed parse(const QStringList &arguments)
@@ -180,7 +225,11 @@ Parsed parse(const QStringList &arguments)
                               .arg(parser.value(QStringLiteral("medium")), oneOf(mediumNames(false))));
     const bool list = parser.isSet(QStringLiteral("list"));
     const QStringList texts = parser.positionalArguments();
-    if (parser.isSet(QStringLiteral("section"))) {
+    options.sections = parser.isSet(QStringLiteral("sections"));
+    if (options.sections) {
+        if (list || !texts.isEmpty() || parser.isSet(QStringLiteral("section")))
+            return usageError(QStringLiteral("--sections takes no TEXT, --list or --section."));
+    } else if (parser.isSet(QStringLiteral("section"))) {
         if (list || !texts.isEmpty() ||
             !Index::wholeNumber(parser.value(QStringLiteral("section")), &options.section) ||
             options.section < 1)
@@ -192,6 +241,13 @@ Parsed parse(const QStringList &arguments)
         options.text = texts.front();
     else
         return usageError(QStringLiteral("give one non-empty TEXT or --list."));
+    if (options.text.contains(QLatin1Char('\t')) || options.text.contains(QLatin1Char('\n')) ||
+        options.text.contains(QLatin1Char('\r')))
+        return usageError(QStringLiteral("TEXT holds a tab or a line end, which no cell holds: the record "
+                                         "files part their fields with tabs and their records with line "
+                                         "ends."));
+    if (const QString problem = readOutputOptions(parser, options); !problem.isEmpty())
+        return usageError(problem);
     options.loose = parser.isSet(QStringLiteral("loose"));
     options.dataFolder = parser.value(QStringLiteral("data"));
     if (parser.isSet(QStringLiteral("data")) && options.dataFolder.isEmpty())
@@ -206,35 +262,69 @@ void tell(const QString &message)
                stderr);
 }
 
-// Prints the rows after the header row; false, said on stderr, when the
-// output cannot take them (a full disk, /dev/full).
-bool printRows(const RowStore &rows)
+// Says on stderr that the output could not take the rows; false.
+bool outputFailed()
 {
-    QByteArray out;
-    bool written = true;
-    auto flush = [&] {
-        written =
-            written && std::fwrite(out.constData(), 1, size_t(out.size()), stdout) == size_t(out.size());
-        out.clear();
-    };
-    for (int r = 1; r < rows.rows() && written; ++r) {
-        for (int col = 0; col < rows.cols(); ++col) {
-            if (col > 0)
-                out.append('\t');
-            out.append(rows.text(r, col).toUtf8());
-        }
-        out.append('\n');
-        if (out.size() > (1 << 20))
-            flush();
+    const int error = errno;
+    tell(QStringLiteral("cannot write the rows to the output: %1.").arg(Location::systemErrorText(error)));
+    return false;
+}
+
+// Prints the rows after the header row, in the format and with the header
+// line the options ask for, or only their number (--count); false, said on
+// stderr, when the output cannot take them (a full disk, /dev/full).
+bool printRows(const RowStore &rows, const QStringList &columns, const Options &options)
+{
+    if (options.count) {
+        const QByteArray number = QByteArray::number(std::max(rows.rows() - 1, 0)) + '\n';
+        if (std::fwrite(number.constData(), 1, size_t(number.size()), stdout) != size_t(number.size()) ||
+            std::fflush(stdout) != 0)
+            return outputFailed();
+        return true;
     }
-    flush();
-    written = std::fflush(stdout) == 0 && written;
-    if (!written) {
-        const int error = errno;
-        tell(
-            QStringLiteral("cannot write the rows to the output: %1.").arg(Location::systemErrorText(error)));
+    output::TableWriter writer(options.format, columns, options.header);
+    writer.rows(rows);
+    return writer.finish() || outputFailed();
+}
+
+// The names of the results table's columns for scripts: the header line's
+// cells and the members of a JSON row.
+QStringList resultColumnNames(Medium medium)
+{
+    return {QStringLiteral("title"), QStringLiteral("issue"),
+            medium == Medium::Casopis ? QStringLiteral("page") : QStringLiteral("version"),
+            QStringLiteral("section")};
+}
+
+// The names of the columns of section n's table: its headers as the window
+// shows them, without a closing colon; "column<k>" for one without a header.
+QStringList sectionColumnNames(const QString &profileSection, qint64 n, int columns)
+{
+    QStringList names;
+    for (int col = 0; col < columns; ++col) {
+        QString name = Index::value(profileSection, Index::headerKey(n, col)).trimmed();
+        if (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        name = name.trimmed();
+        names << (name.isEmpty() ? QStringLiteral("column%1").arg(col + 1) : name);
     }
-    return written;
+    return names;
+}
+
+// Prints the medium's sections (--sections): each one's menu number, name
+// and stored record count as the index holds them.
+int printSections(const QString &profileSection, const Options &options)
+{
+    const qint64 sections = Index::sectionCount(profileSection);
+    output::TableWriter writer(options.format,
+                               {QStringLiteral("number"), QStringLiteral("name"), QStringLiteral("count")},
+                               options.header);
+    for (qint64 n = 1; n <= sections; ++n)
+        writer.row({QString::number(n), Index::sectionName(profileSection, n).trimmed(),
+                    Index::value(profileSection, Index::countKey(n)).trimmed()});
+    if (!writer.finish())
+        return outputFailed(), Trouble;
+    return sections > 0 ? Found : NothingFound;
 }
 
 // The damage a search or listing met: one line for each record file that
@@ -294,7 +384,9 @@ QString indexProblem()
 std::optional<QString> badArgument(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
-        QStringDecoder decoder(QStringDecoder::System);
+        // Stateless: a sequence cut at the argument's end is an error too,
+        // not a state kept for bytes that never come.
+        QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
         const QString text = decoder.decode(QByteArrayView(argv[i]));
         if (decoder.hasError())
             return text;
@@ -350,6 +442,9 @@ int main(int argc, char *argv[])
         return Trouble;
     }
 
+    if (options.sections)
+        return printSections(profileSection, options);
+
     if (options.section > 0) {
         const qint64 sections = Index::sectionCount(profileSection);
         if (options.section > sections) {
@@ -368,7 +463,8 @@ int main(int argc, char *argv[])
             return Trouble;
         }
         const opening::Rows opened = opening::read(section);
-        if (!printRows(*opened.rows))
+        if (!printRows(*opened.rows, sectionColumnNames(profileSection, options.section, opened.rows->cols()),
+                       options))
             return Trouble;
         if (!opened.readWhole) {
             tell(Damage::recordFileProblem(profileSection, options.section, named, section.recordPath,
@@ -398,7 +494,7 @@ int main(int argc, char *argv[])
     }
     rowsort::sortRows(rows, 0);
     const bool whole = damage.none();
-    if (!printRows(rows) || !whole)
+    if (!printRows(rows, resultColumnNames(options.medium), options) || !whole)
         return Trouble;
     return rows.rows() > 1 ? Found : NothingFound;
 }
