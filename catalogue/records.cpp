@@ -230,6 +230,19 @@ QString systemError(int error)
 
 const char ByteOrderMark[] = "\xEF\xBB\xBF";
 
+// A converted file's character that windows-1250 lacks, while its block is
+// searched: the control character SUB, which is no '?', so that a search
+// for "?" does not find it. Each line is handed on with these bytes made
+// '?', as the rows show them.
+constexpr char Replaced = '\x1A';
+
+// Makes the replaced characters of [p, end) '?'.
+void showReplaced(char *p, char *end)
+{
+    while ((p = static_cast<char *>(std::memchr(p, Replaced, size_t(end - p)))))
+        *p++ = '?';
+}
+
 // The windows-1250 byte of each character of the Basic Multilingual Plane;
 // '?' where the code page has none.
 const std::array<char, 65536> &cp1250Bytes()
@@ -246,9 +259,12 @@ const std::array<char, 65536> &cp1250Bytes()
     return table;
 }
 
-// Says once a run for each file that it is read as UTF-8, as its letters
-// would otherwise look wrong with no word of why.
-void tellReadAsUtf8(const QString &path)
+// The encoding a converted file's byte order mark declares.
+enum class Unicode { Utf8, Utf16LE, Utf16BE };
+
+// Says once a run for each file that it is read as UTF-8 or UTF-16, as its
+// letters would otherwise look wrong with no word of why.
+void tellReadAs(const QString &path, Unicode encoding)
 {
     static QMutex mutex;
     static QSet<QString> told;
@@ -262,9 +278,10 @@ void tellReadAsUtf8(const QString &path)
     if (program.isEmpty())
         program = QStringLiteral("zorvik");
     const QByteArray line =
-        QStringLiteral("%1: %2 begins with a UTF-8 byte order mark: it is read as UTF-8, and the letters "
+        QStringLiteral("%1: %2 begins with a %3 byte order mark: it is read as %3, and the letters "
                        "that windows-1250 lacks show as \"?\".\n")
-            .arg(program, QDir::toNativeSeparators(path))
+            .arg(program, QDir::toNativeSeparators(path),
+                 encoding == Unicode::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("UTF-16"))
             .toLocal8Bit();
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     std::fflush(stderr);
@@ -275,7 +292,8 @@ void tellReadAsUtf8(const QString &path)
 // byte, the code page's own or '?' for one it lacks, and so does each byte
 // that is no part of a well-formed UTF-8 sequence. ASCII stays as it is,
 // line ends and tabs included. The file's bytes go through a buffer of
-// their own, so that a character cut at a buffer's end comes whole.
+// their own, so that a character cut at a buffer's end comes whole. A
+// character the code page lacks is handed on as Replaced.
 class Utf8Source
 {
 public:
@@ -321,12 +339,12 @@ public:
                 continue;
             }
             const int length = sequenceLength(raw + m_pos, m_end - m_pos);
-            char byte = '?';
+            char byte = Replaced;
             if (length > 0) {
                 char32_t code = lead & (0x7F >> length);
                 for (int k = 1; k < length; ++k)
                     code = (code << 6) | (raw[m_pos + k] & 0x3F);
-                if (code <= 0xFFFF)
+                if (code <= 0xFFFF && table[code] != '?')
                     byte = table[code];
             }
             to[out++] = byte;
@@ -377,6 +395,71 @@ private:
     qint64 m_end = 0;
     bool m_atEnd = false;
 };
+
+// The text of a record file that begins with a UTF-16 byte order mark
+// (what Windows' Notepad calls "Unicode"), in windows-1250 as Utf8Source
+// hands it on: each code unit of the Basic Multilingual Plane as its byte
+// in the code page, and as Replaced where the code page has none, as for a
+// pair of surrogates (a character beyond 16 bits), a lone surrogate and an
+// odd last byte.
+class Utf16Source
+{
+public:
+    Utf16Source(int fd, bool littleEndian) : m_fd(fd), m_little(littleEndian), m_raw(new char[RawSize]) {}
+
+    // As Utf8Source::read.
+    qint64 read(char *to, qint64 room)
+    {
+        const auto &table = cp1250Bytes();
+        const auto *raw = reinterpret_cast<const unsigned char *>(m_raw.get());
+        qint64 out = 0;
+        while (out < room) {
+            if (m_end - m_pos < 4 && !m_atEnd) {
+                std::memmove(m_raw.get(), m_raw.get() + m_pos, size_t(m_end - m_pos));
+                m_end -= m_pos;
+                m_pos = 0;
+                const qint64 got = readFull(m_fd, m_raw.get() + m_end, RawSize - m_end);
+                if (got < 0)
+                    return -1;
+                m_atEnd = got == 0;
+                m_end += got;
+                continue;
+            }
+            if (m_pos == m_end)
+                break;
+            if (m_end - m_pos < 2) { // an odd last byte
+                to[out++] = Replaced;
+                ++m_pos;
+                continue;
+            }
+            const char16_t unit = unitAt(raw + m_pos);
+            m_pos += 2;
+            if (unit >= 0xD800 && unit <= 0xDBFF && m_end - m_pos >= 2) {
+                const char16_t low = unitAt(raw + m_pos);
+                if (low >= 0xDC00 && low <= 0xDFFF)
+                    m_pos += 2; // a character beyond 16 bits: one replaced character
+            }
+            const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
+            to[out++] = !surrogate && (table[unit] != '?' || unit == u'?') ? table[unit] : Replaced;
+        }
+        return out;
+    }
+
+private:
+    static constexpr qint64 RawSize = qint64(1) << 20;
+
+    char16_t unitAt(const unsigned char *p) const
+    {
+        return m_little ? char16_t(p[0] | (p[1] << 8)) : char16_t((p[0] << 8) | p[1]);
+    }
+
+    int m_fd;
+    bool m_little;
+    std::unique_ptr<char[]> m_raw;
+    qint64 m_pos = 0;
+    qint64 m_end = 0;
+    bool m_atEnd = false;
+};
 } // namespace
 
 bool RecordFile::open(const QString &path)
@@ -416,20 +499,32 @@ template <typename Scan> bool RecordFile::readBlocks(Scan &&scan)
         m_error = notRegular ? QStringLiteral("not a file: ") + m_path : systemError(errno);
         return false;
     }
-    // A file that begins with a UTF-8 byte order mark is read as UTF-8 and
-    // handed on in windows-1250; any other goes as its bytes are.
+    // A file that begins with a UTF-8 or UTF-16 byte order mark is read in
+    // that encoding and handed on in windows-1250; any other goes as its
+    // bytes are.
     std::optional<Utf8Source> utf8;
+    std::optional<Utf16Source> utf16;
     char mark[3];
-    if (::pread(file.get(), mark, 3, 0) == 3 && std::memcmp(mark, ByteOrderMark, 3) == 0) {
-        if (::lseek(file.get(), 3, SEEK_SET) != 3) {
-            m_error = systemError(errno);
-            return false;
-        }
+    const ssize_t marked = ::pread(file.get(), mark, 3, 0);
+    qint64 markLength = 0;
+    if (marked == 3 && std::memcmp(mark, ByteOrderMark, 3) == 0) {
+        markLength = 3;
         utf8.emplace(file.get());
-        tellReadAsUtf8(m_path);
+        tellReadAs(m_path, Unicode::Utf8);
+    } else if (marked >= 2 &&
+               (std::memcmp(mark, "\xFF\xFE", 2) == 0 || std::memcmp(mark, "\xFE\xFF", 2) == 0)) {
+        markLength = 2;
+        const bool little = mark[0] == '\xFF';
+        utf16.emplace(file.get(), little);
+        tellReadAs(m_path, little ? Unicode::Utf16LE : Unicode::Utf16BE);
     }
+    if (markLength > 0 && ::lseek(file.get(), markLength, SEEK_SET) != markLength) {
+        m_error = systemError(errno);
+        return false;
+    }
+    m_converted = markLength > 0;
     const auto fill = [&](char *to, qint64 room) {
-        return utf8 ? utf8->read(to, room) : readFull(file.get(), to, room);
+        return utf8 ? utf8->read(to, room) : utf16 ? utf16->read(to, room) : readFull(file.get(), to, room);
     };
     ReadBuffer buffer;
     qsizetype held = 0;    // bytes in buffer not yet scanned
@@ -459,7 +554,7 @@ template <typename Scan> bool RecordFile::readBlocks(Scan &&scan)
         }
         const bool atEnd = got == 0;
         qsizetype size = held + qsizetype(got);
-        const char *begin = buffer.data();
+        char *begin = buffer.data();
         if (skipping) {
             const char *lineEnd = findLineEnd(begin, begin + size);
             if (lineEnd == begin + size) {
@@ -478,13 +573,13 @@ template <typename Scan> bool RecordFile::readBlocks(Scan &&scan)
             size -= qsizetype(lineEnd - begin);
             std::memmove(buffer.data(), lineEnd, size_t(size));
         }
-        const char *end = begin + size;
+        char *end = begin + size;
         // The last complete line end; a CR at the very end waits for the next
         // block, which may start with its LF.
-        const char *cut = end;
+        char *cut = end;
         if (!atEnd) {
             cut = begin;
-            for (const char *q = end; q > begin; --q) {
+            for (char *q = end; q > begin; --q) {
                 const char c = q[-1];
                 if (c == '\n' || (c == '\r' && q < end)) {
                     cut = q;
@@ -507,9 +602,11 @@ template <typename Scan> bool RecordFile::readBlocks(Scan &&scan)
 
 bool RecordFile::forEachLine(const LineFn &fn)
 {
-    return readBlocks([&](const char *p, const char *end) {
+    return readBlocks([&](char *p, char *end) {
         while (p < end) {
-            const char *e = findLineEnd(p, end);
+            char *e = p + (findLineEnd(p, end) - p);
+            if (e > p && m_converted)
+                showReplaced(p, e);
             if (e > p && !fn(QByteArrayView(p, e - p)))
                 return false;
             if (e == end)
@@ -658,9 +755,9 @@ private:
 };
 
 // Hands on each line of [begin, end), whole lines, in which finder finds
-// its needle.
+// its needle; in a converted file with its replaced characters made '?'.
 template <typename Finder>
-bool forEachHit(const Finder &finder, const char *begin, const char *end, const RecordFile::LineFn &fn)
+bool forEachHit(const Finder &finder, char *begin, char *end, bool converted, const RecordFile::LineFn &fn)
 {
     const char *p = begin;
     while (p < end) {
@@ -671,6 +768,8 @@ bool forEachHit(const Finder &finder, const char *begin, const char *end, const 
         while (start > begin && start[-1] != '\n' && start[-1] != '\r')
             --start;
         const char *e = findLineEnd(h, end);
+        if (converted)
+            showReplaced(begin + (start - begin), begin + (e - begin));
         if (!fn(QByteArrayView(start, e - start)))
             return false;
         if (e == end)
@@ -687,10 +786,10 @@ bool RecordFile::forEachLineContaining(QByteArrayView needle, const LineFn &fn)
     if (needle.isEmpty() || needle.contains('\r') || needle.contains('\n'))
         return true;
     NeedleFinder finder(needle);
-    return readBlocks([&](const char *begin, const char *end) {
+    return readBlocks([&](char *begin, char *end) {
         if (!finder.learned())
             finder.learn(begin, end);
-        return forEachHit(finder, begin, end, fn);
+        return forEachHit(finder, begin, end, m_converted, fn);
     });
 }
 
@@ -700,9 +799,9 @@ bool RecordFile::forEachLineContainingFolded(QByteArrayView foldedNeedle, const 
     if (foldedNeedle.isEmpty() || foldedNeedle.contains('\r') || foldedNeedle.contains('\n'))
         return true;
     FoldedFinder finder(foldedNeedle);
-    return readBlocks([&](const char *begin, const char *end) {
+    return readBlocks([&](char *begin, char *end) {
         if (!finder.learned())
             finder.learn(begin, end);
-        return forEachHit(finder, begin, end, fn);
+        return forEachHit(finder, begin, end, m_converted, fn);
     });
 }

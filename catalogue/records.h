@@ -11,10 +11,13 @@
 // lone CR (files copied through other systems); the last line needs no line
 // end. A line of length 0 is no record and is never handed on.
 //
-// A file that begins with a UTF-8 byte order mark is UTF-8 text: the mark is
-// skipped, and the rest is handed on in windows-1250 as every other file's
-// lines are, each character as its byte in the code page, or as '?' where
-// the code page has none (as for each byte that is no well-formed UTF-8).
+// A file that begins with a UTF-8 byte order mark is UTF-8 text, and one
+// that begins with a UTF-16 little or big endian mark is UTF-16 text: the
+// mark is skipped, and the rest is handed on in windows-1250 as every other
+// file's lines are, each character as its byte in the code page, or as '?'
+// where the code page has none (as for each byte that is no well-formed
+// UTF-8, each lone surrogate and an odd last byte). Such a '?' is none for
+// the search: a search for "?" finds only the file's own question marks.
 // Such a file is named on stderr once a run.
 //
 // A line longer than MaxLineLength bytes is handed on as its first
@@ -74,6 +77,7 @@ private:
     QString m_path;
     QString m_error;
     bool m_open = false;
+    bool m_converted = false; // the file read last is UTF-8 or UTF-16 text
     std::function<bool()> m_blockHook;
 };
 

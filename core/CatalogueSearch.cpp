@@ -138,7 +138,11 @@ Needle::Needle(const QString &text, Match how) : match(how)
 {
     bool ok = false;
     bytes = how == Match::Loose ? cp1250::encodeFolded(text, &ok) : cp1250::encode(text, &ok);
-    matchable = ok && !bytes.isEmpty();
+    // A tab parts a record's fields and a line end its records: no cell
+    // holds one, so a text with one matches nothing (not the line across
+    // its fields).
+    const bool parts = bytes.contains('\t') || bytes.contains('\r') || bytes.contains('\n');
+    matchable = ok && !bytes.isEmpty() && !parts;
 }
 
 QString resultHeader(int col, Medium medium, bool listing)

@@ -68,7 +68,8 @@ enum class Match { Exact, Loose };
 
 // The search text as the record files hold it, folded for a loose search.
 // A text with a character that windows-1250 cannot hold (in a loose
-// search: not even without its marks) can occur in no record file.
+// search: not even without its marks), a tab or a line end can occur in no
+// cell.
 struct Needle
 {
     explicit Needle(const QString &text, Match match = Match::Exact);

@@ -34,6 +34,8 @@ private slots:
     void linesContaining_data();
     void linesContaining();
     void linesContainingAcrossBlocks();
+    void replacedIsNoQuestionMark_data();
+    void replacedIsNoQuestionMark();
     void utf8AcrossBlocks();
     void utf8FileNamedOnceARun();
     void fields_data();
@@ -185,6 +187,18 @@ void TestRecords::lookupScopeListsEachFolderOnce()
     QCOMPARE(Paths::recordFile("\\Data\\Casopis\\B.TXT"), cat.path("Data/Casopis/b.txt"));
 }
 
+// text in UTF-16 after its byte order mark, little or big endian.
+static QByteArray utf16(const QString &text, bool little)
+{
+    QByteArray bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (const QChar c : text) {
+        const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+        bytes += little ? lo : hi;
+        bytes += little ? hi : lo;
+    }
+    return bytes;
+}
+
 static QList<QByteArray> readLines(const QByteArray &bytes)
 {
     Catalogue cat;
@@ -243,6 +257,33 @@ void TestRecords::lines_data()
                                                                       "\r\n\xC5\xA1\ra\nb")
                                                         << L{"\x9A", "a", "b"};
     QTest::newRow("only the mark") << QByteArray("\xEF\xBB\xBF") << L{};
+    // A file that begins with a UTF-16 mark (Notepad's "Unicode") likewise,
+    // little and big endian: one character a code unit, a character beyond
+    // 16 bits, a lone surrogate and an odd last byte as one '?' each.
+    for (const bool little : {true, false}) {
+        const char *order = little ? "LE" : "BE";
+        QTest::addRow("UTF-16 %s letters", order)
+            << utf16(QString::fromUtf8("Příliš\tžluťoučký\r\n€ 5\r\n"), little)
+            << L{"P\xF8\xEDli\x9A\t\x9Elu\x9Dou\xE8k\xFD", "\x80 5"};
+        QTest::addRow("UTF-16 %s, characters the code page lacks", order)
+            << utf16(QString::fromUtf8("a☺b\U0001F3AEc\u00F1?\r\n"), little) << L{"a?b?c??"};
+        QTest::addRow("UTF-16 %s, lone surrogates and an odd last byte", order)
+            << utf16(QString::fromUtf16(u"a\xD800"
+                                        u"b\xDC00"
+                                        u"\r\nc\xD800"),
+                     little) +
+                   'x'
+            << L{"a?b?", "c??"};
+        QTest::addRow("UTF-16 %s, line ends as in other files", order)
+            << utf16(QString::fromUtf8("\r\nš\ra\nb"), little) << L{"\x9A", "a", "b"};
+        QTest::addRow("UTF-16 %s, only the mark", order) << utf16(QString(), little) << L{};
+    }
+    QTest::newRow("UTF-16 mark further on is bytes") << QByteArray("a\r\n\xFF\xFE"
+                                                                   "b\0",
+                                                                   7)
+                                                     << L{"a", QByteArray("\xFF\xFE"
+                                                                          "b\0",
+                                                                          4)};
     QTest::newRow("a mark further on is bytes") << QByteArray("a\r\n\xEF\xBB\xBF"
                                                               "b\xC5\xA1")
                                                 << L{"a", "\xEF\xBB\xBF"
@@ -326,6 +367,57 @@ void TestRecords::linesContaining()
         return true;
     }));
     QCOMPARE(hits, expected);
+}
+
+void TestRecords::replacedIsNoQuestionMark_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<QByteArray>>("expected"); // by the exact and the loose search alike
+    using L = QList<QByteArray>;
+    // A smiley and a game pad that windows-1250 lacks, beside real question marks.
+    const QString lines = QString::fromUtf8("Hra ☺\r\nKdo? Co?\r\nŽe \U0001F3AE a ?\r\nNic\r\n");
+    const L questions{"Kdo? Co?", "\x8E"
+                                  "e ? a ?"};
+    QTest::newRow("UTF-8") << QByteArray("\xEF\xBB\xBF") + lines.toUtf8() << "?" << questions;
+    QTest::newRow("UTF-16 LE") << utf16(lines, true) << "?" << questions;
+    QTest::newRow("UTF-16 BE") << utf16(lines, false) << "?" << questions;
+    QTest::newRow("UTF-8, around a replaced letter")
+        << QByteArray("\xEF\xBB\xBF") + lines.toUtf8() << "e ? a" << L{};
+    QTest::newRow("UTF-8, beside a replaced letter") << QByteArray("\xEF\xBB\xBF") + lines.toUtf8() << "a ?"
+                                                     << L{"\x8E"
+                                                          "e ? a ?"};
+    QTest::newRow("UTF-8, bytes that are no UTF-8") << QByteArray("\xEF\xBB\xBF"
+                                                                  "a\xFF\r\nb?\r\n")
+                                                    << "?" << L{"b?"};
+    // (a character beyond 16 bits is two '?' there)
+    QTest::newRow("windows-1250 keeps its question marks") << cp1250::encode(lines) << "?"
+                                                           << L{"Hra ?", "Kdo? Co?",
+                                                                "\x8E"
+                                                                "e ?? a ?"};
+}
+
+// A character that a UTF-8 or UTF-16 file holds and windows-1250 lacks
+// shows as '?', and is no '?' for the exact search or the loose one.
+void TestRecords::replacedIsNoQuestionMark()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QList<QByteArray>, expected);
+    Catalogue cat;
+    cat.write("r.txt", bytes);
+    for (const bool loose : {false, true}) {
+        RecordFile file;
+        QVERIFY(file.open(cat.path("r.txt")));
+        QList<QByteArray> hits;
+        const auto collect = [&](QByteArrayView line) {
+            hits.append(line.toByteArray());
+            return true;
+        };
+        QVERIFY(loose ? file.forEachLineContainingFolded(cp1250::encodeFolded(text), collect)
+                      : file.forEachLineContaining(cp1250::encode(text), collect));
+        QCOMPARE(hits, expected);
+    }
 }
 
 void TestRecords::linesContainingAcrossBlocks()

@@ -90,6 +90,8 @@ private slots:
     void sameAsOneFileAfterAnother();
     void looseSearch_data();
     void looseSearch();
+    void partingCharactersMatchNothing_data();
+    void partingCharactersMatchNothing();
 };
 
 void TestCatalogueSearch::initTestCase()
@@ -257,6 +259,45 @@ void TestCatalogueSearch::looseSearch()
     expected.sort();
     loose.sort();
     QCOMPARE(loose, expected);
+}
+
+void TestCatalogueSearch::partingCharactersMatchNothing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a tab between two fields") << "Doom\t2/05";
+    QTest::newRow("a tab alone") << "\t";
+    QTest::newRow("a CR LF") << "Doom\r\n";
+    QTest::newRow("a line feed") << "\n";
+    QTest::newRow("a carriage return") << "14\r";
+}
+
+// A tab parts a record's fields and a line end its records: a text holding
+// one finds nothing, exact or loose, though its other characters are there.
+void TestCatalogueSearch::partingCharactersMatchNothing()
+{
+    QFETCH(QString, text);
+    testsupport::Catalogue catalogue(QStringLiteral("search_magazine"));
+    for (const searchcore::Match match : {searchcore::Match::Exact, searchcore::Match::Loose}) {
+        const auto found = [&](const QString &t) {
+            RowStore rows;
+            rows.setCols(searchcore::ResultColumns);
+            Log log;
+            searchcore::searchMagazine(searchcore::Needle(t, match), rows, log);
+            return rows.rows() - 1;
+        };
+        QCOMPARE(found(text), 0);
+        QVERIFY(searchcore::Needle(text, match).bytes.size() == text.size());
+    }
+    // The record the texts are cut from is there.
+    RowStore rows;
+    rows.setCols(searchcore::ResultColumns);
+    Log log;
+    searchcore::searchMagazine(searchcore::Needle(QStringLiteral("Doom")), rows, log);
+    bool there = false;
+    for (int r = 1; r < rows.rows(); ++r)
+        there =
+            there || (rows.text(r, 0) == QStringLiteral("Doom") && rows.text(r, 1) == QStringLiteral("2/05"));
+    QVERIFY(there);
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueSearch)

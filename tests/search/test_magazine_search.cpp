@@ -308,8 +308,8 @@ void TestMagazineSearch::recordFileInUtf8_data()
                                    << QStringList{"Příliš žluťoučký kůň|12/04|34|Recenze"};
     QTest::newRow("a character the code page holds")
         << QString::fromUtf8("€") << QStringList{"Smajlík ? a €|2/05|4|Recenze"};
-    QTest::newRow("the characters it lacks are question marks")
-        << "?" << QStringList{"Hra ? roku|3/05|6|Recenze", "Smajlík ? a €|2/05|4|Recenze"};
+    // They show as '?', and are none: "?" finds only real question marks.
+    QTest::newRow("the characters it lacks are no question marks") << "?" << QStringList();
     QTest::newRow("a character it lacks matches nothing") << QString::fromUtf8("☺") << QStringList();
     QTest::newRow("listing beside a windows-1250 file")
         << "*" << QStringList{"Ďábelské ódy|1/05|2|Recenze",           "Hra ? roku|3/05|6|Recenze",
