@@ -492,6 +492,7 @@ template <typename Scan> bool RecordFile::readBlocks(Scan &&scan)
         return false;
     }
     m_error.clear();
+    m_stopped = false;
     // Opened again, as the file may be gone or replaced since open().
     bool notRegular = false;
     const Descriptor file(RegularFile::open(QFile::encodeName(m_path), 0, &notRegular));
@@ -540,7 +541,7 @@ template <typename Scan> bool RecordFile::readBlocks(Scan &&scan)
                 // the record, the rest of the line is skipped.
                 const bool endsInCr = buffer.data()[held - 1] == '\r';
                 if (!scan(buffer.data(), buffer.data() + held))
-                    return true;
+                    return scanEnded();
                 held = 0;
                 skipping = !endsInCr;
             }
@@ -588,7 +589,7 @@ template <typename Scan> bool RecordFile::readBlocks(Scan &&scan)
             }
         }
         if (cut > begin && !scan(begin, cut))
-            return true;
+            return scanEnded();
         if (m_blockHook && !m_blockHook()) {
             m_error = QStringLiteral("stopped");
             return false;
@@ -598,6 +599,14 @@ template <typename Scan> bool RecordFile::readBlocks(Scan &&scan)
         held = qsizetype(end - cut);
         std::memmove(buffer.data(), cut, size_t(held));
     }
+}
+
+bool RecordFile::scanEnded()
+{
+    if (!m_stopped)
+        return true;
+    m_error = QStringLiteral("stopped");
+    return false;
 }
 
 bool RecordFile::forEachLine(const LineFn &fn)
@@ -624,7 +633,10 @@ namespace {
 // rarest in the first text searched, are tested sixteen text places at a
 // time against every byte that folds to their needle byte; only where
 // both match is the whole window folded and compared. So the text is never
-// folded as a whole.
+// folded as a whole, as long as the compares cost little: where they cost
+// more than a few compares a byte (hostile text: a long needle that nearly
+// matches everywhere), the rest of the text is folded a piece at a time and
+// searched with memmem, whose work per byte is bounded.
 class FoldedFinder
 {
 public:
@@ -680,8 +692,14 @@ public:
             return nullptr;
         const char *last = end - length; // the needle's last possible start
         const char *start = p;
+        // Bytes compared so far, and what they may cost before the text is
+        // folded instead: four a byte passed, and twice the needle.
+        qsizetype work = 0;
+        const qsizetype allowance = 2 * length;
 #if defined(__SSE2__)
         for (; last - start >= 15; start += 16) {
+            if (work > 4 * (start - p) + allowance)
+                return findFolded(start, end);
             const __m128i first =
                 matchAny(_mm_loadu_si128(reinterpret_cast<const __m128i *>(start + m_first)), m_firstBytes);
             __m128i both = first;
@@ -692,15 +710,38 @@ public:
             unsigned candidates = unsigned(_mm_movemask_epi8(both));
             while (candidates != 0) {
                 const char *at = start + __builtin_ctz(candidates);
-                if (matchesAt(at))
+                const qsizetype matched = matchedAt(at);
+                if (matched == length)
                     return at;
+                work += matched + 1;
                 candidates &= candidates - 1;
             }
         }
 #endif
         for (; start <= last; ++start) {
-            if (matchesAt(start))
+            if (work > 4 * (start - p) + allowance)
+                return findFolded(start, end);
+            const qsizetype matched = matchedAt(start);
+            if (matched == length)
                 return start;
+            work += matched + 1;
+        }
+        return nullptr;
+    }
+
+    // The first place in [p, end) where the fold of the text holds the
+    // needle, found in the text folded a piece at a time.
+    const char *findFolded(const char *p, const char *end) const
+    {
+        const qsizetype length = m_needle.size();
+        const qsizetype piece = std::max<qsizetype>(64 << 10, length);
+        while (end - p >= length) {
+            const qsizetype size = std::min<qsizetype>(end - p, piece + length - 1);
+            m_folded.resize(size_t(size));
+            cp1250::fold(p, m_folded.data(), size_t(size));
+            if (const void *hit = memmem(m_folded.data(), size_t(size), m_needle.data(), size_t(length)))
+                return p + (static_cast<const char *>(hit) - m_folded.data());
+            p += size - (length - 1);
         }
         return nullptr;
     }
@@ -734,19 +775,22 @@ private:
     }
 #endif
 
-    bool matchesAt(const char *at) const
+    // How many bytes of the needle the fold of the text at at matches, from
+    // the first on.
+    qsizetype matchedAt(const char *at) const
     {
         for (qsizetype k = 0; k < m_needle.size(); ++k) {
             if (m_fold[static_cast<unsigned char>(at[k])] != static_cast<unsigned char>(m_needle[k]))
-                return false;
+                return k;
         }
-        return true;
+        return m_needle.size();
     }
 
     QByteArrayView m_needle;
     const std::array<unsigned char, 256> &m_fold;
     qsizetype m_first = 0;
     qsizetype m_second = 0;
+    mutable std::vector<char> m_folded; // a piece of the text folded
 #if defined(__SSE2__)
     std::vector<Lanes> m_firstBytes;
     std::vector<Lanes> m_secondBytes;
@@ -754,43 +798,60 @@ private:
     bool m_learned = false;
 };
 
-// Hands on each line of [begin, end), whole lines, in which finder finds
-// its needle; in a converted file with its replaced characters made '?'.
-template <typename Finder>
-bool forEachHit(const Finder &finder, char *begin, char *end, bool converted, const RecordFile::LineFn &fn)
-{
-    const char *p = begin;
-    while (p < end) {
-        const char *h = finder.find(p, end);
-        if (!h)
-            break;
-        const char *start = h;
-        while (start > begin && start[-1] != '\n' && start[-1] != '\r')
-            --start;
-        const char *e = findLineEnd(h, end);
-        if (converted)
-            showReplaced(begin + (start - begin), begin + (e - begin));
-        if (!fn(QByteArrayView(start, e - start)))
-            return false;
-        if (e == end)
-            break;
-        p = e + lineEndLength(e, end);
-    }
-    return true;
-}
-
 } // namespace
+
+// Hands on each line of the file in which finder finds its needle, whole,
+// in a converted file with its replaced characters made '?'. The search
+// goes a span of StopCheckSpan bytes (or the needle's length) at a time,
+// the stop check read after each.
+template <typename Finder>
+bool RecordFile::forEachHit(Finder &finder, QByteArrayView needle, const LineFn &fn)
+{
+    const qsizetype span = std::max(StopCheckSpan, needle.size());
+    return readBlocks([&](char *begin, char *end) {
+        if (!finder.learned())
+            finder.learn(begin, end);
+        const char *p = begin;
+        const char *checked = begin; // where the stop check was read last
+        while (end - p >= needle.size()) {
+            if (p - checked >= span) {
+                checked = p;
+                if (m_stopCheck && m_stopCheck()) {
+                    m_stopped = true;
+                    return false;
+                }
+            }
+            // A needle that starts within the span ends within its reach.
+            const char *reach = end - p > span + needle.size() ? p + span + needle.size() - 1 : end;
+            const char *h = finder.find(p, reach);
+            if (!h) {
+                if (reach == end)
+                    break;
+                p = reach - (needle.size() - 1);
+                continue;
+            }
+            const char *start = h;
+            while (start > begin && start[-1] != '\n' && start[-1] != '\r')
+                --start;
+            const char *e = findLineEnd(h, end);
+            if (m_converted)
+                showReplaced(begin + (start - begin), begin + (e - begin));
+            if (!fn(QByteArrayView(start, e - start)))
+                return false;
+            if (e == end)
+                break;
+            p = e + lineEndLength(e, end);
+        }
+        return true;
+    });
+}
 
 bool RecordFile::forEachLineContaining(QByteArrayView needle, const LineFn &fn)
 {
     if (needle.isEmpty() || needle.contains('\r') || needle.contains('\n'))
         return true;
     NeedleFinder finder(needle);
-    return readBlocks([&](char *begin, char *end) {
-        if (!finder.learned())
-            finder.learn(begin, end);
-        return forEachHit(finder, begin, end, m_converted, fn);
-    });
+    return forEachHit(finder, needle, fn);
 }
 
 bool RecordFile::forEachLineContainingFolded(QByteArrayView foldedNeedle, const LineFn &fn)
@@ -799,9 +860,5 @@ bool RecordFile::forEachLineContainingFolded(QByteArrayView foldedNeedle, const 
     if (foldedNeedle.isEmpty() || foldedNeedle.contains('\r') || foldedNeedle.contains('\n'))
         return true;
     FoldedFinder finder(foldedNeedle);
-    return readBlocks([&](char *begin, char *end) {
-        if (!finder.learned())
-            finder.learn(begin, end);
-        return forEachHit(finder, begin, end, m_converted, fn);
-    });
+    return forEachHit(finder, foldedNeedle, fn);
 }

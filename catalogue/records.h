@@ -65,6 +65,13 @@ public:
     // long work that runs beside the window end soon when it is asked to.
     void setBlockHook(std::function<bool()> hook) { m_blockHook = std::move(hook); }
 
+    // Called by the searches at least every StopCheckSpan bytes searched
+    // (or the needle's length, when longer), within a block too; returning
+    // true stops the read as the block hook does. Lets Escape end a search
+    // of a block that takes long soon.
+    void setStopCheck(std::function<bool()> stopped) { m_stopCheck = std::move(stopped); }
+    static constexpr qsizetype StopCheckSpan = 64 << 10;
+
     // Block size of the reader; lines longer than a block still come whole,
     // up to MaxLineLength.
     static constexpr qsizetype BlockSize = 4 << 20;
@@ -73,12 +80,17 @@ public:
 
 private:
     template <typename Scan> bool readBlocks(Scan &&scan);
+    template <typename Finder> bool forEachHit(Finder &finder, QByteArrayView needle, const LineFn &fn);
+    // The end of a read that scan() ended: a failure when the stop check ended it.
+    bool scanEnded();
 
     QString m_path;
     QString m_error;
     bool m_open = false;
     bool m_converted = false; // the file read last is UTF-8 or UTF-16 text
     std::function<bool()> m_blockHook;
+    std::function<bool()> m_stopCheck;
+    bool m_stopped = false; // the stop check ended the read
 };
 
 // Splits a record line at tab characters. The k-th field is fields[k - 1].

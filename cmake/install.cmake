@@ -28,6 +28,9 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/${ZORVIK_DESKTOP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/${ZORVIK_DESKTOP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# Completion of zorvik-search's options, media and formats in bash.
+install(FILES ${ZORVIK_PACKAGING_DIR}/completion/zorvik-search
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 # Rendered by tools/make_art.py from the drawing of the window icon.
 install(DIRECTORY ${ZORVIK_PACKAGING_DIR}/icons/hicolor
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)

@@ -41,6 +41,7 @@ bool searchSection(const QString &profileSection, qint64 n, const Needle &needle
         observer.blockRead();
         return !observer.stopRequested();
     });
+    file.setStopCheck([&observer] { return observer.stopRequested(); });
 
     // The section's name is read at its first hit, so that a section without
     // hits costs no index read.
@@ -313,6 +314,7 @@ void readPart(Part &part, const Needle *needle, int cols, const std::function<bo
         ++part.blocks;
         return !stopped();
     });
+    file.setStopCheck(stopped);
     std::optional<RowWriter> writer;
     if (needle) {
         part.readToEnd = forEachHit(file, *needle, [&](QByteArrayView line) {

@@ -36,6 +36,10 @@ private slots:
     void linesContainingAcrossBlocks();
     void replacedIsNoQuestionMark_data();
     void replacedIsNoQuestionMark();
+    void hostileText_data();
+    void hostileText();
+    void stopCheckedWithinABlock_data();
+    void stopCheckedWithinABlock();
     void utf8AcrossBlocks();
     void utf8FileNamedOnceARun();
     void fields_data();
@@ -418,6 +422,105 @@ void TestRecords::replacedIsNoQuestionMark()
                       : file.forEachLineContaining(cp1250::encode(text), collect));
         QCOMPARE(hits, expected);
     }
+}
+
+void TestRecords::hostileText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("needle"); // folded
+    const QByteArray as(20000, 'a');
+    const QByteArray near = QByteArray(10000, 'a') + 'b'; // 10,001 characters
+    QByteArray longNeedle;
+    for (int i = 0; i < 60; ++i)
+        longNeedle += (i == 17 ? as.left(5000) + near + "\r\n" : as + "\r\n");
+    QTest::newRow("a long needle that nearly matches everywhere") << longNeedle << near;
+    QTest::newRow("the same, a line too short for it")
+        << QByteArray(as + "\r\n" + near.left(9000) + "b") << near;
+    // Every byte folds to the needle's bytes: each place is a candidate.
+    QByteArray candidates;
+    for (int i = 0; i < (3 << 20); ++i)
+        candidates += "aA\xE1\xC1\xE4"[(i * 7) % 5];
+    candidates.insert(1 << 20, "\r\nAAAAAAAB\r\n");
+    candidates.insert(2 << 20, "\xC1\xE1x");
+    QTest::newRow("every byte a candidate") << candidates << QByteArray("aaaaaaab");
+    QTest::newRow("every byte a candidate, short needle") << candidates << QByteArray("ax");
+    QTest::newRow("every byte a candidate, no hit")
+        << candidates << QByteArray("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab");
+}
+
+// Text made to cost the loose search many compares a byte: it hands on
+// exactly the lines whose fold holds the needle, as a plain fold of each
+// line finds them, within a bounded work a byte (a 10,001-character needle
+// took 40 s on 16 MB when each candidate place was compared whole).
+void TestRecords::hostileText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, needle);
+    Catalogue cat;
+    cat.write("r.txt", bytes);
+    QList<QByteArray> expected;
+    for (const QByteArray &line : bytes.split('\n')) {
+        const QByteArray record = line.endsWith('\r') ? line.chopped(1) : line;
+        if (cp1250::fold(record).contains(needle))
+            expected += record;
+    }
+    RecordFile file;
+    QVERIFY(file.open(cat.path("r.txt")));
+    QList<QByteArray> hits;
+    QVERIFY(file.forEachLineContainingFolded(needle, [&](QByteArrayView line) {
+        hits.append(line.toByteArray());
+        return true;
+    }));
+    QCOMPARE(hits.size(), expected.size());
+    QVERIFY(hits == expected);
+}
+
+void TestRecords::stopCheckedWithinABlock_data()
+{
+    QTest::addColumn<bool>("loose");
+    QTest::addColumn<QByteArray>("needle");
+    QTest::newRow("exact, no hit") << false << QByteArray("zzz");
+    QTest::newRow("exact, a hit in every line") << false << QByteArray("def");
+    QTest::newRow("loose, no hit") << true << QByteArray("zzz");
+    QTest::newRow("loose, a hit in every line") << true << QByteArray("def");
+}
+
+// A search reads its stop check at least every StopCheckSpan bytes, within
+// a block of the reader too (Escape is heard within a tenth of a second
+// however slow the block's search), and a check that says stop ends the
+// read as failed, "stopped".
+void TestRecords::stopCheckedWithinABlock()
+{
+    QFETCH(bool, loose);
+    QFETCH(QByteArray, needle);
+    Catalogue cat;
+    QByteArray bytes;
+    while (bytes.size() < RecordFile::BlockSize * 2)
+        bytes += "abc def ghi\r\n";
+    cat.write("r.txt", bytes);
+    const auto search = [&](RecordFile &file, const RecordFile::LineFn &fn) {
+        return loose ? file.forEachLineContainingFolded(needle, fn) : file.forEachLineContaining(needle, fn);
+    };
+    RecordFile file;
+    QVERIFY(file.open(cat.path("r.txt")));
+    qsizetype checks = 0;
+    file.setStopCheck([&] {
+        ++checks;
+        return false;
+    });
+    QVERIFY(search(file, [](QByteArrayView) { return true; }));
+    QVERIFY2(checks >= bytes.size() / RecordFile::StopCheckSpan - 2, qPrintable(QString::number(checks)));
+
+    checks = 0;
+    qsizetype lines = 0;
+    file.setStopCheck([&] { return ++checks == 3; });
+    QVERIFY(!search(file, [&](QByteArrayView) {
+        ++lines;
+        return true;
+    }));
+    QCOMPARE(file.errorString(), QStringLiteral("stopped"));
+    QCOMPARE(checks, 3);
+    QVERIFY(lines <= 4 * RecordFile::StopCheckSpan / 13);
 }
 
 void TestRecords::linesContainingAcrossBlocks()

@@ -43,6 +43,7 @@ for f in ./usr/bin/zorvik "./usr/share/applications/$id.desktop" "./usr/share/me
   ./usr/share/zorvik/Data/Sekce.ini "./usr/share/icons/hicolor/256x256/apps/$id.png" \
   "./usr/share/icons/hicolor/scalable/apps/$id.svg" ./usr/share/doc/zorvik/copyright \
   ./usr/share/doc/zorvik/changelog.gz ./usr/share/man/man1/zorvik.1.gz ./usr/share/man/man1/zorvik-search.1.gz \
+  ./usr/share/bash-completion/completions/zorvik-search \
   ./usr/bin/zorvik-search; do
   echo "$contents" | grep -qx "$f" || fail "not in the package: $f"
 done

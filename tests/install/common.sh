@@ -78,6 +78,14 @@ check_installed_program() {
   out=$(env -u ZORVIK_DATA HOME="$home" XDG_DATA_HOME="$home/share" XDG_DATA_DIRS="$copy/none:$root/usr/share" \
     "$search" --medium CD Doom) || fail "zorvik-search --medium CD Doom found nothing in the installed catalogue"
   echo "$out" | grep -q "^Doom III	" || fail "zorvik-search printed: $out"
+  # Its bash completion is installed and completes options and media.
+  local completion=$root/usr/share/bash-completion/completions/zorvik-search
+  [ -f "$completion" ] || fail "no bash completion at $completion"
+  out=$(bash -c 'source "$1"; COMP_WORDS=(zorvik-search --medium c); COMP_CWORD=2; _zorvik_search
+    echo "${COMPREPLY[*]}"; COMP_WORDS=(zorvik-search --for); COMP_CWORD=1; _zorvik_search; echo "${COMPREPLY[*]}"' \
+    _ "$completion")
+  [ "$out" = "casopis cd
+--format" ] || fail "the bash completion gave: $out"
   status=0
   env -u ZORVIK_DATA HOME="$home" XDG_DATA_HOME="$home/share" XDG_DATA_DIRS="$copy/none" \
     "$search" --medium cd Doom 2>"$err" || status=$?

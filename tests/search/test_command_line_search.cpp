@@ -5,6 +5,8 @@
 // stderr, with exit status 2.
 #include "searchwindow.h"
 
+#include "catalogue/codepage.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -51,6 +53,10 @@ private slots:
     void troubleIsSaid();
     void storedCatalogue_data();
     void storedCatalogue();
+    void scriptOutput_data();
+    void scriptOutput();
+    void tsvIsTheDefault_data();
+    void tsvIsTheDefault();
 };
 
 void TestCommandLineSearch::sameRowsAsTheWindow_data()
@@ -239,6 +245,19 @@ void TestCommandLineSearch::usageErrors_data()
     QTest::newRow("section and text") << QStringList{"--medium", "cd", "--section", "1", "Mafia"};
     QTest::newRow("section zero") << QStringList{"--medium", "cd", "--section", "0"};
     QTest::newRow("qt's help") << QStringList{"--help-all"};
+    QTest::newRow("unknown format") << QStringList{"--medium", "cd", "--format", "xml", "Mafia"};
+    QTest::newRow("empty format") << QStringList{"--medium", "cd", "--format", "", "Mafia"};
+    QTest::newRow("format with count")
+        << QStringList{"--medium", "cd", "--format", "tsv", "--count", "Mafia"};
+    QTest::newRow("header with count") << QStringList{"--medium", "cd", "--header", "--count", "--list"};
+    QTest::newRow("sections and text") << QStringList{"--medium", "cd", "--sections", "Mafia"};
+    QTest::newRow("sections and section") << QStringList{"--medium", "cd", "--sections", "--section", "1"};
+    QTest::newRow("count of sections") << QStringList{"--medium", "cd", "--sections", "--count"};
+    // No cell holds a tab or a line end: the record files part their
+    // fields and records with them.
+    QTest::newRow("a tab in the text") << QStringList{"--medium", "cd", "Doom\t1"};
+    QTest::newRow("a line end in the text") << QStringList{"--medium", "cd", "Doom\n"};
+    QTest::newRow("a carriage return in the text") << QStringList{"--medium", "cd", "--loose", "\rDoom"};
 }
 
 void TestCommandLineSearch::usageErrors()
@@ -251,8 +270,8 @@ void TestCommandLineSearch::usageErrors()
     QVERIFY(cli.readAllStandardOutput().isEmpty());
     const QString err = QString::fromUtf8(cli.readAllStandardError());
     QVERIFY2(err.startsWith("zorvik-search: "), qPrintable(err));
-    QVERIFY(err.contains(
-        "Usage: zorvik-search [--data DIR] --medium casopis|cd|dvd (TEXT | --list | --section N)"));
+    QVERIFY(err.contains("Usage: zorvik-search [--data DIR] --medium casopis|cd|dvd (TEXT | --list | "
+                         "--section N | --sections)"));
 }
 
 void TestCommandLineSearch::mediumNames_data()
@@ -360,8 +379,8 @@ void TestCommandLineSearch::helpAndVersion()
     QVERIFY(cli.waitForFinished(60000));
     QCOMPARE(cli.exitCode(), 0);
     const QString help = QString::fromUtf8(cli.readAllStandardOutput());
-    QVERIFY2(help.startsWith(
-                 "Usage: zorvik-search [--data DIR] --medium casopis|cd|dvd (TEXT | --list | --section N)\n"),
+    QVERIFY2(help.startsWith("Usage: zorvik-search [--data DIR] --medium casopis|cd|dvd (TEXT | --list | "
+                             "--section N | --sections)\n"),
              qPrintable(help));
     for (const char *option :
          {"--help", "--version", "--data <DIR>", "--medium <MEDIUM>", "--list", "-i, --loose"})
@@ -515,10 +534,18 @@ void TestCommandLineSearch::troubleIsSaid_data()
         << "" << QStringList{"--help"} << "/dev/full"
         << "zorvik-search: cannot write to the output: No space left on device.\n"
         << false;
-    QTest::newRow("search text not UTF-8")
-        << "" << QStringList{"--data", "@DATA@", "--medium", "cd", "@LATIN2@"} << ""
-        << "zorvik-search: the argument 'Dom\uFFFD' is not valid text in the locale's encoding (UTF-8).\n"
-        << false;
+    // Texts that are no UTF-8, as a shell passes them on (printf escapes),
+    // the last three cut inside a sequence.
+    const QList<std::pair<QString, QString>> notUtf8{{"Dom\\236", "Dom\uFFFD"},
+                                                     {"\\355", "\uFFFD"},
+                                                     {"ab\\342\\202", "ab\uFFFD\uFFFD"},
+                                                     {"Caf\\351", "Caf\uFFFD"}};
+    for (const auto &[bytes, shown] : notUtf8)
+        QTest::addRow("search text not UTF-8: %s", qPrintable(bytes))
+            << "" << QStringList{"--data", "@DATA@", "--medium", "cd", "@PRINTF:" + bytes} << ""
+            << "zorvik-search: the argument '" + shown +
+                   "' is not valid text in the locale's encoding (UTF-8).\n"
+            << false;
 }
 
 void TestCommandLineSearch::troubleIsSaid()
@@ -559,17 +586,16 @@ void TestCommandLineSearch::troubleIsSaid()
     QProcess cli;
     if (!output.isEmpty())
         cli.setStandardOutputFile(output);
-    if (placed.contains("@LATIN2@")) {
-        // "Dom" and a windows-1250 "ž" (the byte 0x9e), which is no UTF-8
-        // text, passed on by a shell.
-        placed.removeLast();
+    if (placed.last().startsWith("@PRINTF:")) {
+        // Bytes that are no UTF-8 text, passed on by a shell.
+        const QString bytes = placed.takeLast().mid(8);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", scratch.dir.filePath("config"));
         env.insert("LC_ALL", "C.UTF-8");
         cli.setProcessEnvironment(env);
-        cli.start("sh",
-                  QStringList{"-c", "exec \"$0\" \"$@\" \"$(printf 'Dom\\236')\"", ZORVIK_SEARCH_PROGRAM} +
-                      placed);
+        cli.start("sh", QStringList{"-c", "exec \"$0\" \"$@\" \"$(printf '" + bytes + "')\"",
+                                    ZORVIK_SEARCH_PROGRAM} +
+                            placed);
     } else {
         startSearch(cli, scratch, placed);
     }
@@ -627,6 +653,131 @@ void TestCommandLineSearch::storedCatalogue()
     QCOMPARE(cli.exitCode(), exitCode);
     if (exitCode == 0)
         QVERIFY(cli.readAllStandardOutput().startsWith("Jen v ulozenem katalogu\t9/99\t1.0\t"));
+}
+
+namespace {
+
+// A catalogue whose titles need quoting in CSV and escaping in JSON.
+void writeQuotedCatalogue(const testsupport::Catalogue &catalogue)
+{
+    catalogue.write("Data/Sekce.ini",
+                    cp1250::encode(QStringLiteral("[Casopis]\r\nPocet sekci=2\r\n"
+                                                  "Sekce1=Recenze\r\n"
+                                                  "Cesta1=\\Data\\Casopis\\recenze.txt\r\n"
+                                                  "Sloupcu1=3\r\nSloupec1_0=Název hry:\r\n"
+                                                  "Sloupec1_1=Číslo ZK:\r\nSloupec1_2=Strana:\r\n"
+                                                  "Polozek1=3\r\nSekce2= speciál\r\n"
+                                                  "[CD]\r\nPocet sekci=1\r\nSekce1=Dema\r\n"
+                                                  "Cesta1=\\Data\\CD\\dema.txt\r\nPolozek1=1\r\n")));
+    catalogue.write("Data/Casopis/recenze.txt",
+                    cp1250::encode(QStringLiteral("Zpět\\vpřed\t1/2003\t7\r\nKronika, díl 1\t9/2002\t12\r\n"
+                                                  "Řekl \"ano\"\t10/2002\t3\r\n")));
+    catalogue.write("Data/CD/dema.txt", "Doom\t1/05\t1.0\r\n");
+}
+
+} // namespace
+
+void TestCommandLineSearch::scriptOutput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<int>("exitCode");
+    const QStringList list{"--medium", "casopis", "--list"};
+    QTest::newRow("tsv with a header") << list + QStringList{"--header"}
+                                       << "title\tissue\tpage\tsection\nKronika, díl "
+                                          "1\t9/2002\t12\tRecenze\nŘekl \"ano\"\t10/2002\t3\tRecenze\n"
+                                          "Zpět\\vpřed\t1/2003\t7\tRecenze\n"
+                                       << 0;
+    QTest::newRow("csv with a header")
+        << list + QStringList{"--format", "csv", "--header"}
+        << "title,issue,page,section\r\n\"Kronika, díl 1\",9/2002,12,Recenze\r\n"
+           "\"Řekl \"\"ano\"\"\",10/2002,3,Recenze\r\nZpět\\vpřed,1/2003,7,Recenze\r\n"
+        << 0;
+    QTest::newRow("json, format in capitals")
+        << list + QStringList{"--format", "JSON"}
+        << "{\"title\":\"Kronika, díl 1\",\"issue\":\"9/2002\",\"page\":\"12\",\"section\":\"Recenze\"}\n"
+           "{\"title\":\"Řekl \\\"ano\\\"\",\"issue\":\"10/2002\",\"page\":\"3\",\"section\":\"Recenze\"}\n"
+           "{\"title\":\"Zpět\\\\vpřed\",\"issue\":\"1/2003\",\"page\":\"7\",\"section\":\"Recenze\"}\n"
+        << 0;
+    QTest::newRow("json with a header: the objects name their members")
+        << QStringList{"--medium", "cd", "--format", "json", "--header", "Doom"}
+        << "{\"title\":\"Doom\",\"issue\":\"1/05\",\"version\":\"1.0\",\"section\":\"Dema\"}\n"
+        << 0;
+    QTest::newRow("count") << list + QStringList{"--count"} << "3\n" << 0;
+    QTest::newRow("count of a search")
+        << QStringList{"--medium", "casopis", "--count", "--loose", "rekl"} << "1\n"
+        << 0;
+    QTest::newRow("count of nothing") << QStringList{"--medium", "casopis", "--count", "Quetzal"} << "0\n"
+                                      << 1;
+    QTest::newRow("sections") << QStringList{"--medium", "casopis", "--sections"}
+                              << "1\tRecenze\t3\n2\tspeciál\t\n"
+                              << 0;
+    QTest::newRow("sections, csv with a header")
+        << QStringList{"--medium", "cd", "--sections", "--format", "csv", "--header"}
+        << "number,name,count\r\n1,Dema,1\r\n"
+        << 0;
+    QTest::newRow("section table with its headers")
+        << QStringList{"--medium", "casopis", "--section", "1", "--header"}
+        << "Název hry\tČíslo ZK\tStrana\nKronika, díl 1\t9/2002\t12\nŘekl \"ano\"\t10/2002\t3\n"
+           "Zpět\\vpřed\t1/2003\t7\n"
+        << 0;
+    QTest::newRow("section table in json")
+        << QStringList{"--medium", "cd", "--section", "1", "--format", "json"}
+        << "{\"column1\":\"Doom\",\"column2\":\"1/05\"}\n"
+        << 0;
+}
+
+// The output for scripts: a header line, CSV quoting (a comma, quotes),
+// JSON escaping, the count and the sections, exactly.
+void TestCommandLineSearch::scriptOutput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, out);
+    QFETCH(int, exitCode);
+    testsupport::Catalogue catalogue;
+    writeQuotedCatalogue(catalogue);
+    QProcess cli;
+    cli.start(QStringLiteral(ZORVIK_SEARCH_PROGRAM), QStringList{"--data", catalogue.path("Data")} + args);
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(cli.readAllStandardError()), QString());
+    QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()), out);
+    QCOMPARE(cli.exitCode(), exitCode);
+}
+
+void TestCommandLineSearch::tsvIsTheDefault_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("magazine search") << "search_magazine" << QStringList{"--medium", "casopis", "o"};
+    QTest::newRow("magazine listing") << "search_listing" << QStringList{"--medium", "casopis", "--list"};
+    QTest::newRow("disc recovery") << "search_disc" << QStringList{"--medium", "cd", "/05"};
+    QTest::newRow("UTF-8 records, loose") << "utf8_records" << QStringList{"--medium", "casopis", "-i", "a"};
+    QTest::newRow("section table") << "sections" << QStringList{"--medium", "cd", "--section", "1"};
+}
+
+// --format tsv is the output without the option, byte for byte, and its
+// header is one line before the same bytes.
+void TestCommandLineSearch::tsvIsTheDefault()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QStringList, args);
+    const QString data = QStringLiteral(ZORVIK_FIXTURES) + "/" + fixture + "/Data";
+    auto run = [&](const QStringList &more) {
+        QProcess cli;
+        cli.start(QStringLiteral(ZORVIK_SEARCH_PROGRAM), QStringList{"--data", data} + args + more);
+        cli.waitForFinished(60000);
+        return std::make_pair(cli.exitCode(), cli.readAllStandardOutput());
+    };
+    const auto plain = run({});
+    QVERIFY(!plain.second.isEmpty());
+    QCOMPARE(run({"--format", "tsv"}), plain);
+    const auto headed = run({"--header"});
+    QCOMPARE(headed.first, plain.first);
+    const qsizetype firstLine = headed.second.indexOf('\n') + 1;
+    QVERIFY(firstLine > 0);
+    QCOMPARE(headed.second.mid(firstLine), plain.second);
+    QCOMPARE(headed.second.left(firstLine).count('\t') + 1,
+             plain.second.left(plain.second.indexOf('\n')).count('\t') + 1);
 }
 
 QTEST_MAIN(TestCommandLineSearch)
