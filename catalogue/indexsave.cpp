@@ -297,8 +297,30 @@ void removeStaleTemporaries(const QString &folder, const QString &fileName)
 
 enum class Replaced { Done, Failed, Stopped };
 
+std::function<void(const QByteArray &path)> &namedHook()
+{
+    static std::function<void(const QByteArray &path)> hook;
+    return hook;
+}
+
+// Gives the unnamed file behind fd (O_TMPFILE) the name path.
+bool linkTemporary(int fd, const QByteArray &path)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    // Without /proc: root may link a descriptor itself.
+    return ::linkat(fd, "", AT_FDCWD, path.constData(), AT_EMPTY_PATH) == 0;
+}
+
 // Writes bytes to a new file beside target and renames it over target,
 // with the old file's group and mode (and, as root, owner) when there is one.
+// The new file is made without a name (O_TMPFILE) where the file system
+// can, and gets its name only once it has its owner, group, mode and bytes:
+// a save killed at any moment leaves no file, or a whole one of the old
+// file's owner, which the owner's next save removes. Elsewhere (vfat, NFS,
+// SMB) it is made with its name, and its owner, group and mode are set
+// before any byte is written.
 Replaced replace(const QString &folder, const QString &fileName, const QString &target,
                  const QByteArray &bytes, const struct stat *old, const std::atomic<bool> *stop)
 {
@@ -306,15 +328,23 @@ Replaced replace(const QString &folder, const QString &fileName, const QString &
         temporaryPrefix(fileName) + QString::number(::getpid()) + QLatin1Char('-') +
         QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     const QByteArray tmp = QFile::encodeName(folder + QLatin1Char('/') + name);
-    Fd fd(::open(tmp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, old ? 0600 : 0666));
-    if (fd.get() < 0) {
-        tell(target, QStringLiteral("its folder takes no new file (%1)").arg(systemError(errno)));
-        return Replaced::Failed;
+    const mode_t created = old ? 0600 : 0666;
+    Fd fd(::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, created));
+    bool named = fd.get() < 0;
+    if (named) {
+        fd.reset(::open(tmp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, created));
+        if (fd.get() < 0) {
+            tell(target, QStringLiteral("its folder takes no new file (%1)").arg(systemError(errno)));
+            return Replaced::Failed;
+        }
+        if (namedHook())
+            namedHook()(tmp);
     }
     // Held until the rename: the clean-up of other saves leaves the file.
     ::flock(fd.get(), LOCK_EX | LOCK_NB);
     auto discard = [&](const QString &why) {
-        ::unlink(tmp.constData());
+        if (named)
+            ::unlink(tmp.constData());
         fd.reset();
         tell(target, why);
         return Replaced::Failed;
@@ -347,8 +377,16 @@ Replaced replace(const QString &folder, const QString &fileName, const QString &
     // A save that is no longer wanted stores nothing, however far it got:
     // the flag is read at the last moment.
     if (stopped(stop)) {
-        ::unlink(tmp.constData());
+        if (named)
+            ::unlink(tmp.constData());
         return Replaced::Stopped;
+    }
+    if (!named) {
+        if (!linkTemporary(fd.get(), tmp))
+            return discard(systemError(errno));
+        named = true;
+        if (namedHook())
+            namedHook()(tmp);
     }
     if (::rename(tmp.constData(), QFile::encodeName(target).constData()) != 0)
         return discard(systemError(errno));
@@ -367,6 +405,11 @@ bool mayWrite(const QByteArray &path, const struct stat &st)
 }
 
 } // namespace
+
+void setNamedHook(std::function<void(const QByteArray &path)> hook)
+{
+    namedHook() = std::move(hook);
+}
 
 bool isTemporaryName(const QString &name, const QString &fileName)
 {

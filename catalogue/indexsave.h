@@ -20,8 +20,11 @@
 //   save goes on, as a rename is atomic all the same.
 // - The new content goes to a temporary file of our own beside the file
 //   ("." + name + ".zorvik-<pid>-<8 lower-case hex digits>", flocked while it
-//   is written), synced, given the old file's group and mode (and, as root,
-//   its owner), renamed over the file, and the folder is synced.
+//   is written), given the old file's group and mode (and, as root, its
+//   owner) before any byte is written, synced, renamed over the file, and
+//   the folder is synced. Where the file system can, the file is made
+//   without a name (O_TMPFILE) and named only then, so that a save killed
+//   at any moment leaves no file of another owner than the old file's.
 // - Where the new file cannot get the old group and mode, or root cannot
 //   give it the old owner, nothing is stored. A writer other than root who
 //   is not the owner becomes the owner.
@@ -55,6 +58,10 @@ std::optional<QByteArray> readRegular(const QString &path);
 
 // How long a save waits for another one to finish, in milliseconds.
 constexpr int LockWait = 500;
+
+// For tests: called with the path of a save's temporary file as soon as it
+// has its name in the folder (a save killed from then on leaves it).
+void setNamedHook(std::function<void(const QByteArray &path)> hook);
 
 // Files larger than this are no index.
 constexpr qint64 MaxSize = qint64(256) << 20;

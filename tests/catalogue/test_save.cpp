@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <csignal>
 #include <optional>
 #include <thread>
 
@@ -120,6 +121,8 @@ private slots:
     void temporaryFiles_data();
     void temporaryFiles();
     void temporaryFilesOfOthersStay();
+    void killedSaveLeavesNoForeignFile_data();
+    void killedSaveLeavesNoForeignFile();
     void stoppedSaveStoresNothing_data();
     void stoppedSaveStoresNothing();
     void lockThatCannotBeUsed_data();
@@ -356,6 +359,59 @@ void TestSave::temporaryFilesOfOthersStay()
     QVERIFY(Module2::ZapisHodnotu("Casopis", "Polozek1", "13", Paths::indexPath()));
 
     QCOMPARE(entries(cat.path("Data")), expected);
+}
+
+void TestSave::killedSaveLeavesNoForeignFile_data()
+{
+    QTest::addColumn<uid_t>("saver");
+    QTest::newRow("root") << uid_t(0);
+    QTest::newRow("a group member") << uid_t(1001);
+}
+
+// A save killed the moment its temporary file has a name (any later moment
+// leaves the same file, or none) leaves a file of the index's owner, group
+// and mode, never one of its own that only it could remove: the owner's
+// next save removes it.
+void TestSave::killedSaveLeavesNoForeignFile()
+{
+    QFETCH(uid_t, saver);
+    if (::geteuid() != 0)
+        QSKIP("needs root to give files to other users");
+    Catalogue cat;
+    QFile::setPermissions(cat.folder(), QFileDevice::Permissions(0x7755));
+    const QString folder = cat.path("Data");
+    QDir().mkpath(folder);
+    const QByteArray original = "[Casopis]\r\nPolozek1=12\r\n";
+    cat.write("Data/Sekce.ini", original);
+    const QByteArray index = QFile::encodeName(cat.indexPath());
+    const Owner owner{1000, 100, 0664};
+    QVERIFY(::chown(index.constData(), owner.uid, owner.gid) == 0);
+    QVERIFY(::chmod(index.constData(), owner.mode) == 0);
+    QVERIFY(::chown(QFile::encodeName(folder).constData(), 1000, 100) == 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0775) == 0);
+
+    const int killed = inChild([&] {
+        const gid_t groups[] = {100};
+        if (saver != 0 &&
+            (::setgroups(1, groups) != 0 || ::setgid(gid_t(saver)) != 0 || ::setuid(saver) != 0))
+            return 2;
+        IndexSave::setNamedHook([](const QByteArray &) { ::raise(SIGKILL); });
+        Module2::ZapisHodnotu("Casopis", "Polozek1", "13", cat.indexPath());
+        return 3;
+    });
+    QCOMPARE(killed, 128);
+    QCOMPARE(cat.read("Data/Sekce.ini"), original);
+    QStringList left = entries(folder);
+    left.removeAll(QStringLiteral("Sekce.ini"));
+    QCOMPARE(left.size(), 1);
+    QVERIFY(IndexSave::isTemporaryName(left.front(), QStringLiteral("Sekce.ini")));
+    // A group member who saves becomes the owner, as its rename would make it.
+    QCOMPARE(ownerOf(folder + "/" + left.front()),
+             (Owner{saver == 0 ? owner.uid : saver, owner.gid, owner.mode}));
+
+    QCOMPARE(saveAs(1000, cat.indexPath(), cat.path("errors.txt")), 0);
+    QCOMPARE(cat.read("Data/Sekce.ini"), QByteArray("[Casopis]\r\nPolozek1=13\r\n"));
+    QCOMPARE(entries(folder), QStringList{"Sekce.ini"});
 }
 
 void TestSave::stoppedSaveStoresNothing_data()
