@@ -129,6 +129,25 @@ def utf8_records_case() -> None:
     write(data / "Casopis" / "novinky.txt", lines("Řada novinek\t1/05\t3"))
 
 
+def utf16_records_case() -> None:
+    """Record files saved as UTF-16 with a byte order mark, little and big
+    endian (Notepad's "Unicode"): their letters show as they are, and the
+    characters that windows-1250 lacks as "?", which a search for "?" does
+    not find."""
+    data = FIXTURES / "utf16_records" / "Data"
+    casopis = [("Pocet sekci", "2")]
+    casopis += section(1, "Recenze", r"\Data\Casopis\recenze.txt", "3", MAG, "3")
+    casopis += section(2, "Novinky", r"\Data\Casopis\novinky.txt", "3", MAG, "2")
+    write(data / "Sekce.ini", index([("Casopis", casopis), ("CD", [("Pocet sekci", "0")]),
+                                     ("DVD", [("Pocet sekci", "0")])]))
+    (data / "Casopis").mkdir(parents=True, exist_ok=True)
+    little = lines("Příliš žluťoučký kůň\t12/04\t34", "Smajlík \u263a a €\t2/05\t4", "Kdo? Co?\t3/05\t6")
+    big = lines("Ďábelské ódy\t1/05\t2", "Hra \U0001f3ae roku\t4/05\t8")
+    (data / "Casopis" / "recenze.txt").write_bytes(b"\xff\xfe" + little.encode("utf-16-le"))
+    (data / "Casopis" / "novinky.txt").write_bytes(b"\xfe\xff" + big.encode("utf-16-be"))
+
+
 if __name__ == "__main__":
     sections_case()
     utf8_records_case()
+    utf16_records_case()

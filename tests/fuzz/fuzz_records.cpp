@@ -7,8 +7,11 @@
 // file that begins with a UTF-8 byte order mark is UTF-8: the plain
 // converter turns each well-formed sequence into the windows-1250 byte that
 // decodes to its character, or '?', and each other byte into '?', before
-// the lines are split. forEachLineContaining must hand on exactly the lines
-// of forEachLine that contain the needle.
+// the lines are split; one that begins with a UTF-16 mark (either byte
+// order) is UTF-16, each code unit one character, a surrogate pair, a lone
+// surrogate and an odd last byte '?'. forEachLineContaining must hand on
+// exactly the lines of forEachLine that contain the needle, where a '?'
+// that stands for a character is none.
 //
 // The reader works in blocks of RecordFile::BlockSize bytes, far more than a
 // fuzz input holds. So that the block edges see the fuzzed bytes, layout
@@ -39,6 +42,10 @@ const std::string fillerLine = std::string(998, 'y') + "\r\n";
 
 const std::string_view mark = "\xEF\xBB\xBF";
 
+// What the converters make of a character the code page lacks, before the
+// line is handed on as '?': it is no '?' for the search.
+constexpr char Replaced = '\x1A';
+
 NO_COVERAGE unsigned byteAt(std::string_view bytes, size_t i)
 {
     return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0x100u;
@@ -49,9 +56,8 @@ NO_COVERAGE bool in(unsigned c, unsigned low, unsigned high)
     return c >= low && c <= high;
 }
 
-// UTF-8 to windows-1250, one byte a character, by the table of well-formed
-// sequences; the code page's bytes from what each of them decodes to.
-NO_COVERAGE std::string referenceCp1250(std::string_view utf8)
+// The code page's bytes from what each of them decodes to.
+NO_COVERAGE const std::map<char32_t, char> &codePageBytes()
 {
     static const std::map<char32_t, char> bytesOf = [] {
         std::map<char32_t, char> m;
@@ -60,6 +66,14 @@ NO_COVERAGE std::string referenceCp1250(std::string_view utf8)
         m[0] = '\0';
         return m;
     }();
+    return bytesOf;
+}
+
+// UTF-8 to windows-1250, one byte a character, by the table of well-formed
+// sequences; Replaced for what the code page lacks.
+NO_COVERAGE std::string referenceCp1250(std::string_view utf8)
+{
+    const std::map<char32_t, char> &bytesOf = codePageBytes();
     std::string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
@@ -81,27 +95,57 @@ NO_COVERAGE std::string referenceCp1250(std::string_view utf8)
                  in(b2, 0x80, 0xBF) && in(b3, 0x80, 0xBF))
             length = 4;
         if (length == 0) {
-            out += '?';
+            out += Replaced;
             ++i;
             continue;
         }
         const QString character = QString::fromUtf8(utf8.data() + i, qsizetype(length));
         const auto found =
             character.size() == 1 ? bytesOf.find(char32_t(character.at(0).unicode())) : bytesOf.end();
-        out += found == bytesOf.end() ? '?' : found->second;
+        out += found == bytesOf.end() ? Replaced : found->second;
         i += length;
     }
     return out;
 }
 
-NO_COVERAGE std::vector<std::string> referenceLines(std::string_view file)
+// UTF-16 to windows-1250 likewise, one byte a code unit.
+NO_COVERAGE std::string referenceUtf16(std::string_view units, bool little)
 {
-    std::string converted;
+    const std::map<char32_t, char> &bytesOf = codePageBytes();
+    std::string out;
+    for (size_t i = 0; i < units.size(); i += 2) {
+        if (i + 1 == units.size()) {
+            out += Replaced; // an odd last byte
+            break;
+        }
+        const auto unitAt = [&](size_t k) {
+            const unsigned a = byteAt(units, k), b = byteAt(units, k + 1);
+            return char32_t(little ? a | (b << 8) : (a << 8) | b);
+        };
+        const char32_t unit = unitAt(i);
+        if (in(unit, 0xD800, 0xDBFF) && i + 3 < units.size() && in(unitAt(i + 2), 0xDC00, 0xDFFF))
+            i += 2; // a pair: one character beyond 16 bits
+        const auto found = in(unit, 0xD800, 0xDFFF) ? bytesOf.end() : bytesOf.find(unit);
+        out += found == bytesOf.end() ? Replaced : found->second;
+    }
+    return out;
+}
+
+// The lines of a file, and whether it is converted (UTF-8 or UTF-16): its
+// lines then hold Replaced where they show '?'.
+NO_COVERAGE std::vector<std::string> referenceLines(std::string_view file, bool *converted = nullptr)
+{
+    std::string text;
     std::string_view bytes = file;
     if (bytes.substr(0, 3) == mark) {
-        converted = referenceCp1250(bytes.substr(3));
-        bytes = converted;
+        text = referenceCp1250(bytes.substr(3));
+        bytes = text;
+    } else if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+        text = referenceUtf16(bytes.substr(2), bytes[0] == '\xFF');
+        bytes = text;
     }
+    if (converted)
+        *converted = bytes.data() != file.data();
     std::vector<std::string> lines;
     size_t start = 0;
     for (size_t i = 0; i <= bytes.size(); ++i) {
@@ -169,7 +213,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     static const QString path = scratchFile("records.txt");
     writeFile(path, contents);
-    const std::vector<std::string> expected = referenceLines(contents);
+    bool converted = false;
+    const std::vector<std::string> searched = referenceLines(contents, &converted);
+    // As the lines are handed on: what a converter replaced shows as '?'.
+    std::vector<std::string> expected = searched;
+    if (converted) {
+        for (std::string &line : expected)
+            std::replace(line.begin(), line.end(), Replaced, '?');
+    }
 
     RecordFile file;
     FUZZ_CHECK(file.open(path), "an existing file opens");
@@ -218,11 +269,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                "a search succeeds");
     std::vector<std::string> filtered;
     const bool searchable = !needle.empty() && needle.find_first_of("\r\n") == std::string::npos;
-    for (const auto &line : expected) {
+    for (size_t k = 0; k < searched.size(); ++k) {
         if (stop > 0 && filtered.size() >= stop)
             break;
-        if (searchable && line.find(needle) != std::string::npos)
-            filtered.push_back(line);
+        if (searchable && searched[k].find(needle) != std::string::npos)
+            filtered.push_back(expected[k]);
     }
     FUZZ_CHECK(hits == filtered, "the lines of forEachLine that contain the needle");
     return 0;

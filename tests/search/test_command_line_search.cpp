@@ -83,6 +83,12 @@ void TestCommandLineSearch::sameRowsAsTheWindow_data()
     QTest::newRow("many rows") << "search_sizes" << Disc::Casopis << "a" << false << none;
     QTest::newRow("UTF-8 record file") << "utf8_records" << Disc::Casopis << "?" << false << none;
     QTest::newRow("UTF-8 record file listing") << "utf8_records" << Disc::Casopis << "*" << false << none;
+    QTest::newRow("UTF-16 record files listing") << "utf16_records" << Disc::Casopis << "*" << false << none;
+    QTest::newRow("UTF-16 record files, letters")
+        << "utf16_records" << Disc::Casopis << "žluť" << false << none;
+    QTest::newRow("UTF-16 record files, question mark")
+        << "utf16_records" << Disc::Casopis << "?" << false << none;
+    QTest::newRow("UTF-16 record files, loose") << "utf16_records" << Disc::Casopis << "A" << true << none;
     QTest::newRow("loose, diacritics")
         << "search_magazine" << Disc::Casopis << "zlutoucky" << true << magazineDamage;
     QTest::newRow("loose, case") << "search_magazine" << Disc::Casopis << "DOOM" << true << magazineDamage;
@@ -103,8 +109,12 @@ void checkOutcome(const QProcess &cli, const QString &err, const QStringList &sh
                   const QStringList &damaged, const QString &data)
 {
     QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    // A record file in UTF-8 is read whole and named once: a notice, not damage.
-    lines.removeIf([](const QString &line) { return line.contains("begins with a UTF-8 byte order mark"); });
+    // A record file in UTF-8 or UTF-16 is read whole and named once: a
+    // notice, not damage.
+    lines.removeIf([](const QString &line) {
+        return line.contains("begins with a UTF-8 byte order mark") ||
+               line.contains("begins with a UTF-16 byte order mark");
+    });
     QCOMPARE(lines.size(), damaged.size());
     for (int i = 0; i < damaged.size(); ++i) {
         if (damaged[i] == "-") { // an entry such as " speciál"
@@ -185,11 +195,9 @@ void TestCommandLineSearch::sameSectionAsTheWindow_data()
         return special.contains(name) ? QStringList{"-"} : QStringList();
     };
 
-    const QList<std::pair<QString, Disc>> catalogues{{"sections", Disc::Casopis},
-                                                     {"sections", Disc::CD},
-                                                     {"search_magazine", Disc::Casopis},
-                                                     {"search_disc", Disc::DVD},
-                                                     {"utf8_records", Disc::Casopis}};
+    const QList<std::pair<QString, Disc>> catalogues{
+        {"sections", Disc::Casopis}, {"sections", Disc::CD},          {"search_magazine", Disc::Casopis},
+        {"search_disc", Disc::DVD},  {"utf8_records", Disc::Casopis}, {"utf16_records", Disc::Casopis}};
     for (const auto &[fixture, medium] : catalogues) {
         for (int entry = 1; entry <= 7; ++entry)
             QTest::addRow("%s %s %d", qPrintable(fixture), qPrintable(mediumName(medium)), entry)
