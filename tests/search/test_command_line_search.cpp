@@ -390,8 +390,8 @@ void TestCommandLineSearch::helpAndVersion()
     QVERIFY2(help.startsWith("Usage: zorvik-search [--data DIR] --medium casopis|cd|dvd (TEXT | --list | "
                              "--section N | --sections)\n"),
              qPrintable(help));
-    for (const char *option :
-         {"--help", "--version", "--data <DIR>", "--medium <MEDIUM>", "--list", "-i, --loose"})
+    for (const char *option : {"--help", "--version", "--data <DIR>", "--medium <MEDIUM>", "--list",
+                               "-i, --loose", "--sections", "--format <FORMAT>", "--header", "--count"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
     // Only the program's own options: none of Qt's.
     QVERIFY(!help.contains("--help-all"));
