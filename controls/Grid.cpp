@@ -165,6 +165,11 @@ void Grid::swapDataRows(RowStore &rows)
     const int headerRows = verticalHeader()->count();
     m_model->swapDataRows(rows);
     rowsChanged(headerRows);
+    // A new filling shows its first row and column at the top left, not the
+    // place the rows before it were scrolled to (Escape brings that back
+    // through setViewPlace).
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
 }
 
 void Grid::rowsChanged(int headerRows)

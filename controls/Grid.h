@@ -90,7 +90,8 @@ public:
     GridModel *gridModel() const { return m_model; }
 
     // Exchanges the data rows with those of a row store filled elsewhere;
-    // the header row, columns and widths stay.
+    // the header row, columns and widths stay. The view goes back to the
+    // top left.
     void swapDataRows(RowStore &rows);
 
     // Where a person left the view: its scroll bars and its current and
