@@ -124,16 +124,11 @@ void TestTableText::savedWholeOrNotAtAll()
     QCOMPARE(file.readAll(), tabletext::text(store, {1}, tabletext::Format::Csv));
     file.close();
 
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
-    const QString unwritable = dir.filePath(QStringLiteral("sub/rows.tsv"));
-    QFile::setPermissions(dir.filePath(QStringLiteral("sub")), QFile::ReadOwner | QFile::ExeOwner);
-    if (QFileInfo(dir.filePath(QStringLiteral("sub"))).isWritable())
-        QSKIP("a folder without write permission is writable here (root)");
+    // A file's name where a folder should be: no file can be made there,
+    // as root neither.
+    const QString unwritable = path + QStringLiteral("/rows.tsv");
     QVERIFY(!tabletext::save(unwritable, store, {1}, tabletext::Format::Tsv).isEmpty());
     QVERIFY(!QFile::exists(unwritable));
-    QVERIFY(QDir(dir.filePath(QStringLiteral("sub")))
-                .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
-                .isEmpty());
 }
 
 void TestTableText::columnOrders_data()
