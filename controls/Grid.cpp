@@ -203,6 +203,8 @@ void Grid::newFilling()
     m_rowsSelected = false;
     m_anchorRow = -1;
     m_typed.clear();
+    m_jumpPrefixes.clear();
+    m_jumpPrefixes.shrink_to_fit();
     if (m_sortColumn >= 0) {
         m_sortColumn = -1;
         m_sortDescending = false;
@@ -259,6 +261,8 @@ QString Grid::TextMatrix(int row, int col) const
 
 void Grid::setTextMatrix(int row, int col, const QString &text)
 {
+    if (row > 0 && col == 0)
+        m_jumpPrefixes.clear();
     m_model->setText(row, col, text);
 }
 
@@ -435,37 +439,53 @@ void Grid::keyboardSearch(const QString &search)
     m_lastTyped.start();
     m_typed += typed;
     const RowStore &store = m_model->store();
-    const auto &fold = cp1250::foldTable();
-    const qsizetype n = m_typed.size();
-    const auto *want = reinterpret_cast<const unsigned char *>(m_typed.constData());
-    for (int row = 1; row < store.rows(); ++row) {
+    const int dataRows = store.rows() - 1;
+    const auto folded = [&store](int row, qsizetype length) {
         QByteArrayView cell;
-        bool begins = false;
-        if (store.cellBytes(row, 0, &cell)) {
-            if (cell.size() >= n) {
-                const auto *have = reinterpret_cast<const unsigned char *>(cell.data());
-                begins = true;
-                for (qsizetype i = 0; i < n; ++i) {
-                    if (fold[have[i]] != want[i]) {
-                        begins = false;
-                        break;
-                    }
-                }
+        if (store.cellBytes(row, 0, &cell))
+            return cp1250::fold(cell.first(std::min(cell.size(), length)));
+        return cp1250::encodeFolded(store.text(row, 0, length));
+    };
+    if (m_jumpPrefixes.size() != size_t(dataRows)) {
+        m_jumpPrefixes.assign(size_t(dataRows), 0);
+        const auto &fold = cp1250::foldTable();
+        for (int i = 0; i < dataRows; ++i) {
+            QByteArrayView cell;
+            quint64 packed = 0;
+            if (store.cellBytes(i + 1, 0, &cell)) {
+                const auto *bytes = reinterpret_cast<const unsigned char *>(cell.data());
+                for (qsizetype k = 0; k < JumpBytes; ++k)
+                    packed = (packed << 8) | (k < cell.size() ? fold[bytes[k]] : 0);
+            } else {
+                const QByteArray start = folded(i + 1, JumpBytes);
+                for (qsizetype k = 0; k < JumpBytes; ++k)
+                    packed = (packed << 8) | (k < start.size() ? quint8(start[k]) : 0);
             }
-        } else {
-            begins = cp1250::encodeFolded(store.text(row, 0, n)).startsWith(m_typed);
+            m_jumpPrefixes[size_t(i)] = packed;
         }
-        if (!begins)
+    }
+    // The typed beginning's first bytes, and the mask of those bytes.
+    const qsizetype n = std::min<qsizetype>(m_typed.size(), JumpBytes);
+    quint64 want = 0;
+    quint64 mask = 0;
+    for (qsizetype k = 0; k < JumpBytes; ++k) {
+        want = (want << 8) | (k < n ? quint8(m_typed[k]) : 0);
+        mask = (mask << 8) | (k < n ? 0xFF : 0);
+    }
+    for (int i = 0; i < dataRows; ++i) {
+        if ((m_jumpPrefixes[size_t(i)] & mask) != want)
+            continue;
+        if (m_typed.size() > JumpBytes && folded(i + 1, m_typed.size()) != m_typed)
             continue;
         m_model->flush();
-        const QModelIndex index = m_model->index(row - 1, 0);
+        const QModelIndex index = m_model->index(i, 0);
         if (!index.isValid())
             return;
         m_rowsSelected = false;
-        m_anchorRow = row - 1;
+        m_anchorRow = i;
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
         scrollTo(index);
-        emit jumpedTo(row);
+        emit jumpedTo(i + 1);
         return;
     }
 }
@@ -565,6 +585,7 @@ void Grid::applySort(columnsort::Result &&sorted, RowStore::Reordered &&rows, in
 {
     m_model->takeReordered(std::move(rows));
     m_fillOrder = std::move(sorted.fillOrder);
+    m_jumpPrefixes.clear();
     m_sortColumn = col;
     m_sortDescending = descending;
     m_rowsSelected = false;

@@ -211,5 +211,10 @@ private:
     std::vector<quint32> m_fillOrder;
     quint64 m_generation = 0;
     QByteArray m_typed; // the folded beginning typed so far
+    // The first JumpBytes folded bytes of each data row's title, packed
+    // high byte first, made at the first jump after a filling or a sort: a
+    // jump then reads 8 bytes a row in one stream, not every row's text.
+    static constexpr int JumpBytes = 8;
+    std::vector<quint64> m_jumpPrefixes;
     QElapsedTimer m_lastTyped;
 };

@@ -165,95 +165,140 @@ Result sort(const RowStore &store, const std::vector<quint32> &fillOrder, int co
     for (quint32 row = 0; row < quint32(n); ++row)
         byFill[filled(row)] = row;
 
-    // Each row's distinct cell, numbered as they first come in the filling.
-    std::vector<Distinct> cells;
-    std::vector<QString> wide;
-    std::vector<quint32> cellOf(static_cast<size_t>(n));
-    QHash<QByteArrayView, quint32> seen;
-    QHash<QString, quint32> seenWide;
-    seen.reserve(1024);
-    for (quint32 f = 0; f < quint32(n); ++f) {
-        if (f % StopCheck == 0 && stopped(stop))
-            return {};
-        const int row = int(byFill[f]) + 1;
-        QByteArrayView bytes;
-        quint32 id;
-        if (store.cellBytes(row, col, &bytes)) {
-            const auto it = seen.constFind(bytes);
-            if (it != seen.constEnd()) {
-                id = *it;
-            } else {
-                id = quint32(cells.size());
-                seen.insert(bytes, id);
-                Distinct d;
-                d.bytes = bytes;
-                classify(d, nullptr);
-                cells.push_back(d);
-            }
-        } else {
-            const QString text = store.text(row, col);
-            const auto it = seenWide.constFind(text);
-            if (it != seenWide.constEnd()) {
-                id = *it;
-            } else {
-                id = quint32(cells.size());
-                seenWide.insert(text, id);
-                wide.push_back(text);
-                Distinct d;
-                d.wide = qsizetype(wide.size() - 1);
-                classify(d, &wide.back());
-                cells.push_back(d);
-            }
-        }
-        cellOf[byFill[f]] = id;
-    }
-    seen.clear();
-    seenWide.clear();
-
-    // The distinct cells' ranks, equal cells sharing one. When the filling
-    // is in this column's order already (the title column), the cells come
-    // in order and one pass over them gives their ranks.
-    Compare compare(cells, wide);
-    const quint32 u = quint32(cells.size());
-    std::vector<quint32> rank(u);
-    bool inOrder = true;
+    // Each present row's rank: equal cells share one. When the filling is
+    // in this column's order already (the title column), one pass over the
+    // rows in that order gives the ranks, with no table of distinct cells.
+    std::vector<quint32> rowRank(static_cast<size_t>(n));
     quint32 r = 0;
-    for (quint32 i = 1; i < u; ++i) {
-        if (i % StopCheck == 0 && stopped(stop))
-            return {};
-        const int c = compare(i - 1, i);
-        if (c > 0) {
-            inOrder = false;
-            break;
+    bool ranked = true;
+    {
+        std::vector<Distinct> pair(2);
+        std::vector<QString> wide(2);
+        Compare compare(pair, wide);
+        const auto read = [&](quint32 f, int slot) {
+            const int row = int(byFill[f]) + 1;
+            Distinct &d = pair[size_t(slot)];
+            d = Distinct();
+            if (store.cellBytes(row, col, &d.bytes)) {
+                classify(d, nullptr);
+            } else {
+                wide[size_t(slot)] = store.text(row, col);
+                d.wide = slot;
+                classify(d, &wide[size_t(slot)]);
+            }
+        };
+        read(0, 0);
+        rowRank[byFill[0]] = 0;
+        for (quint32 f = 1; f < quint32(n); ++f) {
+            if (f % StopCheck == 0 && stopped(stop))
+                return {};
+            const int slot = int(f % 2);
+            read(f, slot);
+            const Distinct &prev = pair[size_t(1 - slot)];
+            const Distinct &cur = pair[size_t(slot)];
+            const bool same = prev.wide < 0 && cur.wide < 0 && prev.bytes == cur.bytes;
+            const int c = same ? 0 : compare(quint32(1 - slot), quint32(slot));
+            if (c > 0) {
+                ranked = false;
+                break;
+            }
+            if (c < 0)
+                ++r;
+            rowRank[byFill[f]] = r;
         }
-        rank[i] = c < 0 ? ++r : r;
     }
-    if (!inOrder) {
-        std::vector<quint32> sorted(u);
-        std::iota(sorted.begin(), sorted.end(), 0u);
-        quint64 steps = 0;
-        bool cancelled = false;
-        std::sort(sorted.begin(), sorted.end(), [&](quint32 a, quint32 b) {
-            if (++steps % StopCheck == 0 && stopped(stop))
-                cancelled = true;
-            return !cancelled && compare(a, b) < 0;
-        });
-        if (cancelled)
-            return {};
+    if (!ranked) {
+        // Each row's distinct cell, numbered as they first come in the filling.
+        std::vector<Distinct> cells;
+        std::vector<QString> wide;
+        std::vector<quint32> cellOf(static_cast<size_t>(n));
+        QHash<QByteArrayView, quint32> seen;
+        QHash<QString, quint32> seenWide;
+        seen.reserve(1024);
+        for (quint32 f = 0; f < quint32(n); ++f) {
+            if (f % StopCheck == 0 && stopped(stop))
+                return {};
+            const int row = int(byFill[f]) + 1;
+            QByteArrayView bytes;
+            quint32 id;
+            if (store.cellBytes(row, col, &bytes)) {
+                const auto it = seen.constFind(bytes);
+                if (it != seen.constEnd()) {
+                    id = *it;
+                } else {
+                    id = quint32(cells.size());
+                    seen.insert(bytes, id);
+                    Distinct d;
+                    d.bytes = bytes;
+                    classify(d, nullptr);
+                    cells.push_back(d);
+                }
+            } else {
+                const QString text = store.text(row, col);
+                const auto it = seenWide.constFind(text);
+                if (it != seenWide.constEnd()) {
+                    id = *it;
+                } else {
+                    id = quint32(cells.size());
+                    seenWide.insert(text, id);
+                    wide.push_back(text);
+                    Distinct d;
+                    d.wide = qsizetype(wide.size() - 1);
+                    classify(d, &wide.back());
+                    cells.push_back(d);
+                }
+            }
+            cellOf[byFill[f]] = id;
+        }
+        seen.clear();
+        seenWide.clear();
+
+        // The distinct cells' ranks, equal cells sharing one: one pass when
+        // they come in order already, else a sort of them.
+        Compare compare(cells, wide);
+        const quint32 u = quint32(cells.size());
+        std::vector<quint32> rank(u);
+        bool inOrder = true;
         r = 0;
-        rank[sorted[0]] = 0;
-        for (quint32 i = 1; i < u; ++i)
-            rank[sorted[i]] = compare(sorted[i - 1], sorted[i]) < 0 ? ++r : r;
+        for (quint32 i = 1; i < u; ++i) {
+            if (i % StopCheck == 0 && stopped(stop))
+                return {};
+            const int c = compare(i - 1, i);
+            if (c > 0) {
+                inOrder = false;
+                break;
+            }
+            rank[i] = c < 0 ? ++r : r;
+        }
+        if (!inOrder) {
+            std::vector<quint32> sorted(u);
+            std::iota(sorted.begin(), sorted.end(), 0u);
+            quint64 steps = 0;
+            bool cancelled = false;
+            std::sort(sorted.begin(), sorted.end(), [&](quint32 a, quint32 b) {
+                if (++steps % StopCheck == 0 && stopped(stop))
+                    cancelled = true;
+                return !cancelled && compare(a, b) < 0;
+            });
+            if (cancelled)
+                return {};
+            r = 0;
+            rank[sorted[0]] = 0;
+            for (quint32 i = 1; i < u; ++i)
+                rank[sorted[i]] = compare(sorted[i - 1], sorted[i]) < 0 ? ++r : r;
+        }
+        for (quint32 row = 0; row < quint32(n); ++row)
+            rowRank[row] = rank[cellOf[row]];
     }
     if (descending) {
-        for (quint32 &k : rank)
+        for (quint32 &k : rowRank)
             k = r - k;
     }
 
     // The rows by rank, each rank's rows in the order of the filling.
     std::vector<quint32> start(size_t(r) + 2, 0);
     for (quint32 row = 0; row < quint32(n); ++row)
-        ++start[rank[cellOf[row]] + 1];
+        ++start[rowRank[row] + 1];
     for (size_t k = 1; k < start.size(); ++k)
         start[k] += start[k - 1];
     Result result;
@@ -263,7 +308,7 @@ Result sort(const RowStore &store, const std::vector<quint32> &fillOrder, int co
         if (f % StopCheck == 0 && stopped(stop))
             return {};
         const quint32 row = byFill[f];
-        const quint32 place = start[rank[cellOf[row]]]++;
+        const quint32 place = start[rowRank[row]]++;
         result.order[place] = row;
         result.fillOrder[place] = f;
     }
