@@ -11,8 +11,8 @@
 #include "controls/showstate.h"
 #include "core/RowSort.h"
 #include "core/RowStore.h"
-#include "core/WindowState.h"
 #include "core/column_sort.h"
+#include "state/WindowState.h"
 #include "catalogue/codepage.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "controls/twips.h"
 #include "core/RowStore.h"
-#include "core/TableLayout.h"
 #include "core/column_sort.h"
+#include "state/TableLayout.h"
 
 #include <QElapsedTimer>
 #include <QString>
