@@ -11,6 +11,7 @@
 #include "controls/ProgressBar.h"
 #include "controls/showstate.h"
 #include "app/steps.h"
+#include "app/tableactions.h"
 #include "app/weblink.h"
 #include "app/windowicon.h"
 #include "browse/browse.h"
@@ -194,6 +195,7 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
     m_state.hledat = layoutOf(*m_c.Hledat);
     m_state.bar = {m_c.Bar->Max(), m_c.Bar->Value()};
     connectHandlers();
+    tableactions::install(*this);
     accessibility::describe(m_c, m_state.browse);
     accessibility::holdChangesWhileBusy(m_c);
     keyboard::Handlers keys;

@@ -33,15 +33,16 @@ constexpr int czechTopRow[10] = {
     Qt::Key_Iacute, // 9: í
 };
 
-// The digit a key carries on its cap, or -1.
-int digitOf(int key, bool keypad)
+// The digit a key carries on its cap, or -1. In a table the letters of
+// the Czech top row are letters: typed there, they jump to a title.
+int digitOf(int key, bool keypad, bool table)
 {
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
         return key - Qt::Key_0;
     if (keypad)
         return -1;
     for (int d = 0; d < 10; ++d) {
-        if (czechTopRow[d] == key)
+        if (czechTopRow[d] == key && !(table && key != Qt::Key_Plus))
             return d;
     }
     return -1;
@@ -104,7 +105,11 @@ public:
         const auto *key = static_cast<const QKeyEvent *>(event);
         const QWidget *focus = m_c.window->focusWidget();
         const bool textInput = focus && focus->isVisible() && qobject_cast<const QLineEdit *>(focus);
-        const QString what = target(*key, textInput);
+        const auto *grid = focus && focus->isVisible() ? qobject_cast<const Grid *>(focus) : nullptr;
+        // Escape in a table with a row selection ends the selection alone.
+        if (grid && grid->hasRowSelection() && key->key() == Qt::Key_Escape)
+            return false;
+        const QString what = target(*key, textInput, grid != nullptr);
         if (what.isEmpty())
             return false;
         // A held key runs its handler once, as one click does.
@@ -148,11 +153,11 @@ private:
 
 } // namespace
 
-QString target(const QKeyEvent &event, bool textInput)
+QString target(const QKeyEvent &event, bool textInput, bool table)
 {
     const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
     const bool keypad = event.modifiers() & Qt::KeypadModifier;
-    const int digit = digitOf(event.key(), keypad);
+    const int digit = digitOf(event.key(), keypad, table);
     if (digit >= 0) {
         // Shift gives the digits on the Czech layout; in a text box a
         // plain or shifted key types.

@@ -18,7 +18,9 @@ struct MenuControls;
 //   F2, F3, F4          the medium tabs "časopis", "cd", "dvd" (each medium's
 //                       key is in its row of catalogue/index.h)
 //   1 .. 9, 0           menu entries 1 to 10 (also the numeric keypad and,
-//                       on the Czech layout, the top row + ě š č ř ž ý á í é)
+//                       on the Czech layout, the top row + ě š č ř ž ý á í é;
+//                       while a table has the focus those letters jump to
+//                       a title as any other letter does)
 //   Alt+1 .. Alt+4      menu entries 11 to 14
 //   Ctrl+F              the search screen (the logo's search button)
 //   Alt+P               on the search screen: checks or clears the loose
@@ -54,8 +56,9 @@ void install(MenuControls &c, Handlers handlers);
 // What a key press does, as the name of the control whose click it runs
 // ("lbl(3)", "lblCasopis", ...), "escape", "catalogue", "quit", or an empty string when
 // the key is not one of the window's keys. textInput: the focus is in a
-// text box, where plain keys type.
-QString target(const QKeyEvent &event, bool textInput);
+// text box, where plain keys type; table: the focus is in a table, where
+// the letters of the Czech top row jump to a title.
+QString target(const QKeyEvent &event, bool textInput, bool table = false);
 
 // What a key press or release does while a long work runs: Escape stops
 // the work, Ctrl+Q closes the window, any other key waits for the work.

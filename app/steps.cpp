@@ -5,6 +5,8 @@
 #include "browse/browse.h"
 #include "controls/BackgroundWork.h"
 #include "controls/Grid.h"
+#include "controls/GridModel.h"
+#include "core/column_sort.h"
 #include "controls/ProgressBar.h"
 #include "controls/RowsAside.h"
 #include "search/search.h"
@@ -191,6 +193,67 @@ void enterPressed(Menu &menu)
         list(menu, entry, before);
     else if (start.work == search::Work::Search)
         search(menu, entry, before);
+}
+
+void sortTable(Menu &menu, Grid &grid, int col)
+{
+    if (col < 0 || col >= grid.Cols())
+        return;
+    MenuControls &c = menu.controls();
+    const bool descending = grid.sortColumn() == col && !grid.sortDescending();
+    const quint64 generation = grid.generation();
+    const bool barShown = menu.state().barShown;
+    const BarState bar = menu.state().bar;
+    struct Sorted
+    {
+        columnsort::Result result;
+        RowStore::Reordered rows;
+    };
+    auto sorted = std::make_shared<Sorted>();
+    const RowStore *store = &grid.gridModel()->store();
+    BackgroundWork::Task task;
+    task.work = [sorted, store, fill = grid.fillOrder(), col,
+                 descending](const std::atomic<bool> &stop, BackgroundWork::Progress &progress) {
+        progress.sorting();
+        sorted->result = columnsort::sort(*store, fill, col, descending, &stop);
+        if (!sorted->result.order.empty())
+            sorted->rows = store->reordered(sorted->result.order, &stop);
+    };
+    // A sort that lasts shows the bar full, as the sort after a reading does.
+    task.progressShown = [&menu](qint64, BackgroundWork::Phase) {
+        if (menu.state().barShown)
+            return;
+        WindowState next = menu.state();
+        next.barShown = true;
+        next.bar.setMax(1);
+        next.bar.show(1);
+        menu.apply(next);
+    };
+    const auto barBack = [&menu, barShown, bar] {
+        WindowState next = menu.state();
+        next.barShown = barShown;
+        next.bar = bar;
+        menu.apply(next);
+    };
+    task.finished = [&menu, &c, &grid, sorted, col, descending, generation, barBack] {
+        barBack();
+        if (grid.generation() != generation)
+            return;
+        if (sorted->result.order.empty() && grid.Rows() > 2)
+            return;
+        grid.applySort(std::move(sorted->result), std::move(sorted->rows), col, descending);
+        QString header = grid.TextMatrix(0, col).trimmed();
+        if (header.endsWith(QLatin1Char(':')))
+            header.chop(1);
+        accessibility::announce(
+            c, QStringLiteral("Seřazeno podle %1, %2")
+                   .arg(header, descending ? QStringLiteral("sestupně") : QStringLiteral("vzestupně")));
+    };
+    task.cancelled = [&c, barBack] {
+        barBack();
+        accessibility::announce(c, QStringLiteral("Zastaveno"));
+    };
+    BackgroundWork::start(&menu, std::move(task));
 }
 
 } // namespace steps

@@ -1,5 +1,6 @@
 #pragma once
 
+class Grid;
 class Menu;
 
 // The clicks whose work runs on the window's worker: the state they show
@@ -12,5 +13,11 @@ void openEntry(Menu &menu, int n);
 
 // Enter in the search box.
 void enterPressed(Menu &menu);
+
+// A click on column col's header of grid: the rows in that column's order,
+// or in the reverse of it when they are in it already. The sort runs on
+// the worker with the bar full; Escape leaves the rows as they were. The
+// header shows the order with an arrow and screen readers hear it.
+void sortTable(Menu &menu, Grid &grid, int col);
 
 } // namespace steps

@@ -11,10 +11,12 @@
 #include "controls/showstate.h"
 #include "core/RowSort.h"
 #include "core/RowStore.h"
+#include "core/column_sort.h"
 #include "state/WindowState.h"
 #include "catalogue/codepage.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QByteArray>
 #include <QWidget>
 
@@ -210,6 +212,62 @@ void BM_ListingShown(benchmark::State &state)
     reportRows(state);
 }
 BENCHMARK(BM_ListingShown)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A header click's sort of a million rows in title order, on the worker:
+// the order by the column (0 titles, 1 issues, 2 pages, 3 sections) and
+// the rows made anew in it, as the window's sort step does.
+void BM_ColumnSort(benchmark::State &state)
+{
+    RowStore rows;
+    fill(rows, int(state.range(1)));
+    rowsort::sortRows(rows, 0);
+    const int col = int(state.range(0));
+    for (auto _ : state) {
+        columnsort::Result sorted = columnsort::sort(rows, {}, col, col == 0);
+        RowStore::Reordered reordered = rows.reordered(sorted.order);
+        benchmark::DoNotOptimize(reordered);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(1));
+}
+BENCHMARK(BM_ColumnSort)
+    ->Args({0, 1000000})
+    ->Args({1, 1000000})
+    ->Args({2, 1000000})
+    ->Args({3, 1000000})
+    ->Unit(benchmark::kMillisecond);
+
+// Letters typed in a shown table of a million rows, from the key to the
+// row painted: the jump to the last title that begins so and the repaint.
+void BM_TypeToJump(benchmark::State &state)
+{
+    QWidget window;
+    window.resize(575, 498);
+    auto *grid = new Grid(&window);
+    grid->setGeometry(160, 104, 401, 369);
+    grid->setCols(4);
+    window.show();
+    RowStore rows;
+    fill(rows, int(state.range(0)));
+    rowsort::sortRows(rows, 0);
+    // The beginning of the last title, folded to plain letters as a reader
+    // types it ("zo" for "Žoldnéři"): the jump reads every row before it.
+    const QString last = rows.text(rows.rows() - 1, 0);
+    const QString typed = QString::fromLatin1(cp1250::encodeFolded(last.left(2)));
+    grid->swapDataRows(rows);
+    grid->setFocus();
+    runEventsUntil();
+    for (auto _ : state) {
+        state.PauseTiming();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QTest::qWait(Grid::JumpInterval + 10);
+        state.ResumeTiming();
+        QTest::keyClicks(grid, typed);
+        grid->repaint();
+    }
+    state.counters["row"] = grid->currentIndex().row();
+    reportRows(state);
+}
+BENCHMARK(BM_TypeToJump)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Rows = 1 on a shown table of a million rows.
 void BM_ClearShown(benchmark::State &state)

@@ -1,11 +1,21 @@
 #include "controls/Grid.h"
 
+#include "catalogue/codepage.h"
 #include "controls/GridModel.h"
+#include "core/table_text.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPolygon>
 #include <QProxyStyle>
 #include <QScrollBar>
 
@@ -26,7 +36,7 @@ constexpr int TextMargin = 3;
 class GridHeader : public QHeaderView
 {
 public:
-    explicit GridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+    explicit GridHeader(Grid *grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {}
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
@@ -54,8 +64,26 @@ protected:
             painter->setClipRect(rect.adjusted(1, 1, -1, -1));
             painter->drawText(textRect, flags | Qt::TextSingleLine, text);
         }
+        // The column the rows are sorted by: a small triangle at its right,
+        // pointing up for ascending order, down for descending.
+        if (m_grid->sortColumn() == logicalIndex && rect.width() > 12) {
+            const int x = rect.right() - TextMargin - 7;
+            const int y = rect.center().y();
+            QPolygon arrow;
+            if (m_grid->sortDescending())
+                arrow << QPoint(x, y - 2) << QPoint(x + 6, y - 2) << QPoint(x + 3, y + 2);
+            else
+                arrow << QPoint(x, y + 2) << QPoint(x + 6, y + 2) << QPoint(x + 3, y - 2);
+            painter->setClipRect(rect.adjusted(1, 1, -1, -1));
+            painter->setPen(CellText);
+            painter->setBrush(CellText);
+            painter->drawPolygon(arrow);
+        }
         painter->restore();
     }
+
+private:
+    const Grid *m_grid;
 };
 
 // Styles pick their own grid-line colour (Fusion a shade of the window
@@ -138,7 +166,10 @@ void Grid::setUpView()
     header->setDefaultSectionSize(twipsToPixels(DefaultColTwips));
     header->setStretchLastSection(false);
     header->setHighlightSections(false);
-    header->setSectionsClickable(false);
+    // A click on a header sorts by its column; the header looks the same
+    // pressed or not.
+    header->setSectionsClickable(true);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int col) { emit sortRequested(col); });
     header->setSectionsMovable(false);
     header->setFixedHeight(RowPixels);
     // Widths given before the view was set up.
@@ -156,8 +187,30 @@ int Grid::Rows() const
 void Grid::setRows(int n)
 {
     const int headerRows = verticalHeader()->count();
+    const int before = m_model->rows();
     m_model->setRows(n);
     rowsChanged(headerRows);
+    if (m_model->rows() != before)
+        newFilling();
+}
+
+// Rows filled anew stand in the order they came, with no row selection.
+void Grid::newFilling()
+{
+    ++m_generation;
+    m_fillOrder.clear();
+    m_fillOrder.shrink_to_fit();
+    m_rowsSelected = false;
+    m_anchorRow = -1;
+    m_typed.clear();
+    m_jumpPrefixes.clear();
+    m_jumpPrefixes.shrink_to_fit();
+    if (m_sortColumn >= 0) {
+        m_sortColumn = -1;
+        m_sortDescending = false;
+        if (m_viewSetUp)
+            horizontalHeader()->viewport()->update();
+    }
 }
 
 void Grid::swapDataRows(RowStore &rows)
@@ -165,6 +218,12 @@ void Grid::swapDataRows(RowStore &rows)
     const int headerRows = verticalHeader()->count();
     m_model->swapDataRows(rows);
     rowsChanged(headerRows);
+    newFilling();
+    // A new filling shows its first row and column at the top left, not the
+    // place the rows before it were scrolled to (Escape brings that back
+    // through setViewPlace).
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
 }
 
 void Grid::rowsChanged(int headerRows)
@@ -202,6 +261,8 @@ QString Grid::TextMatrix(int row, int col) const
 
 void Grid::setTextMatrix(int row, int col, const QString &text)
 {
+    if (row > 0 && col == 0)
+        m_jumpPrefixes.clear();
     m_model->setText(row, col, text);
 }
 
@@ -368,7 +429,366 @@ void Grid::setViewPlace(const ViewPlace &place)
     horizontalScrollBar()->setValue(place.horizontal);
 }
 
-void Grid::keyboardSearch(const QString &) {}
+void Grid::keyboardSearch(const QString &search)
+{
+    const QByteArray typed = cp1250::encodeFolded(search);
+    if (typed.isEmpty())
+        return;
+    if (!m_lastTyped.isValid() || m_lastTyped.elapsed() > JumpInterval)
+        m_typed.clear();
+    m_lastTyped.start();
+    m_typed += typed;
+    const RowStore &store = m_model->store();
+    const int dataRows = store.rows() - 1;
+    const auto folded = [&store](int row, qsizetype length) {
+        QByteArrayView cell;
+        if (store.cellBytes(row, 0, &cell))
+            return cp1250::fold(cell.first(std::min(cell.size(), length)));
+        return cp1250::encodeFolded(store.text(row, 0, length));
+    };
+    if (m_jumpPrefixes.size() != size_t(dataRows)) {
+        m_jumpPrefixes.assign(size_t(dataRows), 0);
+        const auto &fold = cp1250::foldTable();
+        for (int i = 0; i < dataRows; ++i) {
+            QByteArrayView cell;
+            quint64 packed = 0;
+            if (store.cellBytes(i + 1, 0, &cell)) {
+                const auto *bytes = reinterpret_cast<const unsigned char *>(cell.data());
+                for (qsizetype k = 0; k < JumpBytes; ++k)
+                    packed = (packed << 8) | (k < cell.size() ? fold[bytes[k]] : 0);
+            } else {
+                const QByteArray start = folded(i + 1, JumpBytes);
+                for (qsizetype k = 0; k < JumpBytes; ++k)
+                    packed = (packed << 8) | (k < start.size() ? quint8(start[k]) : 0);
+            }
+            m_jumpPrefixes[size_t(i)] = packed;
+        }
+    }
+    // The typed beginning's first bytes, and the mask of those bytes.
+    const qsizetype n = std::min<qsizetype>(m_typed.size(), JumpBytes);
+    quint64 want = 0;
+    quint64 mask = 0;
+    for (qsizetype k = 0; k < JumpBytes; ++k) {
+        want = (want << 8) | (k < n ? quint8(m_typed[k]) : 0);
+        mask = (mask << 8) | (k < n ? 0xFF : 0);
+    }
+    for (int i = 0; i < dataRows; ++i) {
+        if ((m_jumpPrefixes[size_t(i)] & mask) != want)
+            continue;
+        if (m_typed.size() > JumpBytes && folded(i + 1, m_typed.size()) != m_typed)
+            continue;
+        m_model->flush();
+        const QModelIndex index = m_model->index(i, 0);
+        if (!index.isValid())
+            return;
+        m_rowsSelected = false;
+        m_anchorRow = i;
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        scrollTo(index);
+        emit jumpedTo(i + 1);
+        return;
+    }
+}
+
+// --- rows a reader selects, copies and saves ---------------------------------
+
+std::vector<int> Grid::selectedRows() const
+{
+    std::vector<int> rows;
+    const QItemSelectionModel *selection = selectionModel();
+    if (!m_rowsSelected || !selection)
+        return rows;
+    std::vector<std::pair<int, int>> ranges;
+    for (const QItemSelectionRange &range : selection->selection()) {
+        if (range.left() == 0 && range.right() == m_model->cols() - 1)
+            ranges.emplace_back(range.top(), range.bottom());
+    }
+    std::sort(ranges.begin(), ranges.end());
+    int next = 0;
+    for (const auto &[top, bottom] : ranges) {
+        for (int r = std::max(top, next); r <= bottom; ++r)
+            rows.push_back(r + 1);
+        next = std::max(next, bottom + 1);
+    }
+    return rows;
+}
+
+std::vector<int> Grid::chosenRows() const
+{
+    std::vector<int> rows = selectedRows();
+    if (rows.empty() && selectionModel() && selectionModel()->currentIndex().isValid())
+        rows.push_back(selectionModel()->currentIndex().row() + 1);
+    return rows;
+}
+
+std::vector<int> Grid::allRows() const
+{
+    std::vector<int> rows(size_t(Rows() - 1));
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = int(i) + 1;
+    return rows;
+}
+
+void Grid::selectRowRange(int from, int to, bool add)
+{
+    const QModelIndex first = m_model->index(std::min(from, to), 0);
+    const QModelIndex last = m_model->index(std::max(from, to), m_model->cols() - 1);
+    if (!first.isValid() || !last.isValid())
+        return;
+    selectionModel()->select(QItemSelection(first, last),
+                             add ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect);
+}
+
+void Grid::rowsSelectionMade()
+{
+    m_rowsSelected = true;
+    emit rowsSelected(int(selectedRows().size()));
+}
+
+void Grid::selectAllRows()
+{
+    m_model->flush();
+    if (!selectionModel() || m_model->rowCount() == 0)
+        return;
+    const QModelIndex current = currentIndex();
+    selectRowRange(0, m_model->rowCount() - 1, false);
+    if (!current.isValid())
+        selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
+    rowsSelectionMade();
+}
+
+void Grid::clearRowSelection()
+{
+    if (!selectionModel())
+        return;
+    m_rowsSelected = false;
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+    else
+        selectionModel()->clearSelection();
+}
+
+void Grid::copyRows()
+{
+    const std::vector<int> rows = chosenRows();
+    if (rows.empty())
+        return;
+    auto *mime = new QMimeData;
+    mime->setText(QString::fromUtf8(tabletext::text(m_model->store(), rows, tabletext::Format::Tsv)));
+    mime->setHtml(tabletext::html(m_model->store(), rows));
+    QApplication::clipboard()->setMimeData(mime);
+    emit rowsCopied(int(rows.size()));
+}
+
+void Grid::applySort(columnsort::Result &&sorted, RowStore::Reordered &&rows, int col, bool descending)
+{
+    m_model->takeReordered(std::move(rows));
+    m_fillOrder = std::move(sorted.fillOrder);
+    m_jumpPrefixes.clear();
+    m_sortColumn = col;
+    m_sortDescending = descending;
+    m_rowsSelected = false;
+    m_anchorRow = -1;
+    if (m_viewSetUp)
+        horizontalHeader()->viewport()->update();
+    // The rows in their new order from the top, the current cell on the
+    // first of them in the sorted column.
+    if (QItemSelectionModel *selection = selectionModel()) {
+        const QModelIndex top = m_model->index(0, col);
+        if (top.isValid())
+            selection->setCurrentIndex(top, QItemSelectionModel::ClearAndSelect);
+        verticalScrollBar()->setValue(0);
+    }
+    viewport()->update();
+}
+
+QItemSelectionModel::SelectionFlags Grid::selectionCommand(const QModelIndex &index,
+                                                           const QEvent *event) const
+{
+    const QItemSelectionModel::SelectionFlags command = QTableView::selectionCommand(index, event);
+    // A plain click or move selects the one cell it reaches: a row
+    // selection ends.
+    if (command & QItemSelectionModel::Clear)
+        const_cast<Grid *>(this)->m_rowsSelected = false;
+    return command;
+}
+
+void Grid::mousePressEvent(QMouseEvent *event)
+{
+    m_ownMousePress = false;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    if (index.isValid() && event->button() == Qt::LeftButton && mods) {
+        m_ownMousePress = true;
+        const QModelIndex current = currentIndex();
+        if (mods & Qt::ShiftModifier) {
+            if (m_anchorRow < 0 || m_anchorRow >= m_model->rowCount())
+                m_anchorRow = current.isValid() ? current.row() : index.row();
+            selectRowRange(m_anchorRow, index.row(), mods & Qt::ControlModifier);
+        } else {
+            if (!m_rowsSelected && current.isValid())
+                selectRowRange(current.row(), current.row(), false);
+            selectionModel()->select(QItemSelection(m_model->index(index.row(), 0),
+                                                    m_model->index(index.row(), m_model->cols() - 1)),
+                                     QItemSelectionModel::Toggle);
+            m_anchorRow = index.row();
+        }
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        rowsSelectionMade();
+        event->accept();
+        return;
+    }
+    // A right click on a selected row keeps the selection for the context
+    // menu.
+    if (index.isValid() && event->button() == Qt::RightButton && m_rowsSelected &&
+        selectionModel()->isRowSelected(index.row(), QModelIndex())) {
+        m_ownMousePress = true;
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && currentIndex().isValid())
+        m_anchorRow = currentIndex().row();
+}
+
+void Grid::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_ownMousePress && (event->buttons() & Qt::LeftButton)) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void Grid::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_ownMousePress) {
+        m_ownMousePress = false;
+        event->accept();
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
+}
+
+void Grid::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const int key = event->key();
+    if (event == QKeySequence::SelectAll) {
+        selectAllRows();
+        return;
+    }
+    if (event == QKeySequence::Copy) {
+        copyRows();
+        return;
+    }
+    if (mods == Qt::ControlModifier && key == Qt::Key_S) {
+        emit saveRequested();
+        return;
+    }
+    if (key == Qt::Key_Escape && mods == Qt::NoModifier && m_rowsSelected) {
+        clearRowSelection();
+        return;
+    }
+    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+        const QModelIndex current = currentIndex();
+        QRect cell = current.isValid() ? visualRect(current) : QRect();
+        if (!cell.isValid() || !viewport()->rect().intersects(cell))
+            cell = QRect(0, 0, 1, 1);
+        showContextMenu(viewport()->mapToGlobal(cell.bottomLeft()));
+        return;
+    }
+    // Ctrl+Shift+1 .. 4 sort by the first four columns (the digits' keys,
+    // or what they give with Shift on a layout where they need none).
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        static constexpr int shifted[] = {Qt::Key_Exclam, Qt::Key_At, Qt::Key_NumberSign, Qt::Key_Dollar};
+        for (int col = 0; col < 4; ++col) {
+            if ((key == Qt::Key_1 + col || key == shifted[col]) && col < Cols()) {
+                emit sortRequested(col);
+                return;
+            }
+        }
+    }
+    // Shift with a move of rows widens the row selection from where it
+    // began to the row reached.
+    const bool rowMove = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+                         key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End;
+    if (rowMove && (mods & Qt::ShiftModifier) && !(mods & (Qt::AltModifier | Qt::MetaModifier)) &&
+        selectionModel()) {
+        CursorAction action = MoveUp;
+        switch (key) {
+        case Qt::Key_Up:
+            action = MoveUp;
+            break;
+        case Qt::Key_Down:
+            action = MoveDown;
+            break;
+        case Qt::Key_PageUp:
+            action = MovePageUp;
+            break;
+        case Qt::Key_PageDown:
+            action = MovePageDown;
+            break;
+        case Qt::Key_Home:
+            action = MoveHome;
+            break;
+        default:
+            action = MoveEnd;
+            break;
+        }
+        const QModelIndex current = currentIndex();
+        const QModelIndex next = moveCursor(action, mods & ~Qt::ShiftModifier);
+        if (next.isValid()) {
+            if (m_anchorRow < 0 || m_anchorRow >= m_model->rowCount())
+                m_anchorRow = current.isValid() ? current.row() : next.row();
+            selectRowRange(m_anchorRow, next.row(), false);
+            selectionModel()->setCurrentIndex(next, QItemSelectionModel::NoUpdate);
+            scrollTo(next);
+            rowsSelectionMade();
+        }
+        return;
+    }
+    // Sideways within a row selection the current cell moves, the rows stay.
+    if ((key == Qt::Key_Left || key == Qt::Key_Right) && mods == Qt::ShiftModifier && m_rowsSelected) {
+        const QModelIndex next = moveCursor(key == Qt::Key_Left ? MoveLeft : MoveRight, Qt::NoModifier);
+        if (next.isValid()) {
+            selectionModel()->setCurrentIndex(next, QItemSelectionModel::NoUpdate);
+            scrollTo(next);
+        }
+        return;
+    }
+    QTableView::keyPressEvent(event);
+    if (!(mods & Qt::ShiftModifier) && currentIndex().isValid() && !m_rowsSelected)
+        m_anchorRow = currentIndex().row();
+}
+
+void Grid::contextMenuEvent(QContextMenuEvent *event)
+{
+    showContextMenu(event->globalPos());
+    event->accept();
+}
+
+void Grid::showContextMenu(const QPoint &globalPos)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *copy = menu->addAction(QStringLiteral("Kopírovat řádky"), this, &Grid::copyRows);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(!chosenRows().empty());
+    QAction *all = menu->addAction(QStringLiteral("Vybrat vše"), this, &Grid::selectAllRows);
+    all->setShortcut(QKeySequence::SelectAll);
+    all->setEnabled(Rows() > 1);
+    QAction *save = menu->addAction(QStringLiteral("Uložit jako…"), this, &Grid::saveRequested);
+    save->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_S));
+    save->setEnabled(Rows() > 1);
+    // The menu's own keys work while it shows; the table's shortcuts are
+    // shown beside the entries only.
+    for (QAction *action : menu->actions())
+        action->setShortcutContext(Qt::WidgetShortcut);
+    menu->popup(globalPos);
+}
 
 void Grid::changeEvent(QEvent *event)
 {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "controls/twips.h"
+#include "core/RowStore.h"
+#include "core/column_sort.h"
 #include "state/TableLayout.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QTableView>
 
@@ -90,7 +93,8 @@ public:
     GridModel *gridModel() const { return m_model; }
 
     // Exchanges the data rows with those of a row store filled elsewhere;
-    // the header row, columns and widths stay.
+    // the header row, columns and widths stay. The view goes back to the
+    // top left.
     void swapDataRows(RowStore &rows);
 
     // Where a person left the view: its scroll bars and its current and
@@ -111,10 +115,59 @@ public:
 
     void setVisible(bool visible) override;
 
-    // Typing over the table does not search its rows (a flex grid has no
-    // such search, and over a million rows it would stall the window).
+    // Letters typed over the table move the current cell to the first row
+    // whose first column begins with them, both folded as the loose search
+    // folds them ("zel" finds "Železný"); letters typed within
+    // JumpInterval milliseconds of the last go on with the same beginning.
+    // Nothing moves when no row begins so.
     void keyboardSearch(const QString &search) override;
+    static constexpr int JumpInterval = 1000;
 
+    // Whole rows chosen by a reader: Shift+click, Ctrl+click, Shift with
+    // the arrow keys, Ctrl+A. A plain click or arrow key makes one cell
+    // current and selected, as ever, and ends a row selection.
+    bool hasRowSelection() const { return m_rowsSelected; }
+    // The data rows selected (1 for the first row after the header), in
+    // table order; empty without a row selection.
+    std::vector<int> selectedRows() const;
+    // The rows a copy or a save takes: the selected rows, else the current
+    // cell's row, else none.
+    std::vector<int> chosenRows() const;
+    // Every data row, in table order.
+    std::vector<int> allRows() const;
+    void selectAllRows();
+    // Ends a row selection: the current cell alone is selected again.
+    void clearRowSelection();
+    // Puts the chosen rows on the clipboard as tab-separated text with the
+    // header line first, and as an HTML table.
+    void copyRows();
+
+    // The column the rows are sorted by (-1: the order they were filled
+    // in, with no arrow) and its direction.
+    int sortColumn() const { return m_sortColumn; }
+    bool sortDescending() const { return m_sortDescending; }
+    // Where each data row stood when the table was filled (empty: as filled).
+    const std::vector<quint32> &fillOrder() const { return m_fillOrder; }
+    // Puts the rows in the order of a sort of this grid's rows, made since
+    // the last filling (generation() unchanged); the header shows its arrow.
+    void applySort(columnsort::Result &&sorted, RowStore::Reordered &&rows, int col, bool descending);
+    // Changes with every filling of the data rows.
+    quint64 generation() const { return m_generation; }
+
+signals:
+    // A click on a column's header, or Ctrl+Shift+1 .. 4 for the first
+    // four columns: the reader asks for the rows in that column's order.
+    void sortRequested(int col);
+    // A row selection was made or changed; count rows are selected.
+    void rowsSelected(int count);
+    // count rows were copied.
+    void rowsCopied(int count);
+    // Ctrl+S or the context menu's "Uložit jako…".
+    void saveRequested();
+    // Typing moved the current cell to data row row.
+    void jumpedTo(int row);
+
+public:
     // Every row's height, the header row's too, grid line included; a
     // table is sized by the twips, its rows drawn by the pixels.
     static constexpr int RowTwips = TableLayout::RowTwips;
@@ -123,10 +176,21 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
 
 private:
     void setUpView();
     void rowsChanged(int headerRowsBefore);
+    void newFilling();
+    void selectRowRange(int from, int to, bool add);
+    void rowsSelectionMade();
+    void showContextMenu(const QPoint &globalPos);
 
     GridModel *m_model = nullptr;
     std::vector<int> m_colTwips;
@@ -138,4 +202,19 @@ private:
     int m_scrollBars = 0;
     QString m_tag;
     bool m_viewSetUp = false;
+
+    bool m_rowsSelected = false;
+    int m_anchorRow = -1;         // model row where a Shift selection starts
+    bool m_ownMousePress = false; // the press was a row selection's
+    int m_sortColumn = -1;
+    bool m_sortDescending = false;
+    std::vector<quint32> m_fillOrder;
+    quint64 m_generation = 0;
+    QByteArray m_typed; // the folded beginning typed so far
+    // The first JumpBytes folded bytes of each data row's title, packed
+    // high byte first, made at the first jump after a filling or a sort: a
+    // jump then reads 8 bytes a row in one stream, not every row's text.
+    static constexpr int JumpBytes = 8;
+    std::vector<quint64> m_jumpPrefixes;
+    QElapsedTimer m_lastTyped;
 };

@@ -289,3 +289,11 @@ void GridModel::swapDataRows(RowStore &other)
     m_dirtyLast = -1;
     flush();
 }
+
+void GridModel::takeReordered(RowStore::Reordered &&rows)
+{
+    flush();
+    emit layoutAboutToBeChanged();
+    m_store.take(std::move(rows));
+    emit layoutChanged();
+}

@@ -72,6 +72,13 @@ public:
     void swapDataRows(RowStore &rows);
     int pendingRows() const { return rows() - 1 - m_reported; }
 
+    // The rows, header row included, for reading (on any thread while
+    // nothing changes them).
+    const RowStore &store() const { return m_store; }
+    // Puts the data rows in an order made by store().reordered(); views
+    // hear of it as one change of layout.
+    void takeReordered(RowStore::Reordered &&rows);
+
 private:
     enum FormatBit : quint8 { Centred = 1, Bold = 2 };
 

@@ -881,11 +881,12 @@ void TestGrid::longTableShowsScrollBar()
     QCOMPARE(grid.TextMatrix(500, 0), QStringLiteral("Hra číslo 99")); // titles sort as text
     QCOMPARE(grid.horizontalHeader()->geometry().top(), 0);            // the header row stays on top
 
-    // Typing over the table moves nothing.
+    // Typing over the table goes to the first title that begins with the
+    // letters typed, folded as the loose search folds them.
     grid.setFocus();
     grid.setCurrentIndex(grid.model()->index(5, 0));
-    QTest::keyClicks(&grid, QStringLiteral("Hra"));
-    QCOMPARE(grid.currentIndex().row(), 5);
+    QTest::keyClicks(&grid, QStringLiteral("hra cislo 99"));
+    QCOMPARE(grid.currentIndex().row(), 499);
 }
 
 void TestGrid::smallTableAfterLargeOneLooksFresh()
