@@ -7,7 +7,7 @@
 #include "app/keyboard.h"
 #include "app/missingcatalogue.h"
 #include "controls/Grid.h"
-#include "controls/BackgroundWork.h"
+#include "work/BackgroundWork.h"
 #include "controls/ProgressBar.h"
 #include "controls/showstate.h"
 #include "app/steps.h"

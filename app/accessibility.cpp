@@ -1,7 +1,7 @@
 #include "app/accessibility.h"
 
 #include "core/WindowState.h"
-#include "controls/BackgroundWork.h"
+#include "work/BackgroundWork.h"
 #include "controls/Grid.h"
 #include "controls/ProgressBar.h"
 #include "controls/controls.h"

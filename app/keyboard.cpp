@@ -1,6 +1,6 @@
 #include "app/keyboard.h"
 
-#include "controls/BackgroundWork.h"
+#include "work/BackgroundWork.h"
 #include "controls/Grid.h"
 #include "controls/controls.h"
 #include "core/panels.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/BackgroundWork.h"
+#include "work/BackgroundWork.h"
 
 #include <QString>
 

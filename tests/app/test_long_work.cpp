@@ -3,7 +3,7 @@
 // what the bar shows before the table, input given meanwhile, Escape and a
 // close request meanwhile, and a double click on a menu entry.
 #include "controls/showstate.h"
-#include "controls/BackgroundWork.h"
+#include "work/BackgroundWork.h"
 #include "search/searchwindow.h"
 
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "controls/BackgroundWork.h"
+#include "work/BackgroundWork.h"
 
 #include "core/handoff.h"
 

@@ -2,7 +2,7 @@
 // another, a window deleted or another window closed while a work runs, a
 // worker that does not stop, the phase the window sees, and the end of the
 // program with a worker still running.
-#include "controls/BackgroundWork.h"
+#include "work/BackgroundWork.h"
 #include "support/guisupport.h"
 
 #include <QCloseEvent>
