@@ -250,8 +250,10 @@ const std::array<char, 65536> &cp1250Bytes()
 // would otherwise look wrong with no word of why.
 void tellReadAsUtf8(const QString &path)
 {
-    static QMutex mutex;
-    static QSet<QString> told;
+    // Never destroyed: a worker given up in a stuck read may still come
+    // here while the program ends.
+    static QMutex &mutex = *new QMutex;
+    static QSet<QString> &told = *new QSet<QString>;
     {
         const QMutexLocker locker(&mutex);
         if (told.contains(path))
