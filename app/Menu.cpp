@@ -7,7 +7,7 @@
 #include "app/keyboard.h"
 #include "app/missingcatalogue.h"
 #include "controls/Grid.h"
-#include "controls/BackgroundWork.h"
+#include "work/BackgroundWork.h"
 #include "controls/ProgressBar.h"
 #include "controls/showstate.h"
 #include "app/steps.h"
@@ -20,14 +20,17 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QHash>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -198,6 +201,18 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
     tableactions::install(*this);
     accessibility::describe(m_c, m_state.browse);
     accessibility::holdChangesWhileBusy(m_c);
+    // A work given up because it did not come back from a read (a share
+    // that stalls) is said once for each file, after "Zastaveno".
+    BackgroundWork::setGivenUpHook(
+        [window = QPointer<Menu>(this), told = QSet<QString>()](const QString &file) mutable {
+            if (!window || told.contains(file))
+                return;
+            told.insert(file);
+            const QString name = QFileInfo(file).fileName();
+            accessibility::announce(window->m_c, name.isEmpty()
+                                                     ? QStringLiteral("Soubor katalogu neodpovídá")
+                                                     : QStringLiteral("Soubor %1 neodpovídá").arg(name));
+        });
     keyboard::Handlers keys;
     keys.escape = [this] {
         const WindowState before = m_state;

@@ -2,7 +2,7 @@
 
 #include "state/WindowState.h"
 #include "state/media.h"
-#include "controls/BackgroundWork.h"
+#include "work/BackgroundWork.h"
 #include "controls/Grid.h"
 #include "controls/ProgressBar.h"
 #include "controls/controls.h"

@@ -1,6 +1,7 @@
 #include "app/keyboard.h"
 
-#include "controls/BackgroundWork.h"
+#include "app/accessibility.h"
+#include "work/BackgroundWork.h"
 #include "controls/Grid.h"
 #include "controls/controls.h"
 #include "state/media.h"
@@ -196,14 +197,19 @@ BackgroundWork::Key duringWork(const QKeyEvent &event)
         return BackgroundWork::Key::Stop;
     if (what == QLatin1String("quit"))
         return BackgroundWork::Key::Quit;
+    if (what == QLatin1String("catalogue"))
+        return BackgroundWork::Key::Once;
     return BackgroundWork::Key::Other;
 }
 
 void install(MenuControls &c, Handlers handlers)
 {
     // While a long work runs its input gate reads the keys, before this
-    // filter sees any: Escape stops the work, Ctrl+Q closes the window.
-    BackgroundWork::attach(c.window, &duringWork);
+    // filter sees any: Escape stops the work, Ctrl+Q closes the window,
+    // Ctrl+O waits for the work once, and says so.
+    BackgroundWork::attach(c.window, &duringWork, [&c](const QKeyEvent &) {
+        accessibility::announce(c, QStringLiteral("Po dokončení se otevře výběr katalogu"));
+    });
     auto *filter = new KeyFilter(c, std::move(handlers));
     c.window->installEventFilter(filter);
     for (QWidget *w : c.window->findChildren<QWidget *>())

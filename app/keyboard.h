@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/BackgroundWork.h"
+#include "work/BackgroundWork.h"
 
 #include <QString>
 
@@ -61,7 +61,8 @@ void install(MenuControls &c, Handlers handlers);
 QString target(const QKeyEvent &event, bool textInput, bool table = false);
 
 // What a key press or release does while a long work runs: Escape stops
-// the work, Ctrl+Q closes the window, any other key waits for the work.
+// the work, Ctrl+Q closes the window, Ctrl+O waits for the work once, any
+// other key waits for the work.
 BackgroundWork::Key duringWork(const QKeyEvent &event);
 
 // The key that clicks a control, as a key sequence text ("F2", "Alt+1"),

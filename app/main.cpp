@@ -2,7 +2,7 @@
 #include "app/commandline.h"
 #include "app/missingcatalogue.h"
 #include "app/qttranslation.h"
-#include "controls/BackgroundWork.h"
+#include "work/BackgroundWork.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -17,7 +17,7 @@
 // painted table go to standard error. The program leaves without tearing
 // the window down, which for ten million rows would only add to the time.
 // The process's resident memory at the end goes to standard error too.
-#include "controls/BackgroundWork.h"
+#include "work/BackgroundWork.h"
 #include "controls/Grid.h"
 #include "bench_support.h"
 #include "controls/GridModel.h"

@@ -4,7 +4,7 @@
 // starts long work, which ends on a worker thread; its rows reach the view
 // from the event loop.
 
-#include "controls/BackgroundWork.h"
+#include "work/BackgroundWork.h"
 
 #include <QEventLoop>
 #include <QTimer>

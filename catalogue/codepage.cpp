@@ -66,9 +66,11 @@ struct Tables
     }
 };
 
+// Never destroyed: a worker given up in a stuck read may still use them
+// while the program ends.
 const Tables &tables()
 {
-    static const Tables t;
+    static const Tables &t = *new Tables;
     return t;
 }
 

@@ -53,8 +53,10 @@ private:
 // save is tried at every opening.
 void tell(const QString &file, const QString &why)
 {
-    static QMutex mutex;
-    static QSet<QString> told;
+    // Never destroyed: a worker given up in a stuck read may still come
+    // here while the program ends.
+    static QMutex &mutex = *new QMutex;
+    static QSet<QString> &told = *new QSet<QString>;
     {
         const QMutexLocker locker(&mutex);
         if (told.contains(why))

@@ -266,8 +266,10 @@ enum class Unicode { Utf8, Utf16LE, Utf16BE };
 // letters would otherwise look wrong with no word of why.
 void tellReadAs(const QString &path, Unicode encoding)
 {
-    static QMutex mutex;
-    static QSet<QString> told;
+    // Never destroyed: a worker given up in a stuck read may still come
+    // here while the program ends.
+    static QMutex &mutex = *new QMutex;
+    static QSet<QString> &told = *new QSet<QString>;
     {
         const QMutexLocker locker(&mutex);
         if (told.contains(path))

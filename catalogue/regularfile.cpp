@@ -1,14 +1,44 @@
 #include "catalogue/regularfile.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace RegularFile {
+namespace {
+
+thread_local Note *noting = nullptr;
+
+} // namespace
+
+QString Note::path() const
+{
+    const std::lock_guard<std::mutex> guard(m_lock);
+    return QFile::decodeName(m_path);
+}
+
+void Note::set(const QByteArray &path)
+{
+    const std::lock_guard<std::mutex> guard(m_lock);
+    m_path = path;
+}
+
+Noting::Noting(Note &note) : m_outer(std::exchange(noting, &note)) {}
+
+Noting::~Noting()
+{
+    noting = m_outer;
+}
 
 int open(const QByteArray &path, int flags, bool *notRegular)
 {
+    if (noting)
+        noting->set(path);
     if (notRegular)
         *notRegular = false;
     const auto refuse = [notRegular] {

@@ -175,9 +175,11 @@ struct Tables
     }
 };
 
+// Never destroyed: a sort given up in a stuck read may still use it while
+// the program ends.
 const Tables &tables()
 {
-    static const Tables t;
+    static const Tables &t = *new Tables;
     return t;
 }
 
@@ -368,7 +370,15 @@ bool hasExpansion(QStringView cell)
 
 int compareTexts(QStringView a, QStringView b)
 {
-    static const QCollator collator{QLocale(QLocale::Czech)};
+    // A collator sets itself up at its first comparison, which is no safe
+    // thing for two threads to do at once (a given-up sort and a new one):
+    // the set-up is done here, once, under the static's own guard. Never
+    // destroyed, as the tables.
+    static const QCollator &collator = *[] {
+        auto *made = new QCollator(QLocale(QLocale::Czech));
+        made->compare(u"a", u"b");
+        return made;
+    }();
     return collator.compare(a, b);
 }
 

@@ -392,11 +392,6 @@ bool sortedItems(const RowStore &store, int col, bool descending, const std::ato
                  quint32 first, quint32 count)
 {
     const bool both = count >= 256 && twothreads::worthTwo(count, TwoThreadsFrom);
-    if (both) {
-        // The collator sets itself up at its first use; that first use is
-        // made here, on one thread, before two threads compare with it.
-        gridsort::compareTexts(u"a", u"b");
-    }
 
     // One first-level key a row, built once; its first chunk sits in the
     // item itself, the rest in a buffer of its thread's part. The items are
@@ -709,8 +704,6 @@ bool sortRowsInRuns(RowStore &store, int col, int runRows, const std::atomic<boo
 
     std::vector<quint32, UnfilledAllocator<quint32>> order(n);
     const bool both = twothreads::worthTwo(n, TwoThreadsFrom);
-    if (both)
-        gridsort::compareTexts(u"a", u"b"); // the collator's set-up, see sortedItems
     const size_t front = both ? n / 2 : n;
     bool merged[2] = {true, true};
     twothreads::run(

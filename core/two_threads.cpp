@@ -1,6 +1,6 @@
 #include "core/two_threads.h"
 
-#include "core/handoff.h"
+#include "core/threadpool.h"
 
 #include <QThreadPool>
 
@@ -12,19 +12,12 @@
 namespace twothreads {
 namespace {
 
+// One thread, kept alive between works (and after the last one for the
+// pool's expiry time), so that its memory stays faulted in.
 QThreadPool &helper()
 {
-    // One thread, kept alive between works (and after the last one for the
-    // pool's expiry time). Never destroyed: a pool's destructor waits for
-    // its thread, and a worker still running while the program ends (one
-    // given up in a stuck read) may still start it after static destructors
-    // ran.
-    static QThreadPool *const pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        return p;
-    }();
-    return *pool;
+    static QThreadPool &pool = threadpool::make(1);
+    return pool;
 }
 
 // What the two threads share. The helper may start after run() returned
@@ -58,10 +51,7 @@ void run(int count, const std::function<void(int)> &produce, const std::function
     auto shared = std::make_shared<Shared>();
     shared->ready.assign(size_t(count), 0);
     shared->produce = &produce;
-    static Handoff handoff;
-    auto handing = handoff.hand();
-    helper().start([shared] {
-        handoff.take();
+    threadpool::start(helper(), [shared] {
         std::unique_lock lock(shared->mutex);
         while (!shared->closed && shared->next < int(shared->ready.size())) {
             const int i = shared->next++;
@@ -74,7 +64,6 @@ void run(int count, const std::function<void(int)> &produce, const std::function
             shared->changed.notify_all();
         }
     });
-    handing.unlock();
 
     std::unique_lock lock(shared->mutex);
     for (int i = 0; i < count; ++i) {

@@ -3,13 +3,16 @@
 // what the bar shows before the table, input given meanwhile, Escape and a
 // close request meanwhile, and a double click on a menu entry.
 #include "controls/showstate.h"
-#include "controls/BackgroundWork.h"
+#include "work/BackgroundWork.h"
 #include "search/searchwindow.h"
 
 #include <QAccessible>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
+#include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <atomic>
@@ -131,6 +134,9 @@ private slots:
     void closeEndsTheWork();
     void doubleClickIsOneClick();
     void ctrlQEndsTheWork();
+    void closeAtEveryMoment_data();
+    void closeAtEveryMoment();
+    void ctrlOWaitsForTheWorkOnce();
     void escapeKeepsTheResultsTag();
     void escapeWithAStuckWorker();
     void escapeBringsBackTheTablesPlace();
@@ -454,6 +460,138 @@ void TestLongWork::ctrlQEndsTheWork()
     QVERIFY(testsupport::settle());
     QVERIFY(!w.c().lblPolozeks->isVisible());
     QCOMPARE(w.catalogue().read("Data/Sekce.ini"), index);
+}
+
+enum class Moment { Reading, Sorting, AsItFinishes, WhileHeldInputIsHandedOn };
+
+void TestLongWork::closeAtEveryMoment_data()
+{
+    QTest::addColumn<Work>("work");
+    QTest::addColumn<Moment>("moment");
+    QTest::addColumn<bool>("ctrlQ");
+    for (const auto &[name, work] :
+         {std::pair("opening", Work::Opening), std::pair("listing", Work::Listing)}) {
+        for (const auto &[when, moment] :
+             {std::pair("reading", Moment::Reading), std::pair("sorting", Moment::Sorting),
+              std::pair("as it finishes", Moment::AsItFinishes),
+              std::pair("while held input is handed on", Moment::WhileHeldInputIsHandedOn)}) {
+            QTest::addRow("%s, %s, close request", name, when) << work << moment << false;
+            QTest::addRow("%s, %s, Ctrl+Q", name, when) << work << moment << true;
+        }
+    }
+}
+
+// A close request (the window manager's, through the native window, or
+// Ctrl+Q) at any moment of a long work closes the window within a second:
+// while the records are read, while they are sorted, right as the work's
+// last step runs, and while the input held during the work is handed on.
+void TestLongWork::closeAtEveryMoment()
+{
+    QFETCH(Work, work);
+    QFETCH(Moment, moment);
+    QFETCH(bool, ctrlQ);
+    SearchWindow &w = *m_w;
+    QWindow *native = w.window();
+    const auto request = [native, ctrlQ](bool posted) {
+        if (ctrlQ) {
+            if (posted) {
+                QCoreApplication::postEvent(native,
+                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier));
+                QCoreApplication::postEvent(
+                    native, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Q, Qt::ControlModifier));
+            } else {
+                QTest::keyClick(native, Qt::Key_Q, Qt::ControlModifier);
+            }
+        } else if (posted) {
+            QCoreApplication::postEvent(native, new QCloseEvent);
+        } else {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(native, &close);
+        }
+    };
+    std::atomic<bool> sorting{false};
+    std::atomic<bool> release{false};
+    BackgroundWork::setSortingHook([&](const std::atomic<bool> &stop) {
+        sorting = true;
+        while (!release && !stop)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    if (moment != Moment::Sorting)
+        release = true;
+    bool requested = false;
+    if (moment == Moment::AsItFinishes) {
+        // Comes while the work's last step runs: handled right after it.
+        BackgroundWork::setFinishedHook([&] {
+            if (!requested) {
+                requested = true;
+                request(true);
+            }
+        });
+    }
+    HeldWork held;
+    begin(w, work);
+    QVERIFY(held.reached());
+    if (moment == Moment::WhileHeldInputIsHandedOn) {
+        // Keys held during the work; the request comes behind the first of
+        // them as they are handed on.
+        QTest::keyClick(native, Qt::Key_2);
+        QTest::keyClick(native, Qt::Key_3);
+        BackgroundWork::setFinishedHook([&] {
+            if (!requested) {
+                requested = true;
+                QTimer::singleShot(0, [&] { request(true); });
+            }
+        });
+    }
+    if (moment == Moment::Reading)
+        request(false);
+    held.release();
+    if (moment == Moment::Sorting) {
+        QVERIFY(QTest::qWaitFor([&] { return sorting.load(); }, 60000));
+        request(false);
+    }
+    QVERIFY(QTest::qWaitFor([&] { return !w.menu().isVisible(); }, 1000));
+    release = true;
+    QVERIFY(testsupport::settle());
+    QVERIFY(!w.menu().isVisible());
+    BackgroundWork::setFinishedHook({});
+    BackgroundWork::setSortingHook({});
+}
+
+// Ctrl+O during a work waits for it, is said at once, and opens the folder
+// dialog once after the work, however often it was pressed.
+void TestLongWork::ctrlOWaitsForTheWorkOnce()
+{
+    SearchWindow &w = *m_w;
+    auto *announcement = w.menu().findChild<QWidget *>(QStringLiteral("announcement"));
+    QVERIFY(announcement);
+    int dialogs = 0;
+    QTimer dialogWatch;
+    QPointer<QWidget> seen;
+    QObject::connect(&dialogWatch, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || dialog == seen)
+            return;
+        seen = dialog;
+        ++dialogs;
+        dialog->reject();
+    });
+    dialogWatch.start(20);
+    HeldWork held;
+    begin(w, Work::Opening);
+    QVERIFY(held.reached());
+    QTest::keyClick(w.window(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(announcement->accessibleName(), QString("Po dokončení se otevře výběr katalogu"));
+    QTest::keyClick(w.window(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(dialogs, 0);
+    held.release();
+    QVERIFY(testsupport::settle());
+    QVERIFY(QTest::qWaitFor([&] { return dialogs == 1; }, 10000));
+    QTest::qWait(300);
+    QVERIFY(testsupport::settle());
+    QCOMPARE(dialogs, 1);
+    // The opening finished: the work was not stopped by the key.
+    QVERIFY(w.c().Seznam->isVisible());
 }
 
 // The results table's Tag (where a disc search resumes) is the one from

@@ -4,7 +4,7 @@
 // the window's thread, so a test waits after each click or key until the
 // window has done what it started, as a person waits for the table.
 
-#include "controls/BackgroundWork.h"
+#include "work/BackgroundWork.h"
 
 #include <QtTest>
 

@@ -1,17 +1,24 @@
 // The window's worker on its own, with bare windows: works one after
 // another, a window deleted or another window closed while a work runs, a
-// worker that does not stop, the phase the window sees, and the end of the
-// program with a worker still running.
-#include "controls/BackgroundWork.h"
+// worker that does not stop, many of them, a key held once, the phase the
+// window sees, and the end of the program with a worker still running.
+#include "work/BackgroundWork.h"
+#include "catalogue/regularfile.h"
 #include "support/guisupport.h"
 
 #include <QCloseEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <atomic>
+#include <map>
 #include <chrono>
 #include <memory>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -54,9 +61,19 @@ BackgroundWork::Task task(const std::shared_ptr<Latch> &latch, const std::shared
     return t;
 }
 
-std::unique_ptr<QWidget> shownWindow()
+// A window that counts the key presses it handles, by key.
+class KeyCountingWindow : public QWidget
 {
-    auto w = std::make_unique<QWidget>();
+public:
+    std::map<int, int> presses;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override { ++presses[e->key()]; }
+};
+
+template <class Window = QWidget> std::unique_ptr<Window> shownWindow()
+{
+    auto w = std::make_unique<Window>();
     w->resize(100, 100);
     w->show();
     if (!QTest::qWaitForWindowExposed(w.get()))
@@ -78,6 +95,8 @@ private slots:
     void closeRequestEndsTheWork();
     void stuckWorkerIsGivenUp_data();
     void stuckWorkerIsGivenUp();
+    void stuckWorkersNeverBlockNewWork();
+    void onceKeyIsHeldOnce();
     void sortingPhaseIsShownAtOnce();
     void programEndStopsTheWork();
 };
@@ -86,6 +105,7 @@ void TestBackgroundWork::cleanup()
 {
     BackgroundWork::setWorkerHook({});
     BackgroundWork::setSortingHook({});
+    BackgroundWork::setGivenUpHook({});
     QVERIFY(testsupport::settle());
 }
 
@@ -220,6 +240,93 @@ void TestBackgroundWork::stuckWorkerIsGivenUp()
     QTest::qWait(20);
     QCOMPARE(steps->finished, 0);
     QCOMPARE(steps->cancelled, closing ? 0 : 1);
+}
+
+// Fifty works stuck in a read, each given up after Escape, hold fifty
+// threads; the next work still runs at once and finishes. Each work given
+// up names the file it opened last.
+void TestBackgroundWork::stuckWorkersNeverBlockNewWork()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("stalled.txt");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QStringList named;
+    BackgroundWork::setGivenUpHook([&named](const QString &file) { named << file; });
+    auto window = shownWindow();
+    constexpr int Stuck = 50;
+    std::vector<std::shared_ptr<Latch>> latches;
+    std::vector<std::shared_ptr<Steps>> stuckSteps;
+    for (int i = 0; i < Stuck; ++i) {
+        auto latch = std::make_shared<Latch>();
+        latch->ignoreStop = true;
+        auto steps = std::make_shared<Steps>();
+        BackgroundWork::Task t = task(latch, steps);
+        t.work = [latch, steps, path](const std::atomic<bool> &stop, BackgroundWork::Progress &) {
+            const int fd = RegularFile::open(QFile::encodeName(path));
+            latch->wait(stop);
+            ::close(fd);
+            steps->workDone = true;
+        };
+        BackgroundWork::start(window.get(), std::move(t));
+        QVERIFY(QTest::qWaitFor([&] { return latch->reached.load(); }, 10000));
+        BackgroundWork::cancel();
+        QVERIFY(QTest::qWaitFor([] { return BackgroundWork::idle(); }, 10000));
+        QCOMPARE(steps->cancelled, 1);
+        latches.push_back(latch);
+        stuckSteps.push_back(steps);
+    }
+    QCOMPARE(named, QStringList(Stuck, path));
+
+    auto next = std::make_shared<Latch>();
+    next->open = true;
+    auto nextSteps = std::make_shared<Steps>();
+    BackgroundWork::start(window.get(), task(next, nextSteps));
+    QVERIFY(testsupport::settle(10000));
+    QCOMPARE(nextSteps->finished, 1);
+
+    for (const auto &latch : latches)
+        latch->open = true;
+    for (const auto &steps : stuckSteps)
+        QVERIFY(QTest::qWaitFor([&] { return steps->workDone.load(); }, 10000));
+    QTest::qWait(20);
+    for (const auto &steps : stuckSteps)
+        QCOMPARE(steps->finished, 0);
+}
+
+// A key that acts once after the work (Ctrl+O: a dialog) is held the first
+// time it is pressed and said once; later presses during the work are
+// dropped, and the window handles it once after the work, after the keys
+// held before it.
+void TestBackgroundWork::onceKeyIsHeldOnce()
+{
+    auto window = shownWindow<KeyCountingWindow>();
+    int said = 0;
+    BackgroundWork::attach(
+        window.get(),
+        [](const QKeyEvent &e) {
+            return e.key() == Qt::Key_O && e.modifiers() == Qt::ControlModifier ? BackgroundWork::Key::Once
+                                                                                : BackgroundWork::Key::Other;
+        },
+        [&said](const QKeyEvent &) { ++said; });
+    auto latch = std::make_shared<Latch>();
+    auto steps = std::make_shared<Steps>();
+    BackgroundWork::start(window.get(), task(latch, steps));
+    QVERIFY(QTest::qWaitFor([&] { return latch->reached.load(); }));
+    QTest::keyClick(window->windowHandle(), Qt::Key_A);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(window->windowHandle(), Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(window->windowHandle(), Qt::Key_B);
+    QCOMPARE(said, 1);
+    QVERIFY(window->presses.empty());
+    latch->open = true;
+    QVERIFY(testsupport::settle());
+    window->presses.erase(Qt::Key_Control);
+    QCOMPARE(window->presses, (std::map<int, int>{{Qt::Key_A, 1}, {Qt::Key_O, 1}, {Qt::Key_B, 1}}));
+    QCOMPARE(said, 1);
+    BackgroundWork::attach(window.get(), {}, {});
 }
 
 // The end of the reading reaches the window through the work's future at

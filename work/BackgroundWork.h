@@ -1,32 +1,28 @@
 #pragma once
 
-#include <QObject>
+#include "work/InputGate.h"
+
+#include <QString>
 
 #include <atomic>
 #include <functional>
 
 class QKeyEvent;
 class QWidget;
-template <typename T> class QPromise;
 
 // Long work of the window (opening a section, a search, a listing) on a
 // worker thread, while the window's thread stays in its event loop: paints,
 // the window manager's ping and the questions of assistive tools are
 // answered at once.
 //
-// The work runs through QtConcurrent on a pool of its own, as a future that
-// a QFutureWatcher watches; watcher, progress timer and held input belong
-// to an object that is a child of the window, so no step of a work runs
-// once its window is gone.
+// A work is a future that a QFutureWatcher watches; watcher, progress timer
+// and the window's InputGate belong to an object that is a child of the
+// window, so no step of a work runs once its window is gone. The work runs
+// on a pool of threads that is never destroyed; when its threads are all
+// held by workers given up in a stuck read, on a fresh thread of its own.
 //
-// - The window handles no input while the work runs: mouse, key and wheel
-//   input given to it meanwhile is held and handed on through the event
-//   loop once the work is done, one item after another in the order it
-//   came; input that comes while held items are still being handed on
-//   waits behind them. Calls put off with whenIdle() (a press action of an
-//   assistive tool, a handler reached by a move that a shown or hidden
-//   control makes) wait in the same queue. Only the window that started
-//   the work is held back; other windows are not.
+// - The window handles no input while the work runs: the InputGate holds
+//   it and hands it on afterwards (work/InputGate.h).
 // - Escape stops the work; its cancelled step then runs in place of its
 //   finished one.
 // - A request to close the window (the window manager's, or Ctrl+Q) stops
@@ -58,9 +54,8 @@ struct Progress
     // window hears of it at once, through the work's future.
     void sorting();
 
-    // Set by the worker before the work runs.
-    QPromise<void> *promise = nullptr;
-    const std::atomic<bool> *stop = nullptr;
+    // Set before the work runs: tells the window of the phase's change.
+    std::function<void()> toldSorting;
 };
 
 struct Task
@@ -80,11 +75,14 @@ struct Task
 };
 
 // What a key does while a work runs.
-enum class Key { Other, Stop, Quit };
+using Key = InputGate::Key;
 
 // Makes window the owner of long work: keys is how its keys are read while
-// a work runs (Stop for Escape, Quit for the key that closes the window).
-void attach(QWidget *window, std::function<Key(const QKeyEvent &)> keys);
+// a work runs (Stop for Escape, Quit for the key that closes the window,
+// Once for a key that acts once after the work); heldOnce hears of a Once
+// key when it is first held.
+void attach(QWidget *window, std::function<Key(const QKeyEvent &)> keys,
+            std::function<void(const QKeyEvent &)> heldOnce = {});
 
 // Starts task for window (attached first if it was not). While another
 // work runs or input waits, the start waits for them, in order.
@@ -117,6 +115,11 @@ void setSortingHook(std::function<void(const std::atomic<bool> &stop)> hook);
 // Runs on the window's thread right after each work's finished step (not
 // after a stopped one): assistive tools are told the outcome from there.
 void setFinishedHook(std::function<void()> hook);
+
+// Runs on the window's thread when a work is given up because its worker
+// did not return (stuck in a read), after its cancelled step, with the path
+// of the catalogue file the worker opened last (empty when it opened none).
+void setGivenUpHook(std::function<void(const QString &file)> hook);
 
 // The end of the program: stops every work and waits for the workers at
 // most GiveUpAfter milliseconds; when one still runs then (stuck in a
