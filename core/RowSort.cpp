@@ -6,9 +6,11 @@
 #include "core/two_threads.h"
 
 #include <QByteArray>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace rowsort {
 namespace {
@@ -148,6 +150,65 @@ int compareFullKeys(const RowStore &store, int ra, int rb, int col)
     return ka < kb ? -1 : (kb < ka ? 1 : 0);
 }
 
+// Orders a run of items whose first-level keys are equal as compareFullKeys
+// and then the row numbers order them, looking each row's cell up once
+// instead of twice a comparison: the rows lie anywhere in the store. Where
+// a catalogue repeats a title in many sections, such a run is the rows of
+// one title, of the same bytes: they keep the order of their row numbers.
+void sortEqualFirstKeys(const RowStore &store, Item *run, Item *runEnd, int col, bool descending)
+{
+    const size_t n = size_t(runEnd - run);
+    struct Cell
+    {
+        QByteArrayView bytes;
+        bool narrow = false;
+        bool expansion = false;
+        QByteArray key; // the full key, where no character expands
+    };
+    QVarLengthArray<Cell, 16> cells(static_cast<qsizetype>(n));
+    for (size_t k = 0; k < n; ++k)
+        store.prefetch(int(run[k].row) + 1);
+    bool same = true;
+    for (size_t k = 0; k < n; ++k) {
+        cells[qsizetype(k)].narrow = store.cellBytes(int(run[k].row) + 1, col, &cells[qsizetype(k)].bytes);
+        same = same && cells[qsizetype(k)].narrow && cells[qsizetype(k)].bytes == cells[0].bytes;
+    }
+    if (same) {
+        std::sort(run, runEnd, [](const Item &a, const Item &b) { return a.row < b.row; });
+        return;
+    }
+    for (size_t k = 0; k < n; ++k) {
+        Cell &cell = cells[qsizetype(k)];
+        const int row = int(run[k].row) + 1;
+        cell.expansion = hasExpansion(store, row, col);
+        if (!cell.expansion)
+            cell.key = fullKey(store, row, col);
+    }
+    // The same order as compareFullKeys, from the cells and keys above.
+    const auto compare = [&](size_t a, size_t b) {
+        const Cell &ca = cells[qsizetype(a)];
+        const Cell &cb = cells[qsizetype(b)];
+        if (ca.narrow && cb.narrow && ca.bytes == cb.bytes)
+            return 0;
+        if (ca.expansion || cb.expansion)
+            return gridsort::compareTexts(store.text(int(run[a].row) + 1, col),
+                                          store.text(int(run[b].row) + 1, col));
+        return ca.key < cb.key ? -1 : (cb.key < ca.key ? 1 : 0);
+    };
+    QVarLengthArray<quint32, 16> places(static_cast<qsizetype>(n));
+    std::iota(places.begin(), places.end(), 0u);
+    std::sort(places.begin(), places.end(), [&](quint32 a, quint32 b) {
+        int c = compare(a, b);
+        if (descending)
+            c = -c;
+        return c != 0 ? c < 0 : run[a].row < run[b].row;
+    });
+    QVarLengthArray<Item, 16> sorted(static_cast<qsizetype>(n));
+    for (size_t k = 0; k < n; ++k)
+        sorted[qsizetype(k)] = run[places[qsizetype(k)]];
+    std::copy(sorted.begin(), sorted.end(), run);
+}
+
 // Sorts by the keys a chunk at a time, most significant first: a run of
 // items with the same chunk loads its next chunk and is sorted again, so a
 // comparison only ever looks at two items. Items equal in their whole
@@ -164,12 +225,6 @@ bool sortItems(const RowStore &store, Item *items, size_t begin, size_t end, boo
 {
     const auto byChunk = [descending](const Item &a, const Item &b) {
         return descending ? chunkLess(b, a) : chunkLess(a, b);
-    };
-    const auto byFullKey = [&](const Item &a, const Item &b) {
-        int c = compareFullKeys(store, int(a.row) + 1, int(b.row) + 1, col);
-        if (descending)
-            c = -c;
-        return c != 0 ? c < 0 : a.row < b.row;
     };
 
     struct Range
@@ -198,7 +253,7 @@ bool sortItems(const RowStore &store, Item *items, size_t begin, size_t end, boo
         if (runEnd - run < 2)
             return;
         if ((run->low & 0xFF) == 0) {
-            std::sort(run, runEnd, byFullKey);
+            sortEqualFirstKeys(store, run, runEnd, col, descending);
             return;
         }
         loading.push_back({size_t(run - items), size_t(runEnd - items), depth + ChunkBytes});
