@@ -191,13 +191,46 @@ int compareFullKeys(const RowStore &store, int ra, int rb, int col)
 }
 
 // Orders a run of items whose first-level keys are equal as compareFullKeys
-// and then the row numbers order them, looking each row's cell up once
-// instead of twice a comparison: the rows lie anywhere in the store. Where
-// a catalogue repeats a title in many sections, such a run is the rows of
-// one title, of the same bytes: they keep the order of their row numbers.
+// and then the row numbers order them. Where a catalogue repeats a title in
+// many sections, such a run is the rows of one title, of the same bytes:
+// each row's cell is looked up once, not twice a comparison (the rows lie
+// anywhere in the store), and they keep the order of their row numbers.
+// Other runs make each row's full key once; a run longer than
+// CachedKeysUpTo (a column of few distinct cells) compares as before,
+// without memory of its own.
 void sortEqualFirstKeys(const RowStore &store, Item *run, Item *runEnd, int col, bool descending)
 {
     const size_t n = size_t(runEnd - run);
+    const auto cellOf = [&](size_t k, QByteArrayView *bytes) {
+        return store.cellBytes(int(run[k].row) + 1, col, bytes);
+    };
+    constexpr size_t Ahead = 8;
+    for (size_t k = 0; k < std::min(n, Ahead); ++k)
+        store.prefetch(int(run[k].row) + 1);
+    QByteArrayView first;
+    bool same = cellOf(0, &first);
+    for (size_t k = 1; k < n && same; ++k) {
+        if (k + Ahead < n)
+            store.prefetch(int(run[k + Ahead].row) + 1);
+        QByteArrayView bytes;
+        same = cellOf(k, &bytes) && bytes == first;
+    }
+    const auto byRow = [](const Item &a, const Item &b) { return a.row < b.row; };
+    if (same) {
+        std::sort(run, runEnd, byRow);
+        return;
+    }
+    constexpr size_t CachedKeysUpTo = 4096;
+    if (n > CachedKeysUpTo) {
+        std::sort(run, runEnd, [&](const Item &a, const Item &b) {
+            int c = compareFullKeys(store, int(a.row) + 1, int(b.row) + 1, col);
+            if (descending)
+                c = -c;
+            return c != 0 ? c < 0 : a.row < b.row;
+        });
+        return;
+    }
+
     struct Cell
     {
         QByteArrayView bytes;
@@ -206,20 +239,10 @@ void sortEqualFirstKeys(const RowStore &store, Item *run, Item *runEnd, int col,
         QByteArray key; // the full key, where no character expands
     };
     QVarLengthArray<Cell, 16> cells(static_cast<qsizetype>(n));
-    for (size_t k = 0; k < n; ++k)
-        store.prefetch(int(run[k].row) + 1);
-    bool same = true;
-    for (size_t k = 0; k < n; ++k) {
-        cells[qsizetype(k)].narrow = store.cellBytes(int(run[k].row) + 1, col, &cells[qsizetype(k)].bytes);
-        same = same && cells[qsizetype(k)].narrow && cells[qsizetype(k)].bytes == cells[0].bytes;
-    }
-    if (same) {
-        std::sort(run, runEnd, [](const Item &a, const Item &b) { return a.row < b.row; });
-        return;
-    }
     for (size_t k = 0; k < n; ++k) {
         Cell &cell = cells[qsizetype(k)];
         const int row = int(run[k].row) + 1;
+        cell.narrow = cellOf(k, &cell.bytes);
         cell.expansion = hasExpansion(store, row, col);
         if (!cell.expansion)
             cell.key = fullKey(store, row, col);
