@@ -9,12 +9,15 @@
 #include "core/column_sort.h"
 #include "controls/ProgressBar.h"
 #include "controls/RowsAside.h"
+#include "core/sort_progress.h"
 #include "search/search.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <atomic>
 #include <memory>
 
 namespace steps {
@@ -24,21 +27,34 @@ namespace {
 // over the bar is painted at once with the value it keeps while the rows
 // are sorted, its whole value. A screen reader that heard the reading's
 // progress then hears its full value and that the rows are being sorted,
-// so that the full bar is not taken for the end of the work.
-std::function<void(qint64, BackgroundWork::Phase)> onBar(MenuControls &c, std::function<void(qint64)> show)
+// so that the full bar is not taken for the end of the work. A long sort
+// then tells how far it got (sorted, the sort's own measure), the bar
+// staying full.
+std::function<void(qint64, BackgroundWork::Phase)> onBar(MenuControls &c, std::function<void(qint64)> show,
+                                                         std::shared_ptr<const std::atomic<int>> sorted)
 {
-    return [&c, show = std::move(show), sortingShown = false](qint64 value,
-                                                              BackgroundWork::Phase phase) mutable {
+    return [&c, show = std::move(show), sorted = std::move(sorted), sortingShown = false,
+            sortClock = QElapsedTimer(),
+            told = sortprogress::Told()](qint64 value, BackgroundWork::Phase phase) mutable {
         const bool progressTold = c.Bar->toldValue() > 0;
         show(value);
-        if (phase == BackgroundWork::Phase::Sorting && !sortingShown) {
+        if (phase != BackgroundWork::Phase::Sorting)
+            return;
+        if (!sortingShown) {
             sortingShown = true;
+            sortClock.start();
             c.Bar->repaint();
             if (progressTold) {
                 c.Bar->tellPending();
                 accessibility::announce(c, QStringLiteral("Řazení"));
+                told.at = 0;
             }
         }
+        const sortprogress::Step step =
+            sortprogress::tell(told, sortClock.elapsed(), sorted->load(std::memory_order_relaxed));
+        told = step.told;
+        if (!step.say.isEmpty())
+            accessibility::announce(c, step.say);
     };
 }
 
@@ -69,6 +85,7 @@ void list(Menu &menu, const search::Entry &entry, const Before &before)
     before.aside->take(c.Hledat);
     const Medium medium = *entry.medium;
     auto listing = std::make_shared<search::Listing>();
+    auto sorted = std::make_shared<std::atomic<int>>(0);
     const auto showProgress = [&menu, listing](qint64 records) {
         const int maximum = listing->maximum.load(std::memory_order_relaxed);
         if (maximum < 0)
@@ -79,10 +96,11 @@ void list(Menu &menu, const search::Entry &entry, const Before &before)
         menu.apply(next);
     };
     BackgroundWork::Task task;
-    task.work = [listing, medium](const std::atomic<bool> &stop, BackgroundWork::Progress &progress) {
-        search::Vypis(medium, *listing, progress.value, stop, [&progress] { progress.sorting(); });
+    task.work = [listing, medium, sorted](const std::atomic<bool> &stop, BackgroundWork::Progress &progress) {
+        search::Vypis(
+            medium, *listing, progress.value, stop, [&progress] { progress.sorting(); }, sorted.get());
     };
-    task.progressShown = onBar(c, showProgress);
+    task.progressShown = onBar(c, showProgress, sorted);
     task.finished = [&menu, &c, entry, before, listing, medium, showProgress] {
         // The bar shows its whole value before the table.
         showProgress(listing->records);
@@ -147,17 +165,19 @@ void openEntry(Menu &menu, int n)
     menu.apply(laidOut);
 
     auto loaded = std::make_shared<opening::Rows>();
+    auto sorted = std::make_shared<std::atomic<int>>(0);
     BackgroundWork::Task task;
-    task.work = [loaded, section = opening.section](const std::atomic<bool> &stop,
-                                                    BackgroundWork::Progress &progress) {
-        *loaded = browse::load(section, progress.value, stop, [&progress] { progress.sorting(); });
+    task.work = [loaded, sorted, section = opening.section](const std::atomic<bool> &stop,
+                                                            BackgroundWork::Progress &progress) {
+        *loaded = browse::load(
+            section, progress.value, stop, [&progress] { progress.sorting(); }, sorted.get());
     };
     const auto showProgress = [&menu](qint64 lines) {
         WindowState next = menu.state();
         next.bar.show(lines);
         menu.apply(next);
     };
-    task.progressShown = onBar(c, showProgress);
+    task.progressShown = onBar(c, showProgress, sorted);
     task.finished = [&menu, &c, loaded, showProgress] {
         RowStore &rows = *loaded->rows;
         const qint64 count = rows.rows() - 1;

@@ -4,7 +4,10 @@
 # once for each shape of catalogue: "magazine" (the project's own, short
 # records on the magazine), "czech" (titles of Czech words, about 46 bytes a
 # record, on the CD) and "series" (titles of game series that share their
-# first 20 to 40 bytes, on the CD). SHAPES picks them (default all three).
+# first 20 to 40 bytes, on the CD) and "repeat" (the series titles, each in
+# about four records across the sections, as a real catalogue repeats a
+# game in its review, preview, tips and demo). SHAPES picks them (default
+# all four).
 # ONLY=loose runs only the rows of the loose search (letter case and
 # diacritics ignored), on the 10M catalogue of each shape.
 # The cold rows drop the page cache before every run (RUNS_COLD runs each,
@@ -43,13 +46,15 @@ done
 for program in bench/bench_search bench/bench_first_paint bench/bench_open_section zorvik-search; do
     [ -x "$build/$program" ] || { echo "compare.sh: $build/$program is missing" >&2; exit 2; }
 done
-shapes=${SHAPES:-magazine czech series}
+shapes=${SHAPES:-magazine czech series repeat}
 
 # --- the catalogues ----------------------------------------------------------
 mkdir -p "$work"
 catalogue() { # folder records shape
+    local shapeArgs=(--shape "$3")
+    [ "$3" = repeat ] && shapeArgs=(--shape series --repeat)
     [ -f "$work/$1/Data/Sekce.ini" ] ||
-        python3 "$here/make_catalogue.py" "$work/$1" "$2" --shape "$3" --sections 10 >/dev/null
+        python3 "$here/make_catalogue.py" "$work/$1" "$2" "${shapeArgs[@]}" --sections 10 >/dev/null
 }
 # A medium with no sections: the search does nothing, so its time is the
 # program's start-up.
@@ -157,7 +162,7 @@ grepc="env LC_ALL=C grep -F -c"
 # The table of one shape of catalogue.
 table() { # shape
     local shape=$1 prefix medium folderName small="" candidates
-    if [ "$shape" = czech ] || [ "$shape" = series ]; then
+    if [ "$shape" != magazine ]; then
         prefix=${shape:0:1} medium=cd folderName=CD
         # Three words in a row: about a hundred hits in ten million records.
         candidates=("Drak Les Bitva" "Robot Drak Les" "Bitva Robot Les" "Les Robot Drak")
@@ -236,7 +241,9 @@ table() { # shape
         "$(ratio "$mine" "$peer") ($(ratio "$mineQ1" "$peerQ1"))" "<= 1.2"
 
     # The full listings against sort by the first field.
-    for entry in "1 1M $runs <=_0.6" "10 10M $runsBig <=_0.5"; do
+    local target1="<=_0.55"
+    [ "$shape" = repeat ] && target1="<=_0.5"
+    for entry in "1 1M $runs $target1" "10 10M $runsBig <=_0.45"; do
         read -r folder label n target <<<"$entry"
         if [ "$folder" = 1 ]; then files=("${files1[@]}"); else files=("${files10[@]}"); fi
         folder=$prefix$folder
@@ -251,6 +258,32 @@ table() { # shape
         row "listing \"*\" $label" "$(sec "$mine"), peak $myPeak MiB" "\`sort -t TAB -k1,1\` $(sec "$peer"), $peerPeak MiB" \
             "$(ratio "$mine" "$peer")" "$target"
     done
+
+    # The 10M listing while the second core is busy with a loop of its own.
+    files=("${files10[@]}")
+    fileArgs=$(printf '%q ' "${files[@]}")
+    local busy
+    sh -c 'while :; do :; done' &
+    busy=$!
+    trap 'kill "$busy" 2>/dev/null || true' EXIT
+    read -r mine peer <<<"$(pair "$runsBig" "$search $(q "$work/${prefix}10") $medium '*'" \
+        "env LC_ALL=C sort -t '$tab' -k1,1 $fileArgs")"
+    kill "$busy"
+    trap - EXIT
+    row "listing \"*\" 10M, the second core busy" "$(sec "$mine")" "\`sort -t TAB -k1,1\` $(sec "$peer")" \
+        "$(ratio "$mine" "$peer")" "<= 0.6"
+
+    # Opening a section of 8 million records (the first eight files of the
+    # 10M catalogue in one), click to table, against sort of its file.
+    local open8="$work/open8-$shape"
+    if [ ! -s "$open8/Data/Casopis/velka.txt" ]; then
+        mkdir -p "$open8/Data/Casopis"
+        cat "${files10[@]:0:8}" >"$open8/Data/Casopis/velka.txt"
+    fi
+    "$build/bench/bench_open_section" 8000000 1 "$open8" >/dev/null
+    read -r mine peer <<<"$(pair "$runsBig" "$build/bench/bench_open_section 8000000 1 $(q "$open8")" \
+        "env LC_ALL=C sort -t '$tab' -k1,1 $(q "$open8/Data/Casopis/velka.txt")")"
+    row "open an 8M-record section" "$(sec "$mine")" "sort $(sec "$peer")" "$(ratio "$mine" "$peer")" "<= 0.5"
 
     # Opening a section of a million records against sort of its file.
     read -r mine peer <<<"$(pair "$runs" "$build/bench/bench_open_section 1000000 1 $(q "$open")" \

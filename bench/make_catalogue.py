@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a large synthetic catalogue for timing the search and the listing.
 
-    make_catalogue.py FOLDER RECORDS [--shape magazine|czech|series]
+    make_catalogue.py FOLDER RECORDS [--shape magazine|czech|series] [--repeat]
                       [--medium Casopis|CD|DVD] [--sections 13]
                       [--hit-rate 0.01] [--hit-word Zorvikon] [--seed 1]
 
@@ -22,6 +22,13 @@ a series of games: a series name of two to five Czech words (a few hundred
 series, skewed so that the largest have thousands of titles in a million),
 a part number and a subtitle of two to four words, so that many titles share
 their first 20 to 40 bytes; like "czech", on 10 sections of the CD.
+
+With --repeat, a title stands in several rows, as one game does in a real
+catalogue (its review, preview, tips, demo, patch): the titles of the shape
+are made once, one for every REPEAT_ROWS records on average, and each record
+takes one of them at random, in whichever section it falls, with its own
+issue and last column. So a million records hold about 230,000 distinct
+titles, and most sorted neighbours are the same title.
 
 A share of --hit-rate of the titles holds --hit-word; no record holds the
 text "Quetzal" (the vocabulary has no "Q"), so that serves as a search text
@@ -107,9 +114,29 @@ def series_record(rng, hit, hit_word, disc):
 
 RECORD_MAKERS = {"magazine": record, "czech": czech_record, "series": series_record}
 
+# Records a title on average with --repeat: a pool of records / REPEAT_ROWS
+# titles, drawn at random, leaves about 230,000 distinct ones in a million
+# records.
+REPEAT_ROWS = 4.3
+
+
+class Repeated:
+    """A record maker that reuses the titles of a pool made by another one:
+    the pool's titles are made first (a --hit-rate share of them holding
+    the hit word), then each record draws one of them."""
+
+    def __init__(self, make, records, rng, hit_rate, hit_word, disc):
+        pool = max(1, round(records / REPEAT_ROWS))
+        self.titles = [make(rng, rng.random() < hit_rate, hit_word, disc).split("\t", 1)[0] for _ in range(pool)]
+        self.make = make
+
+    def __call__(self, rng, hit, hit_word, disc):
+        line = self.make(rng, False, hit_word, disc)
+        return self.titles[rng.randrange(len(self.titles))] + line[line.index("\t"):]
+
 
 def write_section(path, count, rng, hit_rate, hit_word, disc, shape="magazine"):
-    make = RECORD_MAKERS[shape]
+    make = RECORD_MAKERS[shape] if isinstance(shape, str) else shape
     with open(path, "wb") as out:
         chunk = []
         for _ in range(count):
@@ -125,6 +152,7 @@ def main():
     parser.add_argument("folder")
     parser.add_argument("records", type=int)
     parser.add_argument("--shape", choices=sorted(RECORD_MAKERS), default="magazine")
+    parser.add_argument("--repeat", action="store_true", help="each title in about four records")
     parser.add_argument("--medium", choices=["Casopis", "CD", "DVD"])
     parser.add_argument("--sections", type=int)
     parser.add_argument("--hit-rate", type=float, default=0.01)
@@ -144,12 +172,16 @@ def main():
     data = os.path.join(args.folder, "Data")
     os.makedirs(os.path.join(data, medium, "Extra"), exist_ok=True)
 
+    shape = args.shape
+    if args.repeat:
+        shape = Repeated(RECORD_MAKERS[args.shape], args.records, rng, args.hit_rate, args.hit_word, disc)
+
     index = ["[%s]" % medium, "Pocet sekci=%d" % (args.sections + 1)]
     base, extra = divmod(args.records, args.sections)
     for n in range(1, args.sections + 1):
         count = base + (1 if n <= extra else 0)
         name = "s%02d.txt" % n
-        write_section(os.path.join(data, medium, name), count, rng, args.hit_rate, args.hit_word, disc, args.shape)
+        write_section(os.path.join(data, medium, name), count, rng, args.hit_rate, args.hit_word, disc, shape)
         index += [
             "Sekce%d=%s" % (n, SECTION_NAMES[(n - 1) % len(SECTION_NAMES)]),
             "Cesta%d=\\Data\\%s\\%s" % (n, medium, name),
@@ -165,7 +197,7 @@ def main():
         for n in (1, 2):
             name = "special%d.txt" % n
             write_section(os.path.join(data, medium, "Extra", name), 1000, rng, args.hit_rate, args.hit_word, disc,
-                          args.shape)
+                          shape)
             index += ["Sekce%d=Speciál %d" % (n, n), "Cesta%d=\\Data\\%s\\Extra\\%s" % (n, medium, name)]
     with open(os.path.join(data, "Sekce.ini"), "wb") as out:
         out.write(("\r\n".join(index) + "\r\n").encode("cp1250"))

@@ -40,9 +40,11 @@ Click openEntry(const WindowState &state, int n);
 
 // On the worker: the section's records read and sorted; their count is
 // stored in the index when the record file was read to its end.
-// readingDone is called once the reading is over, before the sort.
+// readingDone is called once the reading is over, before the sort; sorted,
+// when given, tells how far the sort got (see rowsort::sortRows).
 opening::Rows load(const opening::Section &section, std::atomic<qint64> &progress,
-                   const std::atomic<bool> &stop, const std::function<void()> &readingDone = {});
+                   const std::atomic<bool> &stop, const std::function<void()> &readingDone = {},
+                   std::atomic<int> *sorted = nullptr);
 
 // Once the records are loaded, count of them: the state that shows the
 // table with its count, and the table's closing layout.

@@ -84,9 +84,10 @@ Click openEntry(const WindowState &state, int n)
 }
 
 opening::Rows load(const opening::Section &section, std::atomic<qint64> &progress,
-                   const std::atomic<bool> &stop, const std::function<void()> &readingDone)
+                   const std::atomic<bool> &stop, const std::function<void()> &readingDone,
+                   std::atomic<int> *sorted)
 {
-    opening::Rows opened = opening::read(section, &progress, &stop, readingDone);
+    opening::Rows opened = opening::read(section, &progress, &stop, readingDone, sorted);
     // The count is stored only for a record file read to its end. Where it
     // is not stored (a read-only catalogue, a failed save), the index keeps
     // its old count and the table is sized by its rows all the same. The

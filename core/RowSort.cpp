@@ -6,9 +6,11 @@
 #include "core/two_threads.h"
 
 #include <QByteArray>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace rowsort {
 namespace {
@@ -89,6 +91,46 @@ struct KeyRests
     }
 };
 
+// How far a sort got, told to a reader on another thread: each row counts
+// once when its key is made, once when it stands in its place among the
+// rows sorted with it, and, in a sort in runs, once when it is merged. The
+// threads of a sort add their counts a batch at a time; the share written
+// out, in thousandths, only grows, and reaches 1000 once the rows are in
+// their order.
+class Meter
+{
+public:
+    static constexpr quint64 Batch = 1 << 16;
+
+    Meter(std::atomic<int> *out, quint64 total) : m_out(out), m_total(std::max<quint64>(total, 1))
+    {
+        if (m_out)
+            m_out->store(0, std::memory_order_relaxed);
+    }
+
+    void add(quint64 units)
+    {
+        if (!m_out || units == 0)
+            return;
+        const quint64 done = m_done.fetch_add(units, std::memory_order_relaxed) + units;
+        const int share = int(std::min<quint64>(done * 1000 / m_total, 999));
+        int told = m_out->load(std::memory_order_relaxed);
+        while (told < share && !m_out->compare_exchange_weak(told, share, std::memory_order_relaxed)) {
+        }
+    }
+
+    void finish()
+    {
+        if (m_out)
+            m_out->store(1000, std::memory_order_relaxed);
+    }
+
+private:
+    std::atomic<int> *const m_out;
+    const quint64 m_total;
+    std::atomic<quint64> m_done{0};
+};
+
 void loadChunk(Item &item, const unsigned char *bytes, qsizetype length)
 {
     quint64 high = 0;
@@ -148,6 +190,88 @@ int compareFullKeys(const RowStore &store, int ra, int rb, int col)
     return ka < kb ? -1 : (kb < ka ? 1 : 0);
 }
 
+// Orders a run of items whose first-level keys are equal as compareFullKeys
+// and then the row numbers order them. Where a catalogue repeats a title in
+// many sections, such a run is the rows of one title, of the same bytes:
+// each row's cell is looked up once, not twice a comparison (the rows lie
+// anywhere in the store), and they keep the order of their row numbers.
+// Other runs make each row's full key once; a run longer than
+// CachedKeysUpTo (a column of few distinct cells) compares as before,
+// without memory of its own.
+void sortEqualFirstKeys(const RowStore &store, Item *run, Item *runEnd, int col, bool descending)
+{
+    const size_t n = size_t(runEnd - run);
+    const auto cellOf = [&](size_t k, QByteArrayView *bytes) {
+        return store.cellBytes(int(run[k].row) + 1, col, bytes);
+    };
+    constexpr size_t Ahead = 8;
+    for (size_t k = 0; k < std::min(n, Ahead); ++k)
+        store.prefetch(int(run[k].row) + 1);
+    QByteArrayView first;
+    bool same = cellOf(0, &first);
+    for (size_t k = 1; k < n && same; ++k) {
+        if (k + Ahead < n)
+            store.prefetch(int(run[k + Ahead].row) + 1);
+        QByteArrayView bytes;
+        same = cellOf(k, &bytes) && bytes == first;
+    }
+    const auto byRow = [](const Item &a, const Item &b) { return a.row < b.row; };
+    if (same) {
+        std::sort(run, runEnd, byRow);
+        return;
+    }
+    constexpr size_t CachedKeysUpTo = 4096;
+    if (n > CachedKeysUpTo) {
+        std::sort(run, runEnd, [&](const Item &a, const Item &b) {
+            int c = compareFullKeys(store, int(a.row) + 1, int(b.row) + 1, col);
+            if (descending)
+                c = -c;
+            return c != 0 ? c < 0 : a.row < b.row;
+        });
+        return;
+    }
+
+    struct Cell
+    {
+        QByteArrayView bytes;
+        bool narrow = false;
+        bool expansion = false;
+        QByteArray key; // the full key, where no character expands
+    };
+    QVarLengthArray<Cell, 16> cells(static_cast<qsizetype>(n));
+    for (size_t k = 0; k < n; ++k) {
+        Cell &cell = cells[qsizetype(k)];
+        const int row = int(run[k].row) + 1;
+        cell.narrow = cellOf(k, &cell.bytes);
+        cell.expansion = hasExpansion(store, row, col);
+        if (!cell.expansion)
+            cell.key = fullKey(store, row, col);
+    }
+    // The same order as compareFullKeys, from the cells and keys above.
+    const auto compare = [&](size_t a, size_t b) {
+        const Cell &ca = cells[qsizetype(a)];
+        const Cell &cb = cells[qsizetype(b)];
+        if (ca.narrow && cb.narrow && ca.bytes == cb.bytes)
+            return 0;
+        if (ca.expansion || cb.expansion)
+            return gridsort::compareTexts(store.text(int(run[a].row) + 1, col),
+                                          store.text(int(run[b].row) + 1, col));
+        return ca.key < cb.key ? -1 : (cb.key < ca.key ? 1 : 0);
+    };
+    QVarLengthArray<quint32, 16> places(static_cast<qsizetype>(n));
+    std::iota(places.begin(), places.end(), 0u);
+    std::sort(places.begin(), places.end(), [&](quint32 a, quint32 b) {
+        int c = compare(a, b);
+        if (descending)
+            c = -c;
+        return c != 0 ? c < 0 : run[a].row < run[b].row;
+    });
+    QVarLengthArray<Item, 16> sorted(static_cast<qsizetype>(n));
+    for (size_t k = 0; k < n; ++k)
+        sorted[qsizetype(k)] = run[places[qsizetype(k)]];
+    std::copy(sorted.begin(), sorted.end(), run);
+}
+
 // Sorts by the keys a chunk at a time, most significant first: a run of
 // items with the same chunk loads its next chunk and is sorted again, so a
 // comparison only ever looks at two items. Items equal in their whole
@@ -160,16 +284,12 @@ int compareFullKeys(const RowStore &store, int ra, int rb, int col)
 // Sorts items [begin, end) of the array at items; with sameFirstChunk, the
 // range is a run of items with the same first chunk (as sortRun below takes it).
 bool sortItems(const RowStore &store, Item *items, size_t begin, size_t end, bool sameFirstChunk,
-               const KeyRests &keys, int col, bool descending, const std::atomic<bool> *stop)
+               const KeyRests &keys, int col, bool descending, const std::atomic<bool> *stop, Meter &meter)
 {
+    // The items that stand in their place, not yet added to the meter.
+    quint64 placed = 0;
     const auto byChunk = [descending](const Item &a, const Item &b) {
         return descending ? chunkLess(b, a) : chunkLess(a, b);
-    };
-    const auto byFullKey = [&](const Item &a, const Item &b) {
-        int c = compareFullKeys(store, int(a.row) + 1, int(b.row) + 1, col);
-        if (descending)
-            c = -c;
-        return c != 0 ? c < 0 : a.row < b.row;
     };
 
     struct Range
@@ -195,10 +315,14 @@ bool sortItems(const RowStore &store, Item *items, size_t begin, size_t end, boo
     // chunk holds the keys' end, otherwise by their next chunk (loaded with
     // those of other runs, see loadRuns).
     const auto sortRun = [&](Item *run, Item *runEnd, quint32 depth) {
-        if (runEnd - run < 2)
-            return;
-        if ((run->low & 0xFF) == 0) {
-            std::sort(run, runEnd, byFullKey);
+        if (runEnd - run < 2 || (run->low & 0xFF) == 0) {
+            if (runEnd - run >= 2)
+                sortEqualFirstKeys(store, run, runEnd, col, descending);
+            placed += quint64(runEnd - run);
+            if (placed >= Meter::Batch) {
+                meter.add(placed);
+                placed = 0;
+            }
             return;
         }
         loading.push_back({size_t(run - items), size_t(runEnd - items), depth + ChunkBytes});
@@ -300,6 +424,7 @@ bool sortItems(const RowStore &store, Item *items, size_t begin, size_t end, boo
             run = runEnd;
         }
     }
+    meter.add(placed);
     return true;
 }
 
@@ -331,7 +456,7 @@ private:
 // Builds the first-level keys of data rows part.first to end - 1 into their
 // items (items[0] for row part.first) and part; false when stop turned true.
 bool buildKeys(const RowStore &store, int col, KeyPart &part, quint32 end, Item *items,
-               const std::atomic<bool> *stop)
+               const std::atomic<bool> *stop, Meter &meter)
 {
     const quint32 count = end - part.first;
     part.offsets.reserve(size_t(count) + 1);
@@ -354,9 +479,14 @@ bool buildKeys(const RowStore &store, int col, KeyPart &part, quint32 end, Item 
         const size_t perRow = sampled / samples;
         part.rest.reserve(size_t(count) * std::min(perRow + perRow / 8 + 1, MaxRestPerRow) + 4096);
     }
+    quint32 told = part.first; // the keys made before this row are told to the meter
     for (quint32 i = part.first; i < end; ++i) {
-        if ((i & 0xFFFF) == 0 && stop && stop->load(std::memory_order_relaxed))
-            return false;
+        if ((i & 0xFFFF) == 0) {
+            if (stop && stop->load(std::memory_order_relaxed))
+                return false;
+            meter.add(i - told);
+            told = i;
+        }
         qsizetype length = 0;
         const unsigned char *key = maker.make(store, i, col, &length);
         Item &item = items[i - part.first];
@@ -370,6 +500,7 @@ bool buildKeys(const RowStore &store, int col, KeyPart &part, quint32 end, Item 
         }
     }
     part.offsets.push_back(part.rest.size());
+    meter.add(end - told);
     return true;
 }
 
@@ -389,7 +520,7 @@ quint32 rowsToSort(const RowStore &store, int col)
 // The items of data rows first to first + count - 1 (at least two) in the
 // order sortedOrder() tells for them; false when stop turned true.
 bool sortedItems(const RowStore &store, int col, bool descending, const std::atomic<bool> *stop, Items &items,
-                 quint32 first, quint32 count)
+                 quint32 first, quint32 count, Meter &meter)
 {
     const bool both = count >= 256 && twothreads::worthTwo(count, TwoThreadsFrom);
 
@@ -408,14 +539,14 @@ bool sortedItems(const RowStore &store, int col, bool descending, const std::ato
             KeyPart &part = keys.parts[size_t(p)];
             const quint32 end =
                 p + 1 < int(keys.parts.size()) ? keys.parts[size_t(p) + 1].first : first + count;
-            built[p] = buildKeys(store, col, part, end, items.data() + (part.first - first), stop);
+            built[p] = buildKeys(store, col, part, end, items.data() + (part.first - first), stop, meter);
         },
         [](int) { return true; });
     if (!built[0] || !built[1])
         return false;
 
     if (!both) {
-        if (!sortItems(store, items.data(), 0, items.size(), false, keys, col, descending, stop))
+        if (!sortItems(store, items.data(), 0, items.size(), false, keys, col, descending, stop, meter))
             return false;
     } else {
         // One pass splits the items around a pivot chunk near their median
@@ -442,12 +573,12 @@ bool sortedItems(const RowStore &store, int col, bool descending, const std::ato
             [&](int p) {
                 if (p == 0)
                     sorted[0] = sortItems(store, begin, 0, size_t(lower - begin), false, keys, col,
-                                          descending, stop) &&
+                                          descending, stop, meter) &&
                                 sortItems(store, begin, size_t(lower - begin), size_t(upper - begin), true,
-                                          keys, col, descending, stop);
+                                          keys, col, descending, stop, meter);
                 else
                     sorted[1] = sortItems(store, begin, size_t(upper - begin), items.size(), false, keys, col,
-                                          descending, stop);
+                                          descending, stop, meter);
             },
             [](int) { return true; });
         if (!sorted[0] || !sorted[1])
@@ -496,11 +627,14 @@ public:
 
     // Writes the next count rows to out: forwards from out[0], or from the
     // back backwards from out[count - 1]. False when stop turned true.
-    bool take(quint32 *out, size_t count, const std::atomic<bool> *stop)
+    bool take(quint32 *out, size_t count, const std::atomic<bool> *stop, Meter &meter)
     {
         for (size_t i = 0; i < count; ++i) {
-            if ((i & 0xFFFF) == 0 && stop && stop->load(std::memory_order_relaxed))
-                return false;
+            if ((i & 0xFFFF) == 0) {
+                if (stop && stop->load(std::memory_order_relaxed))
+                    return false;
+                meter.add(i == 0 ? 0 : 0x10000);
+            }
             const quint32 r = m_tree[1];
             Head &head = m_heads[r];
             out[m_fromBack ? count - 1 - i : i] = head.row;
@@ -508,6 +642,7 @@ public:
             for (size_t node = (m_leaves + r) / 2; node >= 1; node /= 2)
                 m_tree[node] = winner(m_tree[2 * node], m_tree[2 * node + 1]);
         }
+        meter.add(count == 0 ? 0 : ((count - 1) & 0xFFFF) + 1);
         return true;
     }
 
@@ -631,35 +766,44 @@ constexpr int RunRows = 1 << 20;
 } // namespace
 
 std::vector<quint32> sortedOrder(const RowStore &store, int col, bool descending,
-                                 const std::atomic<bool> *stop)
+                                 const std::atomic<bool> *stop, std::atomic<int> *progress)
 {
     const quint32 n = rowsToSort(store, col);
+    Meter meter(progress, 2 * quint64(n));
     Items items;
-    if (n == 0 || !sortedItems(store, col, descending, stop, items, 0, n))
+    if (n == 0 || !sortedItems(store, col, descending, stop, items, 0, n, meter))
         return {};
     std::vector<quint32> order(items.size());
     for (size_t i = 0; i < items.size(); ++i)
         order[i] = items[i].row;
+    meter.finish();
     return order;
 }
 
-bool sortRows(RowStore &store, int col, const std::atomic<bool> *stop)
+bool sortRows(RowStore &store, int col, const std::atomic<bool> *stop, std::atomic<int> *progress)
 {
-    return sortRowsInRuns(store, col, RunRows, stop);
+    return sortRowsInRuns(store, col, RunRows, stop, progress);
 }
 
-bool sortRowsInRuns(RowStore &store, int col, int runRows, const std::atomic<bool> *stop)
+bool sortRowsInRuns(RowStore &store, int col, int runRows, const std::atomic<bool> *stop,
+                    std::atomic<int> *progress)
 {
     const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     const quint32 n = rowsToSort(store, col);
-    if (n == 0)
-        return !stopped();
     runRows = std::max(runRows, 2);
+    // Keys and places for every row, and a merge of them all when the rows
+    // are sorted in runs.
+    Meter meter(progress, (n <= quint32(runRows) ? 2 : 3) * quint64(n));
+    if (n == 0) {
+        if (!stopped())
+            meter.finish();
+        return !stopped();
+    }
 
     if (n <= quint32(runRows)) {
         Items items;
         items.reserve(size_t(n) + 1);
-        if (!sortedItems(store, col, false, stop, items, 0, n))
+        if (!sortedItems(store, col, false, stop, items, 0, n, meter))
             return false;
         // The rows in their new order take the items' memory, in place of
         // fresh memory: a row record is smaller than an item, and the items
@@ -673,6 +817,7 @@ bool sortRowsInRuns(RowStore &store, int col, int runRows, const std::atomic<boo
         if (stopped())
             return false;
         store.take(std::move(rows));
+        meter.finish();
         return true;
     }
 
@@ -690,10 +835,12 @@ bool sortRowsInRuns(RowStore &store, int col, int runRows, const std::atomic<boo
         for (quint32 first = 0; first < n; first += quint32(runRows)) {
             const quint32 count = std::min(n - first, quint32(runRows));
             runs.push_back({first, size_t(first) + count});
-            if (count < 2)
+            if (count < 2) {
+                meter.add(2 * quint64(count));
                 continue;
+            }
             Items items;
-            if (!sortedItems(store, col, false, stop, items, first, count))
+            if (!sortedItems(store, col, false, stop, items, first, count, meter))
                 return false;
             sorted.resize(count);
             for (quint32 k = 0; k < count; ++k)
@@ -710,8 +857,8 @@ bool sortRowsInRuns(RowStore &store, int col, int runRows, const std::atomic<boo
         both ? 2 : 1,
         [&](int p) {
             Merge merge(store, col, runs, p == 1);
-            merged[p] = p == 0 ? merge.take(order.data(), front, stop)
-                               : merge.take(order.data() + front, n - front, stop);
+            merged[p] = p == 0 ? merge.take(order.data(), front, stop, meter)
+                               : merge.take(order.data() + front, n - front, stop, meter);
         },
         [](int) { return true; });
     if (!merged[0] || !merged[1] || stopped())
@@ -723,6 +870,7 @@ bool sortRowsInRuns(RowStore &store, int col, int runRows, const std::atomic<boo
     if (stopped())
         return false;
     store.take(std::move(rows));
+    meter.finish();
     return true;
 }
 

@@ -24,7 +24,7 @@ Section describe(const QString &L, qint64 n)
 }
 
 Rows read(const Section &section, std::atomic<qint64> *progress, const std::atomic<bool> *stop,
-          const std::function<void()> &readingDone)
+          const std::function<void()> &readingDone, std::atomic<int> *sorted)
 {
     Rows result;
     result.rows = std::make_unique<RowStore>();
@@ -56,7 +56,7 @@ Rows read(const Section &section, std::atomic<qint64> *progress, const std::atom
         progress->store(read, std::memory_order_relaxed);
     if (readingDone && !stopped())
         readingDone();
-    if (stopped() || !rowsort::sortRows(rows, 0, stop)) {
+    if (stopped() || !rowsort::sortRows(rows, 0, stop, sorted)) {
         result.rows->setRows(1);
         result.error = QStringLiteral("stopped");
         return result;

@@ -45,8 +45,10 @@ struct Rows
 // counts the lines read as they are read. When stop turns true the reading
 // or sorting ends soon and the rows are left out (readWhole false).
 // readingDone, when given, is called once the reading is over and before
-// the rows are sorted.
+// the rows are sorted; sorted, when given, tells how far the sort got (see
+// rowsort::sortRows).
 Rows read(const Section &section, std::atomic<qint64> *progress = nullptr,
-          const std::atomic<bool> *stop = nullptr, const std::function<void()> &readingDone = {});
+          const std::atomic<bool> *stop = nullptr, const std::function<void()> &readingDone = {},
+          std::atomic<int> *sorted = nullptr);
 
 } // namespace opening

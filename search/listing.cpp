@@ -41,7 +41,7 @@ struct Observer : public searchcore::ListingObserver
 } // namespace
 
 void Vypis(Medium medium, Listing &listing, std::atomic<qint64> &progress, const std::atomic<bool> &stop,
-           const std::function<void()> &readingDone)
+           const std::function<void()> &readingDone, std::atomic<int> *sorted)
 {
     listing.rows.setCols(searchcore::ResultColumns);
     Observer observer(stop, progress, listing);
@@ -50,7 +50,7 @@ void Vypis(Medium medium, Listing &listing, std::atomic<qint64> &progress, const
         progress.store(listing.records, std::memory_order_relaxed);
         if (readingDone)
             readingDone();
-        rowsort::sortRows(listing.rows, 0, &stop);
+        rowsort::sortRows(listing.rows, 0, &stop, sorted);
     }
 }
 

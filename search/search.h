@@ -78,9 +78,10 @@ struct Listing
 
 // On the worker: every record of medium's own sections into listing, its
 // rows sorted; progress counts the records listed. readingDone is called
-// once every record is listed, before the sort.
+// once every record is listed, before the sort; sorted, when given, tells
+// how far the sort got (see rowsort::sortRows).
 void Vypis(Medium medium, Listing &listing, std::atomic<qint64> &progress, const std::atomic<bool> &stop,
-           const std::function<void()> &readingDone = {});
+           const std::function<void()> &readingDone = {}, std::atomic<int> *sorted = nullptr);
 
 // Once the listing is done, count rows listed: the table with its count,
 // and its layout. When it began no section, the text is then searched for

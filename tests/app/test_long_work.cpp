@@ -741,7 +741,7 @@ void TestLongWork::barFullWhileTheRowsAreSorted_data()
 }
 
 // Once the reading is over, the bar is painted with its whole value while
-// the rows are sorted, before the table shows.
+// the rows are sorted, before the table shows; a long sort is heard.
 void TestLongWork::barFullWhileTheRowsAreSorted()
 {
     QFETCH(Work, work);
@@ -761,10 +761,24 @@ void TestLongWork::barFullWhileTheRowsAreSorted()
     QCOMPARE(BackgroundWork::phase(), BackgroundWork::Phase::Sorting);
     QVERIFY(w.c().Bar->isVisible());
     QVERIFY(!(work == Work::Opening ? w.c().Seznam : w.c().Hledat)->isVisible());
+    // A sort that runs longer than 2 s tells the screen reader how far it
+    // got, from the sort's own measure (nothing done yet while it is held
+    // at its start); the bar stays full. Checked once the sort is let go.
+    const int full = bar.painted;
+    const auto *announcement = w.c().window->findChild<QWidget *>(QStringLiteral("announcement"));
+    const bool heard =
+        announcement &&
+        QTest::qWaitFor([&] { return announcement->accessibleName() == QStringLiteral("Řazení, 0 procent"); },
+                        10000);
+    const int paintedThen = bar.painted;
+    const int valueThen = w.c().Bar->Value();
     release = true;
     QVERIFY(testsupport::settle());
     BackgroundWork::setSortingHook({});
     QVERIFY((work == Work::Opening ? w.c().Seznam : w.c().Hledat)->isVisible());
+    QVERIFY(heard);
+    QCOMPARE(paintedThen, full);
+    QCOMPARE(valueThen, full);
 }
 
 QTEST_MAIN(TestLongWork)
