@@ -1,6 +1,7 @@
 #include "app/Menu.h"
 
 #include "app/accessibility.h"
+#include "app/busyhold.h"
 #include "app/decodedpictures.h"
 #include "app/focus.h"
 #include "app/inventory.h"
