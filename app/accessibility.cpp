@@ -1,5 +1,6 @@
 #include "app/accessibility.h"
 
+#include "catalogue/paths.h"
 #include "core/WindowState.h"
 #include "controls/BackgroundWork.h"
 #include "controls/Grid.h"
@@ -11,11 +12,18 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QRadioButton>
 #include <QHash>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTableView>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -63,6 +71,9 @@ struct Told
     // objects changed since they were last told.
     QHash<const QObject *, Untold> untold;
     bool reorderPending = false;
+    // Whether the last search was the loose one, as its Enter found the
+    // check box.
+    bool loose = false;
     QAccessible::UpdateHandler next = nullptr;
 };
 
@@ -82,6 +93,13 @@ QString spoken(QString text)
     text.remove(QLatin1Char(':'));
     text.remove(QLatin1Char('!'));
     return text.simplified();
+}
+
+// Whether a catalogue is open: without one a choice or a search finds
+// nothing, which is no outcome to tell.
+bool catalogueOpen()
+{
+    return QFileInfo::exists(Paths::localPath(Paths::indexPath()));
 }
 
 // "1 položka", "3 položky", "24 položek".
@@ -141,6 +159,9 @@ void tellMarks()
         if (t.marked.value(w, false) == on)
             continue;
         t.marked.insert(w, on);
+        // The description says the mark ("vybráno", "otevřeno").
+        QAccessibleEvent described(w, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&described);
         if (d->selected) {
             QAccessibleEvent event(w, on ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
             QAccessible::updateAccessibility(&event);
@@ -156,12 +177,19 @@ void tellMarks()
 // After an opening, a search or a listing has shown its result: the table
 // is named, the count label renamed once, and the outcome
 // announced once: "CD, Dema, 24 položek", "Nalezeno 18 položek v časopise",
-// "Celkem 54 položek na cd", "Nenalezeno v časopise".
+// "Celkem 54 položek na cd", "Nenalezeno v časopise". A loose search says
+// so ("Přibližně nalezeny 4 položky v časopise", "Nenalezeno ani přibližně
+// v časopise"), so that a check box toggled by mistake is heard.
 void tellOutcome()
 {
     Told &t = told();
     t.outcomePending = false;
     MenuControls &c = *t.c;
+    if (!catalogueOpen()) {
+        tellMarks();
+        announce(c, QString::fromUtf8(noCatalogue));
+        return;
+    }
     const bool counted = c.lblPolozek->isVisible() && c.lblPolozeks->isVisible();
     const QString count = counted ? countText(c) : QString();
     const qint64 n = c.lblPolozek->text().toLongLong();
@@ -177,6 +205,8 @@ void tellOutcome()
         if (counted && c.lblPolozeks->text().startsWith(QStringLiteral("Nalezeno"))) {
             const char *found = n == 1 ? "Nalezena" : n >= 2 && n <= 4 ? "Nalezeny" : "Nalezeno";
             outcome = QString::fromUtf8(found) + QLatin1Char(' ') + items(n) + QLatin1Char(' ') + inMedium(c);
+            if (t.loose)
+                outcome = QStringLiteral("Přibližně ") + outcome.front().toLower() + outcome.mid(1);
         } else if (counted) {
             outcome = QStringLiteral("Celkem ") + items(n) + QLatin1Char(' ') + inMedium(c);
         }
@@ -185,7 +215,8 @@ void tellOutcome()
         c.lblPolozek->setAccessibleName(count);
     tellMarks();
     if (c.lblNenalezeno->isVisible())
-        announce(c, spoken(c.lblNenalezeno->text()) + QLatin1Char(' ') + inMedium(c));
+        announce(c, spoken(c.lblNenalezeno->text()) +
+                        (t.loose ? QStringLiteral(" ani přibližně ") : QStringLiteral(" ")) + inMedium(c));
     else if (!outcome.isEmpty())
         announce(c, outcome);
 }
@@ -256,6 +287,20 @@ void reorderLater()
         Qt::QueuedConnection);
 }
 
+// The current cell of a table that shows and has the focus, or nullptr.
+QAccessibleInterface *currentCell(QWidget *w)
+{
+    const auto *table = qobject_cast<const QTableView *>(w);
+    if (!table || !table->hasFocus() || !table->isVisible())
+        return nullptr;
+    const QModelIndex current = table->currentIndex();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    QAccessibleTableInterface *cells = iface ? iface->tableInterface() : nullptr;
+    if (!current.isValid() || !cells)
+        return nullptr;
+    return cells->cellAt(current.row(), current.column());
+}
+
 // Every event about the window's controls passes here. Qt's bridge tells
 // a control that shows or hides only as its "showing" state, and a tool
 // keeps the states it read once (libatspi does): a control whose states a
@@ -278,6 +323,18 @@ void gate(QAccessibleEvent *event)
     }
     auto *w = static_cast<QWidget *>(o);
     Told &t = told();
+    // A table that takes the focus tells it on its current cell: a reader
+    // reads that cell's row as the table takes the focus (after the
+    // table's name and size), so that the first row is heard as every
+    // other, in a table of one row too. Qt tells each later move of the
+    // current cell itself.
+    if (event->type() == QAccessible::Focus && event->child() < 0) {
+        if (QAccessibleInterface *cell = currentCell(w)) {
+            QAccessibleEvent focused(cell, QAccessible::Focus);
+            pass(&focused);
+            return;
+        }
+    }
     if (!toldAbout(w)) {
         Untold &u = t.untold[w];
         switch (event->type()) {
@@ -362,7 +419,9 @@ void describe(MenuControls &c, const BrowseState &state)
     QObject::connect(c.window, &QObject::destroyed, [window = c.window] {
         Told &t = told();
         if (t.c && t.c->window == window) {
-            t = Told{nullptr, nullptr, {}, {}, false, {}, false, t.next};
+            const QAccessible::UpdateHandler next = t.next;
+            t = Told{};
+            t.next = next;
         }
     });
     static const bool gateInstalled = [] {
@@ -409,8 +468,13 @@ void describe(MenuControls &c, const BrowseState &state)
     c.Label6->setBuddy(c.Label5);
     c.Label4->setBuddy(c.Label3);
     c.Label1->setBuddy(c.Label2);
-    for (const MenuControls::PanelControls &p : c.panels)
+    for (const MenuControls::PanelControls &p : c.panels) {
         descriptions()[p.pane].description = panelDescription(p.pane);
+        // The opening text both panels share labels the panel: a reader
+        // reads the focused panel from its own texts.
+        if (auto *heading = p.pane->findChild<QLabel *>(QLatin1String(panelRow(p.panel)->heading)))
+            heading->setBuddy(p.pane);
+    }
 
     // The option buttons are one group, "Médium": each is labelled by a
     // caption of that name that never shows (a caption names one control).
@@ -455,7 +519,10 @@ void describe(MenuControls &c, const BrowseState &state)
         QObject::connect(c.tab(m).caption, &Caption::clicked, c.window, [&c, m] {
             BackgroundWork::whenIdle(c.window, [&c, m] {
                 tellMarks();
-                announceMenu(c, c.tab(m).caption->text().trimmed());
+                if (!catalogueOpen())
+                    announce(c, QString::fromUtf8(noCatalogue));
+                else
+                    announceMenu(c, c.tab(m).caption->text().trimmed());
             });
         });
     }
@@ -468,13 +535,51 @@ void describe(MenuControls &c, const BrowseState &state)
         // started.
         BackgroundWork::whenIdle(window, [] { tellOutcome(); });
     });
+    // The check box "přibližně" turned by its key or a click says its new
+    // state; focused, it is read by the reader itself.
+    QObject::connect(c.chkPriblizne, &QCheckBox::toggled, c.window, [&c](bool on) {
+        if (!c.chkPriblizne->hasFocus())
+            announce(c,
+                     on ? QStringLiteral("přibližně zaškrtnuto") : QStringLiteral("přibližně nezaškrtnuto"));
+    });
     // Enter on an empty box prompts at once, with no work.
     QObject::connect(c.txtHledat, &QLineEdit::returnPressed, c.window, [&c] {
+        told().loose = c.chkPriblizne->isChecked();
         BackgroundWork::whenIdle(c.window, [&c] {
             if (c.txtHledat->text().isEmpty() && c.lblHledany->isVisible())
                 announce(c, spoken(c.lblHledany->text()));
         });
     });
+}
+
+void tellWhetherCatalogue(MenuControls &c)
+{
+    if (!catalogueOpen())
+        announce(c, QString::fromUtf8(noCatalogue));
+}
+
+void catalogueOpened(MenuControls &c, const QString &folder)
+{
+    const QString text = QStringLiteral("Katalog ve složce %1 otevřen").arg(QDir::toNativeSeparators(folder));
+    if (c.window->isActiveWindow()) {
+        announce(c, text);
+        return;
+    }
+    // Once the window is active again; at the latest after a second, should
+    // the window system not make it so.
+    auto *wait = new QObject(c.window);
+    const auto tell = [&c, text, wait] {
+        if (wait->property("told").toBool())
+            return;
+        wait->setProperty("told", true);
+        wait->deleteLater();
+        announce(c, text);
+    };
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, wait, [&c, tell](QWindow *now) {
+        if (now && now == c.window->windowHandle())
+            tell();
+    });
+    QTimer::singleShot(1000, wait, tell);
 }
 
 void announceMenu(MenuControls &c, const QString &chosen)
@@ -487,12 +592,18 @@ void announceMenu(MenuControls &c, const QString &chosen)
 
 void shown(MenuControls &c, const WindowState &before, const WindowState &after)
 {
-    // A panel that shows: its heading and its first text.
+    // A panel that shows: its heading and what is its own, the captions
+    // with their values where it has them ("Informace. Pro Zorvik vytvořil
+    // ..."), else its own first text.
     if (after.panel != before.panel && after.panel != Panel::None) {
         for (const MenuControls::PanelControls &p : c.panels) {
-            if (p.panel == after.panel)
-                announce(c, QString::fromUtf8(panelRow(p.panel)->name) + QStringLiteral(". ") +
-                                spoken(p.intro->text()));
+            // A panel that took the focus is read by the reader itself.
+            if (p.panel != after.panel || p.pane->hasFocus())
+                continue;
+            QString own = panelDescription(p.pane);
+            if (own.isEmpty())
+                own = spoken(p.intro->text());
+            announce(c, QString::fromUtf8(panelRow(p.panel)->name) + QStringLiteral(". ") + own);
         }
     }
     // The entry "speciál" lists the medium's special sections.

@@ -39,4 +39,16 @@ void shown(MenuControls &c, const WindowState &before, const WindowState &after)
 // Escape left the screen of before ("Hledání zavřeno", ...).
 void left(MenuControls &c, const WindowState &before, const WindowState &after);
 
+// What a key that needs a catalogue says while none is open.
+inline constexpr const char *noCatalogue = "Není otevřen žádný katalog. Ctrl+O vybere složku.";
+
+// Says noCatalogue when no catalogue is open (at start, after the message
+// box).
+void tellWhetherCatalogue(MenuControls &c);
+
+// A catalogue was chosen in the dialog: "Katalog ve složce … otevřen", said
+// once the window is active again, so that the reader's reading of the
+// window and its focus does not cut it off.
+void catalogueOpened(MenuControls &c, const QString &folder);
+
 } // namespace accessibility

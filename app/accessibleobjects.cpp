@@ -107,6 +107,12 @@ public:
                 return d && text.startsWith(QLatin1Char(' ')) ? text.mid(1) : text;
             }
         }
+        // The current medium's tab and the opened entry say so when they
+        // are reached, in the words a reader uses for the states.
+        if (t == QAccessible::Description && d && d->selected && d->selected())
+            return QStringLiteral("vybráno");
+        if (t == QAccessible::Description && d && d->checked && d->checked())
+            return QStringLiteral("otevřeno");
         if (t == QAccessible::Description && d && !d->description.isEmpty())
             return d->description;
         if (t == QAccessible::Accelerator && d && !d->key.isEmpty())
@@ -177,12 +183,14 @@ public:
         return indexInReadingOrder(widget(), child);
     }
 
-    // The key, twice: readers take the bindings as "key sequence;shortcut"
-    // and speak the shortcut (Orca says "F2" after the tab's name).
+    // The key as the shortcut alone: readers take the bindings as "key
+    // sequence;shortcut" and speak the shortcut after the name (Orca says
+    // "F2" after the tab's name); a key sequence as well would be heard
+    // twice where the reader tells both (Orca's where-am-I).
     QStringList keyBindingsForAction(const QString &action) const override
     {
         if (const Description *d = description(); d && action == pressAction() && !d->key.isEmpty())
-            return {d->key, d->key};
+            return {QString(), d->key};
         return QAccessibleWidget::keyBindingsForAction(action);
     }
 

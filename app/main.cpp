@@ -1,4 +1,5 @@
 #include "app/Menu.h"
+#include "app/accessibility.h"
 #include "app/commandline.h"
 #include "app/missingcatalogue.h"
 #include "app/qttranslation.h"
@@ -33,8 +34,15 @@ int main(int argc, char *argv[])
     window.show();
     // Without a catalogue the window says so once it is open.
     if (!catalogue.found()) {
-        QTimer::singleShot(0, &window,
-                           [&window, tried = catalogue.tried] { missingcatalogue::ask(&window, tried); });
+        QTimer::singleShot(0, &window, [&window, tried = catalogue.tried] {
+            const QString folder = missingcatalogue::ask(&window, tried);
+            // A screen reader hears which catalogue was chosen, or that
+            // none is open.
+            if (folder.isEmpty())
+                accessibility::tellWhetherCatalogue(window.controls());
+            else
+                accessibility::catalogueOpened(window.controls(), folder);
+        });
     }
     const int status = app.exec();
     // A work given up in a stuck read must not hold the program, nor run on
