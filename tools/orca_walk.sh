@@ -67,8 +67,11 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$source_data" "$work/Data"
 # The program alone in a folder, with no Data beside it and no data folders:
 # no catalogue is found.
-mkdir -p "$work/bare/bin" "$work/bare/share"
+mkdir -p "$work/bare/bin" "$work/bare/share" "$work/home"
 cp "$program" "$work/bare/bin/zorvik"
+# The folder dialog starts in the home folder, where the catalogue is chosen
+# by its name.
+cp -r "$source_data" "$work/home/Data"
 if [ -n "$records" ]; then
   python3 "$(dirname "$0")/../bench/make_catalogue.py" "$work/big" "$records" --sections 1 >/dev/null
 fi
@@ -183,7 +186,7 @@ mark "Orca starts"
 hear "Čtečka obrazovky zapnuta"
 
 # No catalogue: the message box, then going on without one.
-start env XDG_DATA_HOME="$work/bare/share" XDG_DATA_DIRS="$work/bare/share" "$work/bare/bin/zorvik"
+start env HOME="$work/home" XDG_DATA_HOME="$work/bare/share" XDG_DATA_DIRS="$work/bare/share" "$work/bare/bin/zorvik"
 hear "Vybrat složku katalogu"
 keys "Escape: go on without a catalogue" Escape
 hear "Není otevřen žádný katalog" "Ctrl+O vybere složku"
@@ -192,7 +195,7 @@ hear "Není otevřen žádný katalog" "Ctrl+O vybere složku"
 keys "Ctrl+O: the folder dialog" ctrl+o
 focus_window 'Složka katalogu'
 mark "type the sample catalogue's folder, Enter"
-xdotool type --delay 30 "$work/Data"
+xdotool type --delay 60 Data
 quiet
 xdotool key Return
 hear "Katalog ve složce" "otevřen" "časopis záložka stránky"
