@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     const CommandLine::Outcome outcome = CommandLine::parse(arguments);
     std::fputs(outcome.standardOutput.toLocal8Bit().constData(), stdout);
-    std::fputs(outcome.standardError.toLocal8Bit().constData(), stderr);
+    std::fputs(CommandLine::localized(outcome.standardError).toLocal8Bit().constData(), stderr);
     if (!outcome.openWindow)
         return outcome.exitCode;
 
@@ -28,7 +28,10 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QLatin1String(CommandLine::desktopId));
     qttranslation::install(&app);
     Location::Result catalogue;
-    std::fputs(CommandLine::openCatalogue(outcome.dataFolder, &catalogue).toLocal8Bit().constData(), stderr);
+    std::fputs(CommandLine::localized(CommandLine::openCatalogue(outcome.dataFolder, &catalogue))
+                   .toLocal8Bit()
+                   .constData(),
+               stderr);
     std::fflush(stderr);
     Menu window;
     window.show();
