@@ -1,6 +1,7 @@
 #include "app/Menu.h"
 
 #include "app/accessibility.h"
+#include "app/busyhold.h"
 #include "app/decodedpictures.h"
 #include "app/focus.h"
 #include "app/inventory.h"
@@ -223,7 +224,13 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
     // catalogue chosen shows its start screen.
     keys.chooseCatalogue = [this] {
         BackgroundWork::whenIdle(this, [this] {
-            if (missingcatalogue::choose(this).isEmpty())
+            const QString folder = missingcatalogue::choose(this);
+            // The dialog has closed: the window is made the active one
+            // again, which a window manager or a screen reader may have
+            // lost with the dialog.
+            activateWindow();
+            raise();
+            if (folder.isEmpty())
                 return;
             // The start screen; the hidden tables keep their layouts.
             WindowState start;
@@ -231,12 +238,19 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
             start.hledat = m_state.hledat;
             start.bar = m_state.bar;
             apply(start);
-            if (QWidget *focus = focusWidget(); focus && !focus->isVisibleTo(this))
-                focus->clearFocus();
+            // The keyboard goes on from the first tab; the catalogue chosen
+            // is said.
+            focus::toFirstTab(m_c);
+            accessibility::catalogueOpened(m_c, folder);
         });
     };
-    // A tab or menu entry chosen by a key lights up as under the pointer.
+    // A tab or menu entry chosen by a key lights up as under the pointer;
+    // a panel shown by a key takes the focus.
     const auto chosen = [this](QWidget *control) {
+        for (const MenuControls::PanelControls &p : m_c.panels) {
+            if (control == p.letter)
+                m_panelByKey = true;
+        }
         for (Medium m : Media) {
             if (control == m_c.tab(m).caption)
                 apply(screens::chooseTabByKey(m_state, m));
@@ -456,7 +470,11 @@ void Menu::apply(const WindowState &state, const std::function<void()> &rowsIn)
     m_applying = true;
     showState(m_c, m_state, rowsIn);
     m_applying = false;
-    // A control that hid under the focus hands it to what stands for it.
+    // A panel shown by a key takes the focus; else a control that hid
+    // under the focus hands it to what stands for it.
+    const bool panelByKey = std::exchange(m_panelByKey, false);
+    if (panelByKey && m_state.panel != before.panel && m_state.panel != Panel::None)
+        focus::intoPanel(m_c, m_state);
     focus::handOn(m_c, m_state);
     accessibility::shown(m_c, before, m_state);
 }

@@ -39,4 +39,6 @@ private:
     WindowState m_state;
     QPixmap m_background;
     bool m_applying = false;
+    // A key chose a panel's letter: the panel it shows takes the focus.
+    bool m_panelByKey = false;
 };

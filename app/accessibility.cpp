@@ -1,22 +1,30 @@
 #include "app/accessibility.h"
 
+#include "catalogue/paths.h"
 #include "state/WindowState.h"
 #include "state/media.h"
 #include "work/BackgroundWork.h"
 #include "controls/Grid.h"
 #include "controls/ProgressBar.h"
 #include "controls/controls.h"
-#include "app/focus.h"
+#include "app/accessibleobjects.h"
 #include "app/keyboard.h"
 #include "screens/screens.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QRadioButton>
 #include <QHash>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTableView>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -24,294 +32,10 @@
 #include <utility>
 
 namespace accessibility {
-namespace {
-
-// What a clickable caption or picture is to assistive tools.
-struct Description
-{
-    QAccessible::Role role = QAccessible::PushButton;
-    QString name;            // null: the caption without its leading blank
-    QPointer<QObject> press; // the control whose clicked() a press emits
-    QString key;             // the key that runs the same click
-    QString description;
-    // The tab of the current medium is selected, the entry whose section
-    // the table shows is checked.
-    std::function<bool()> selected;
-    std::function<bool()> checked;
-    // A name made from what the window shows when asked (the count).
-    std::function<QString()> liveName;
-};
-
-QHash<const QObject *, Description> &descriptions()
-{
-    static QHash<const QObject *, Description> table;
-    return table;
-}
-
-Description *describedAs(const QObject *o)
-{
-    const auto it = descriptions().find(o);
-    return it == descriptions().end() ? nullptr : &it.value();
-}
-
-// A control that is no object of its own for assistive tools: the focus
-// frame, the caption that goes with the count into one label, and the
-// pictures that only decorate (no click, no name, nothing in them).
-bool leftOut(const QWidget *w)
-{
-    if (focus::isFrame(w) || w->property("zorvikMerged").toBool())
-        return true;
-    return qobject_cast<const Picture *>(w) && !describedAs(w) && !w->findChild<QWidget *>();
-}
-
-// The child controls of a window or panel that show (or would show with
-// it), from the top and from the left, not in the order they are stacked.
-// A hidden control is no object of the window: a tool that read its states
-// while it was hidden would keep it not visible after it shows (the bridge
-// tells a control that shows or hides only as "showing").
-QList<QWidget *> readingOrder(const QWidget *parent)
-{
-    QList<QWidget *> list;
-    for (QObject *o : parent->children()) {
-        if (!o->isWidgetType())
-            continue;
-        auto *w = static_cast<QWidget *>(o);
-        if (!w->isWindow() && !w->isHidden() && !leftOut(w))
-            list << w;
-    }
-    std::stable_sort(list.begin(), list.end(), [](const QWidget *a, const QWidget *b) {
-        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
-    });
-    return list;
-}
-
-// The object at index of a container's objects in reading order, and the
-// index of one of them.
-QAccessibleInterface *childInReadingOrder(const QWidget *container, int index)
-{
-    const QList<QWidget *> list = readingOrder(container);
-    return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list.at(index))
-                                             : nullptr;
-}
-
-int indexInReadingOrder(const QWidget *container, const QAccessibleInterface *child)
-{
-    return child ? int(readingOrder(container).indexOf(child->object())) : -1;
-}
-
-// Every caption and picture of the window gets this interface, whether or
-// not it has a description yet: an interface made before describe() ran
-// (a caption's text set while the window is built) picks the description
-// up when asked.
-class ControlAccessible : public QAccessibleWidget
-{
-public:
-    explicit ControlAccessible(QWidget *w)
-        : QAccessibleWidget(w, qobject_cast<QLabel *>(w) ? QAccessible::StaticText : QAccessible::Client)
-    {
-    }
-
-    QAccessible::Role role() const override
-    {
-        if (const Description *d = description())
-            return d->role;
-        return QAccessibleWidget::role();
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        const Description *d = description();
-        if (t == QAccessible::Name) {
-            if (d && d->liveName)
-                return d->liveName();
-            if (d && !d->name.isNull())
-                return d->name;
-            if (!widget()->accessibleName().isEmpty())
-                return widget()->accessibleName();
-            if (const auto *label = qobject_cast<const QLabel *>(widget())) {
-                const QString text = label->text();
-                return d && text.startsWith(QLatin1Char(' ')) ? text.mid(1) : text;
-            }
-        }
-        if (t == QAccessible::Description && d && !d->description.isEmpty())
-            return d->description;
-        if (t == QAccessible::Accelerator && d && !d->key.isEmpty())
-            return d->key;
-        return QAccessibleWidget::text(t);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State st = QAccessibleWidget::state();
-        if (const Description *d = description()) {
-            if (d->selected) {
-                st.selectable = true;
-                st.selected = d->selected();
-            }
-            if (d->checked) {
-                st.checkable = true;
-                st.checked = d->checked();
-            }
-        }
-        return st;
-    }
-
-    QStringList actionNames() const override
-    {
-        QStringList names = QAccessibleWidget::actionNames();
-        if (const Description *d = description(); d && d->press)
-            names.prepend(pressAction());
-        return names;
-    }
-
-    void doAction(const QString &action) override
-    {
-        const Description *d = description();
-        if (action == pressAction() && d && d->press) {
-            // The signal the window connects its click handler to.
-            QMetaObject::invokeMethod(d->press, "clicked");
-            return;
-        }
-        // A tool that moves the focus leads as the keyboard does: the
-        // focus frame shows.
-        if (action == setFocusAction() && widget()->isEnabled() && widget()->focusPolicy() != Qt::NoFocus)
-            focus::setKeyboardMode(true);
-        QAccessibleWidget::doAction(action);
-    }
-
-    // A caption names the value beside it (the information panel's
-    // "Kontakt: " names the address), both ways.
-    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
-    relations(QAccessible::Relation match) const override
-    {
-        auto list = QAccessibleWidget::relations(match);
-        if (match & QAccessible::Labelled) {
-            if (const auto *label = qobject_cast<const QLabel *>(widget()); label && label->buddy()) {
-                if (QAccessibleInterface *value = QAccessible::queryAccessibleInterface(label->buddy()))
-                    list.append({value, QAccessible::Labelled});
-            }
-        }
-        return list;
-    }
-
-    // A panel's own controls come in reading order.
-    int childCount() const override { return int(readingOrder(widget()).size()); }
-
-    QAccessibleInterface *child(int index) const override { return childInReadingOrder(widget(), index); }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        return indexInReadingOrder(widget(), child);
-    }
-
-    // The key, twice: readers take the bindings as "key sequence;shortcut"
-    // and speak the shortcut (Orca says "F2" after the tab's name).
-    QStringList keyBindingsForAction(const QString &action) const override
-    {
-        if (const Description *d = description(); d && action == pressAction() && !d->key.isEmpty())
-            return {d->key, d->key};
-        return QAccessibleWidget::keyBindingsForAction(action);
-    }
-
-private:
-    const Description *description() const
-    {
-        const auto it = descriptions().constFind(object());
-        return it == descriptions().cend() ? nullptr : &it.value();
-    }
-};
-
-class ProgressBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface
-{
-public:
-    explicit ProgressBarAccessible(ProgressBar *bar) : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
-
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface *>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return QString::number(value());
-        if (t == QAccessible::Name)
-            return QStringLiteral("Načítání");
-        return QAccessibleWidget::text(t);
-    }
-
-    QVariant currentValue() const override { return value(); }
-    void setCurrentValue(const QVariant &) override {} // shows progress, takes none
-    QVariant maximumValue() const override { return bar()->Max(); }
-    QVariant minimumValue() const override { return 0; }
-    QVariant minimumStepSize() const override { return 1; }
-
-private:
-    ProgressBar *bar() const { return static_cast<ProgressBar *>(widget()); }
-    // At the end of a load the bar goes back to 0 and hides; a tool that
-    // asks after the last value change hears the value the load reached.
-    int value() const { return bar()->Value() > 0 ? bar()->Value() : bar()->toldValue(); }
-};
-
-// The object that carries announcements: a notification, named by the
-// outcome it tells, that shows anew for each one. It has no size and
-// draws nothing.
-class AnnouncementAccessible : public QAccessibleWidget
-{
-public:
-    explicit AnnouncementAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Notification) {}
-};
-
-// The window: a frame whose objects come in reading order, from the top
-// and from the left, not in the order the controls are stacked.
-class WindowAccessible : public QAccessibleWidget
-{
-public:
-    explicit WindowAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Window) {}
-
-    int childCount() const override { return int(readingOrder(widget()).size()); }
-
-    QAccessibleInterface *child(int index) const override { return childInReadingOrder(widget(), index); }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        return indexInReadingOrder(widget(), child);
-    }
-};
-
-QAccessibleInterface *factory(const QString &className, QObject *object)
-{
-    if (!object || !object->isWidgetType())
-        return nullptr;
-    auto *w = static_cast<QWidget *>(object);
-    if (className == QLatin1String("Caption") || className == QLatin1String("Picture"))
-        return new ControlAccessible(w);
-    if (className == QLatin1String("Menu") && w->isWindow())
-        return new WindowAccessible(w);
-    if (className == QLatin1String("ProgressBar"))
-        return new ProgressBarAccessible(static_cast<ProgressBar *>(w));
-    if (className == QLatin1String("QWidget") && w->objectName() == QLatin1String("announcement"))
-        return new AnnouncementAccessible(w);
-    return nullptr;
-}
-
-void add(QObject *control, Description d)
-{
-    descriptions().insert(control, std::move(d));
-    QObject::connect(control, &QObject::destroyed, [control] { descriptions().remove(control); });
-}
-
-// A control whose own click runs its handler.
-void addClickable(QWidget *control, QAccessible::Role role, const QString &name = QString())
-{
-    add(control, {role, name, control, keyboard::keyOf(control->objectName()), QString()});
-}
-
-} // namespace
 
 void install()
 {
-    QAccessible::installFactory(factory);
+    QAccessible::installFactory(interfaceFor);
 }
 
 namespace {
@@ -348,6 +72,9 @@ struct Told
     // objects changed since they were last told.
     QHash<const QObject *, Untold> untold;
     bool reorderPending = false;
+    // Whether the last search was the loose one, as its Enter found the
+    // check box.
+    bool loose = false;
     QAccessible::UpdateHandler next = nullptr;
 };
 
@@ -367,6 +94,13 @@ QString spoken(QString text)
     text.remove(QLatin1Char(':'));
     text.remove(QLatin1Char('!'));
     return text.simplified();
+}
+
+// Whether a catalogue is open: without one a choice or a search finds
+// nothing, which is no outcome to tell.
+bool catalogueOpen()
+{
+    return QFileInfo::exists(Paths::localPath(Paths::indexPath()));
 }
 
 // "1 položka", "3 položky", "24 položek".
@@ -426,6 +160,9 @@ void tellMarks()
         if (t.marked.value(w, false) == on)
             continue;
         t.marked.insert(w, on);
+        // The description says the mark ("vybráno", "otevřeno").
+        QAccessibleEvent described(w, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&described);
         if (d->selected) {
             QAccessibleEvent event(w, on ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
             QAccessible::updateAccessibility(&event);
@@ -441,12 +178,19 @@ void tellMarks()
 // After an opening, a search or a listing has shown its result: the table
 // is named, the count label renamed once, and the outcome
 // announced once: "CD, Dema, 24 položek", "Nalezeno 18 položek v časopise",
-// "Celkem 54 položek na cd", "Nenalezeno v časopise".
+// "Celkem 54 položek na cd", "Nenalezeno v časopise". A loose search says
+// so ("Přibližně nalezeny 4 položky v časopise", "Nenalezeno ani přibližně
+// v časopise"), so that a check box toggled by mistake is heard.
 void tellOutcome()
 {
     Told &t = told();
     t.outcomePending = false;
     MenuControls &c = *t.c;
+    if (!catalogueOpen()) {
+        tellMarks();
+        announce(c, QString::fromUtf8(noCatalogue));
+        return;
+    }
     const bool counted = c.lblPolozek->isVisible() && c.lblPolozeks->isVisible();
     const QString count = counted ? countText(c) : QString();
     const qint64 n = c.lblPolozek->text().toLongLong();
@@ -462,6 +206,8 @@ void tellOutcome()
         if (counted && c.lblPolozeks->text().startsWith(QStringLiteral("Nalezeno"))) {
             const char *found = n == 1 ? "Nalezena" : n >= 2 && n <= 4 ? "Nalezeny" : "Nalezeno";
             outcome = QString::fromUtf8(found) + QLatin1Char(' ') + items(n) + QLatin1Char(' ') + inMedium(c);
+            if (t.loose)
+                outcome = QStringLiteral("Přibližně ") + outcome.front().toLower() + outcome.mid(1);
         } else if (counted) {
             outcome = QStringLiteral("Celkem ") + items(n) + QLatin1Char(' ') + inMedium(c);
         }
@@ -470,7 +216,8 @@ void tellOutcome()
         c.lblPolozek->setAccessibleName(count);
     tellMarks();
     if (c.lblNenalezeno->isVisible())
-        announce(c, spoken(c.lblNenalezeno->text()) + QLatin1Char(' ') + inMedium(c));
+        announce(c, spoken(c.lblNenalezeno->text()) +
+                        (t.loose ? QStringLiteral(" ani přibližně ") : QStringLiteral(" ")) + inMedium(c));
     else if (!outcome.isEmpty())
         announce(c, outcome);
 }
@@ -541,6 +288,20 @@ void reorderLater()
         Qt::QueuedConnection);
 }
 
+// The current cell of a table that shows and has the focus, or nullptr.
+QAccessibleInterface *currentCell(QWidget *w)
+{
+    const auto *table = qobject_cast<const QTableView *>(w);
+    if (!table || !table->hasFocus() || !table->isVisible())
+        return nullptr;
+    const QModelIndex current = table->currentIndex();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+    QAccessibleTableInterface *cells = iface ? iface->tableInterface() : nullptr;
+    if (!current.isValid() || !cells)
+        return nullptr;
+    return cells->cellAt(current.row(), current.column());
+}
+
 // Every event about the window's controls passes here. Qt's bridge tells
 // a control that shows or hides only as its "showing" state, and a tool
 // keeps the states it read once (libatspi does): a control whose states a
@@ -563,6 +324,18 @@ void gate(QAccessibleEvent *event)
     }
     auto *w = static_cast<QWidget *>(o);
     Told &t = told();
+    // A table that takes the focus tells it on its current cell: a reader
+    // reads that cell's row as the table takes the focus (after the
+    // table's name and size), so that the first row is heard as every
+    // other, in a table of one row too. Qt tells each later move of the
+    // current cell itself.
+    if (event->type() == QAccessible::Focus && event->child() < 0) {
+        if (QAccessibleInterface *cell = currentCell(w)) {
+            QAccessibleEvent focused(cell, QAccessible::Focus);
+            pass(&focused);
+            return;
+        }
+    }
     if (!toldAbout(w)) {
         Untold &u = t.untold[w];
         switch (event->type()) {
@@ -647,7 +420,9 @@ void describe(MenuControls &c, const BrowseState &state)
     QObject::connect(c.window, &QObject::destroyed, [window = c.window] {
         Told &t = told();
         if (t.c && t.c->window == window) {
-            t = Told{nullptr, nullptr, {}, {}, false, {}, false, t.next};
+            const QAccessible::UpdateHandler next = t.next;
+            t = Told{};
+            t.next = next;
         }
     });
     static const bool gateInstalled = [] {
@@ -694,8 +469,13 @@ void describe(MenuControls &c, const BrowseState &state)
     c.Label6->setBuddy(c.Label5);
     c.Label4->setBuddy(c.Label3);
     c.Label1->setBuddy(c.Label2);
-    for (const MenuControls::PanelControls &p : c.panels)
+    for (const MenuControls::PanelControls &p : c.panels) {
         descriptions()[p.pane].description = panelDescription(p.pane);
+        // The opening text both panels share labels the panel: a reader
+        // reads the focused panel from its own texts.
+        if (auto *heading = p.pane->findChild<QLabel *>(QLatin1String(panelRow(p.panel)->heading)))
+            heading->setBuddy(p.pane);
+    }
 
     // The option buttons are one group, "Médium": each is labelled by a
     // caption of that name that never shows (a caption names one control).
@@ -740,7 +520,10 @@ void describe(MenuControls &c, const BrowseState &state)
         QObject::connect(c.tab(m).caption, &Caption::clicked, c.window, [&c, m] {
             BackgroundWork::whenIdle(c.window, [&c, m] {
                 tellMarks();
-                announceMenu(c, c.tab(m).caption->text().trimmed());
+                if (!catalogueOpen())
+                    announce(c, QString::fromUtf8(noCatalogue));
+                else
+                    announceMenu(c, c.tab(m).caption->text().trimmed());
             });
         });
     }
@@ -753,13 +536,51 @@ void describe(MenuControls &c, const BrowseState &state)
         // started.
         BackgroundWork::whenIdle(window, [] { tellOutcome(); });
     });
+    // The check box "přibližně" turned by its key or a click says its new
+    // state; focused, it is read by the reader itself.
+    QObject::connect(c.chkPriblizne, &QCheckBox::toggled, c.window, [&c](bool on) {
+        if (!c.chkPriblizne->hasFocus())
+            announce(c,
+                     on ? QStringLiteral("přibližně zaškrtnuto") : QStringLiteral("přibližně nezaškrtnuto"));
+    });
     // Enter on an empty box prompts at once, with no work.
     QObject::connect(c.txtHledat, &QLineEdit::returnPressed, c.window, [&c] {
+        told().loose = c.chkPriblizne->isChecked();
         BackgroundWork::whenIdle(c.window, [&c] {
             if (c.txtHledat->text().isEmpty() && c.lblHledany->isVisible())
                 announce(c, spoken(c.lblHledany->text()));
         });
     });
+}
+
+void tellWhetherCatalogue(MenuControls &c)
+{
+    if (!catalogueOpen())
+        announce(c, QString::fromUtf8(noCatalogue));
+}
+
+void catalogueOpened(MenuControls &c, const QString &folder)
+{
+    const QString text = QStringLiteral("Katalog ve složce %1 otevřen").arg(QDir::toNativeSeparators(folder));
+    if (c.window->isActiveWindow()) {
+        announce(c, text);
+        return;
+    }
+    // Once the window is active again; at the latest after a second, should
+    // the window system not make it so.
+    auto *wait = new QObject(c.window);
+    const auto tell = [&c, text, wait] {
+        if (wait->property("told").toBool())
+            return;
+        wait->setProperty("told", true);
+        wait->deleteLater();
+        announce(c, text);
+    };
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, wait, [&c, tell](QWindow *now) {
+        if (now && now == c.window->windowHandle())
+            tell();
+    });
+    QTimer::singleShot(1000, wait, tell);
 }
 
 void announceMenu(MenuControls &c, const QString &chosen)
@@ -772,12 +593,18 @@ void announceMenu(MenuControls &c, const QString &chosen)
 
 void shown(MenuControls &c, const WindowState &before, const WindowState &after)
 {
-    // A panel that shows: its heading and its first text.
+    // A panel that shows: its heading and what is its own, the captions
+    // with their values where it has them ("Informace. Pro Zorvik vytvořil
+    // ..."), else its own first text.
     if (after.panel != before.panel && after.panel != Panel::None) {
         for (const MenuControls::PanelControls &p : c.panels) {
-            if (p.panel == after.panel)
-                announce(c, QString::fromUtf8(panelRow(p.panel)->name) + QStringLiteral(". ") +
-                                spoken(p.intro->text()));
+            // A panel that took the focus is read by the reader itself.
+            if (p.panel != after.panel || p.pane->hasFocus())
+                continue;
+            QString own = panelDescription(p.pane);
+            if (own.isEmpty())
+                own = spoken(p.intro->text());
+            announce(c, QString::fromUtf8(panelRow(p.panel)->name) + QStringLiteral(". ") + own);
         }
     }
     // The entry "speciál" lists the medium's special sections.
@@ -810,75 +637,6 @@ void announce(MenuControls &c, const QString &text)
     }
     QAccessibleEvent shown(a, QAccessible::ObjectShow);
     pass(&shown);
-}
-
-namespace {
-
-// What the work began with, and a flag that tells an undo from a change.
-struct Held
-{
-    QPointer<QRadioButton> checked;
-    QString text;
-    bool undoing = false;
-};
-
-} // namespace
-
-void holdChangesWhileBusy(MenuControls &c)
-{
-    auto held = std::make_shared<Held>();
-    held->text = c.txtHledat->text();
-    QWidget *window = c.window;
-    const auto undo = [held](auto &&fn) {
-        held->undoing = true;
-        fn();
-        held->undoing = false;
-    };
-    for (Medium m : Media) {
-        QRadioButton *option = c.tab(m).option;
-        if (option->isChecked())
-            held->checked = option;
-        QObject::connect(option, &QAbstractButton::toggled, window, [=](bool on) {
-            if (!on || held->undoing)
-                return;
-            if (!BackgroundWork::busy() || !held->checked) {
-                held->checked = option;
-                return;
-            }
-            undo([&] { held->checked->setChecked(true); });
-            QPointer<QRadioButton> later = option;
-            BackgroundWork::whenIdle(window, [later] {
-                if (later)
-                    later->setChecked(true);
-            });
-        });
-    }
-    QLineEdit *box = c.txtHledat;
-    QObject::connect(box, &QLineEdit::textChanged, window, [=](const QString &text) {
-        if (held->undoing)
-            return;
-        if (!BackgroundWork::busy()) {
-            held->text = text;
-            return;
-        }
-        undo([&] { box->setText(held->text); });
-        BackgroundWork::whenIdle(window, [box, text] { box->setText(text); });
-    });
-    QObject::connect(qApp, &QApplication::focusChanged, window, [=](QWidget *old, QWidget *now) {
-        if (held->undoing || !BackgroundWork::busy() || !now || now->window() != window)
-            return;
-        undo([&] {
-            if (old && old->window() == window)
-                old->setFocus();
-            else
-                now->clearFocus();
-        });
-        QPointer<QWidget> later = now;
-        BackgroundWork::whenIdle(window, [later] {
-            if (later)
-                later->setFocus();
-        });
-    });
 }
 
 } // namespace accessibility

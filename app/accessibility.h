@@ -39,11 +39,16 @@ void shown(MenuControls &c, const WindowState &before, const WindowState &after)
 // Escape left the screen of before ("Hledání zavřeno", ...).
 void left(MenuControls &c, const WindowState &before, const WindowState &after);
 
-// While long work runs, a change that a tool makes to the search box's
-// text, to the option buttons or to the focus (through their standard
-// interfaces, which set them at once) is undone and made again after the
-// work, in order with the input held meanwhile: what the work began with
-// stays as it was until it is done.
-void holdChangesWhileBusy(MenuControls &c);
+// What a key that needs a catalogue says while none is open.
+inline constexpr const char *noCatalogue = "Není otevřen žádný katalog. Ctrl+O vybere složku.";
+
+// Says noCatalogue when no catalogue is open (at start, after the message
+// box).
+void tellWhetherCatalogue(MenuControls &c);
+
+// A catalogue was chosen in the dialog: "Katalog ve složce … otevřen", said
+// once the window is active again, so that the reader's reading of the
+// window and its focus does not cut it off.
+void catalogueOpened(MenuControls &c, const QString &folder);
 
 } // namespace accessibility

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QKeySequence>
 
+#include <utility>
+
 #ifndef ZORVIK_VERSION
 #define ZORVIK_VERSION "0"
 #endif
@@ -129,7 +131,48 @@ bool displayGiven(const QCommandLineParser &parser)
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || parser.isSet(QStringLiteral("display"));
 }
 
+// The command line's messages in Czech, for a Czech locale: each English
+// phrase and its Czech form. Help stays English, as the options' names are.
+const std::pair<const char *, const char *> czechPhrases[] = {
+    {"holds no Sekce.ini, so it is not a catalogue folder",
+     "neobsahuje soubor Sekce.ini, není to složka katalogu"},
+    {"does not exist", "neexistuje"},
+    {"is not a folder", "není složka"},
+    {"cannot be reached (", "není dostupná ("},
+    {"cannot be entered (", "nelze do ní vstoupit ("},
+    {"(the catalogue folder chosen last in the window)", "(složka katalogu naposledy vybraná v okně)"},
+    {"the window needs a graphical display, and neither DISPLAY nor WAYLAND_DISPLAY is set.",
+     "okno potřebuje grafický displej, a není nastavena ani proměnná DISPLAY, ani WAYLAND_DISPLAY."},
+    {"--data needs a folder", "--data potřebuje složku"},
+    {"unexpected argument '", "nečekaný argument '"},
+    {"no catalogue found (no Sekce.ini) in any of these folders:",
+     "katalog nenalezen (soubor Sekce.ini není v žádné z těchto složek):"},
+    {"Give the catalogue folder with --data DIR or in the environment variable ",
+     "Zadejte složku katalogu volbou --data SLOŽKA nebo v proměnné prostředí "},
+};
+
+// Whether messages are Czech: the locale of messages (LC_ALL, then
+// LC_MESSAGES, then LANG, as the C library takes them) is a Czech one.
+bool czechMessages()
+{
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty())
+            return value.startsWith(QLatin1String("cs"));
+    }
+    return false;
+}
+
 } // namespace
+
+QString localized(QString message)
+{
+    if (!czechMessages())
+        return message;
+    for (const auto &[english, czech] : czechPhrases)
+        message.replace(QString::fromUtf8(english), QString::fromUtf8(czech));
+    return message;
+}
 
 QString version()
 {

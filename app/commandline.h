@@ -16,6 +16,10 @@ inline constexpr const char *desktopId = "cz.zorvik.Databaze";
 
 QString version();
 
+// A message of the command line in the user's language: Czech under a Czech
+// locale, else English as written.
+QString localized(QString message);
+
 struct Outcome
 {
     bool openWindow = true; // false: end at once with exitCode

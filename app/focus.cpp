@@ -331,4 +331,18 @@ void handOn(MenuControls &c, const WindowState &state)
     to->setFocus(Qt::OtherFocusReason);
 }
 
+void intoPanel(MenuControls &c, const WindowState &state)
+{
+    for (const MenuControls::PanelControls &p : c.panels) {
+        if (p.panel == state.panel && p.pane->isVisible())
+            p.pane->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void toFirstTab(MenuControls &c)
+{
+    c.tab(Media.front()).caption->setFocus(Qt::OtherFocusReason);
+    setKeyboardMode(true);
+}
+
 } // namespace focus

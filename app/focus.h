@@ -45,4 +45,13 @@ bool hiddenUnderFocus(const QWidget *window);
 // the window takes it.
 void handOn(MenuControls &c, const WindowState &state);
 
+// A panel shown by a key takes the focus: a screen reader reads the panel,
+// and its review starts there. The frame shows there once the keyboard
+// leads (a key shows no frame of its own, as a click shows none).
+void intoPanel(MenuControls &c, const WindowState &state);
+
+// The focus on the first medium tab, the keyboard leading (after the
+// catalogue dialog).
+void toFirstTab(MenuControls &c);
+
 } // namespace focus

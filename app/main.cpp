@@ -1,4 +1,5 @@
 #include "app/Menu.h"
+#include "app/accessibility.h"
 #include "app/commandline.h"
 #include "app/missingcatalogue.h"
 #include "app/qttranslation.h"
@@ -19,7 +20,7 @@ int main(int argc, char *argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     const CommandLine::Outcome outcome = CommandLine::parse(arguments);
     std::fputs(outcome.standardOutput.toLocal8Bit().constData(), stdout);
-    std::fputs(outcome.standardError.toLocal8Bit().constData(), stderr);
+    std::fputs(CommandLine::localized(outcome.standardError).toLocal8Bit().constData(), stderr);
     if (!outcome.openWindow)
         return outcome.exitCode;
 
@@ -27,14 +28,24 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QLatin1String(CommandLine::desktopId));
     qttranslation::install(&app);
     Location::Result catalogue;
-    std::fputs(CommandLine::openCatalogue(outcome.dataFolder, &catalogue).toLocal8Bit().constData(), stderr);
+    std::fputs(CommandLine::localized(CommandLine::openCatalogue(outcome.dataFolder, &catalogue))
+                   .toLocal8Bit()
+                   .constData(),
+               stderr);
     std::fflush(stderr);
     Menu window;
     window.show();
     // Without a catalogue the window says so once it is open.
     if (!catalogue.found()) {
-        QTimer::singleShot(0, &window,
-                           [&window, tried = catalogue.tried] { missingcatalogue::ask(&window, tried); });
+        QTimer::singleShot(0, &window, [&window, tried = catalogue.tried] {
+            const QString folder = missingcatalogue::ask(&window, tried);
+            // A screen reader hears which catalogue was chosen, or that
+            // none is open.
+            if (folder.isEmpty())
+                accessibility::tellWhetherCatalogue(window.controls());
+            else
+                accessibility::catalogueOpened(window.controls(), folder);
+        });
     }
     const int status = app.exec();
     // A work given up in a stuck read must not hold the program, nor run on

@@ -3,7 +3,7 @@
 #include "app/Menu.h"
 #include "app/accessibility.h"
 #include "app/steps.h"
-#include "controls/BackgroundWork.h"
+#include "work/BackgroundWork.h"
 #include "controls/Grid.h"
 #include "controls/GridModel.h"
 #include "controls/controls.h"

@@ -47,6 +47,12 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     switch (role) {
     case Qt::DisplayRole:
         return shownText(0, section);
+    case Qt::AccessibleTextRole: {
+        // A reader hears the header without its colon ("Číslo ZK"), which
+        // it would spell out; the painted text keeps it.
+        QString text = shownText(0, section);
+        return text.remove(QLatin1Char(':')).simplified();
+    }
     case Qt::TextAlignmentRole:
         return int(isCentred(0, section) ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
     case Qt::FontRole:

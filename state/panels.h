@@ -21,7 +21,13 @@ struct PanelRow
     const char *control; // the panel: one Tab stop, read whole by a screen reader
     const char *letter;  // the letter's caption, whose click shows the panel; a Tab stop in reading order
     const char *light;   // the letter's lit button, shown under the pointer
-    const char *intro;   // the text a screen reader hears after the name when the panel shows
+    // The panel's own first text, which a screen reader hears after the name
+    // when the panel shows (a panel whose captions name values is heard by
+    // them instead).
+    const char *intro;
+    // The text the panels open with alike, which labels the panel for a
+    // screen reader: it reads the panel from its own texts.
+    const char *heading;
     // Its texts in the condensed font, whose runs of spaces break their
     // lines where intended.
     std::array<std::string_view, 6> longTexts;
@@ -39,6 +45,7 @@ inline constexpr PanelRow Panels[] = {
      "picNapoveda",
      "lblH",
      "imgH2",
+     "Label9",
      "Label17",
      {"Label9", "Label11", "Label13", "Label17"},
      {QKeyCombination(Qt::Key_F1), QKeyCombination(Qt::AltModifier, Qt::Key_N)},
@@ -49,6 +56,7 @@ inline constexpr PanelRow Panels[] = {
      "picInformace",
      "lblI",
      "imgI2",
+     "Label1",
      "Label88",
      {"Label88"},
      {QKeyCombination(Qt::AltModifier, Qt::Key_I)},

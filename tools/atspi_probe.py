@@ -32,9 +32,9 @@ user does and checks what the reader is told: a digit pressed in the table
 keeps the focus in it, the search box is named "Hledaný text" after an empty
 Enter too, the option buttons are the group "Médium", the tabs tell their
 keys, an empty search, a listing, Escape from the search screen (the focus
-goes to the current medium's tab), both panels (announced with their
-heading and first text, their texts reachable as showing objects, the focus
-on the panel's letter after Escape), each announcement's text without the
+goes to the current medium's tab), both panels (each takes the focus
+from its key, their texts reachable as showing objects, the focus on the
+panel's letter after Escape), each announcement's text without the
 signs a reader speaks (":", ">"), and that no hidden object is reachable
 from the window or heard of (a tool that read a hidden object's states would
 keep it not visible after it shows).
@@ -517,16 +517,15 @@ def keys_walk(application, showing_with, tabs):
             raise RuntimeError("the panel %s is not readable" % name)
         return texts
 
-    first = "Právě si prohlížíte databázi Zorviku. Obsahuje veškerá vydaná čísla a jejich obsah."
-    step("F1", ["F1"], ["Nápověda. " + first])
+    # A panel shown by a key takes the focus, and the reader reads it.
+    step("F1", ["F1"], [], ("panel", "Nápověda"))
     if not any("*" in t for t in panel("Nápověda")):
         raise RuntimeError("the help panel does not explain *")
-    step("Alt+I", ["alt+i"], ["Informace. " + first])
+    step("Alt+I", ["alt+i"], [], ("panel", "Informace"))
     panel("Informace")
-    step("Shift+Tab, Shift+Tab to the web address", ["shift+Tab", "shift+Tab"], [], ("link", "www.zorvik.cz"))
+    step("Tab to the web address", ["Tab"], [], ("link", "www.zorvik.cz"))
     step("Escape from the information panel", ["Escape"], ["Informace zavřeny"], ("push button", "Informace"))
-    step("F1 again", ["F1"], ["Nápověda. " + first])
-    step("Tab to the help panel", ["Tab", "Tab", "Tab"], [], ("panel", "Nápověda"))
+    step("F1 again", ["F1"], [], ("panel", "Nápověda"))
     step("Escape from the help panel", ["Escape"], ["Nápověda zavřena"], ("push button", "Nápověda"))
     if from_hidden:
         raise RuntimeError("heard of hidden objects: %r" % from_hidden[:5])

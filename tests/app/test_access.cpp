@@ -110,6 +110,9 @@ private slots:
     void panelsAreObjects();
     void hiddenControlsAreNoObjects();
     void optionsAreOneGroup();
+    void tableTellsItsCurrentCell_data();
+    void tableTellsItsCurrentCell();
+    void columnHeadersWithoutColons();
 
 private:
     MenuControls &c() const { return m_w->menu().controls(); }
@@ -303,8 +306,11 @@ void TestAccess::controls()
     QAccessibleActionInterface *action = iface->actionInterface();
     const bool hasPress = action && action->actionNames().contains(QAccessibleActionInterface::pressAction());
     QCOMPARE(hasPress, press);
+    // The key is the shortcut alone: a key sequence beside it would be
+    // heard twice.
     if (press)
-        QCOMPARE(action->keyBindingsForAction(QAccessibleActionInterface::pressAction()).value(0), key);
+        QCOMPARE(action->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+                 key.isEmpty() ? QStringList() : QStringList({QString(), key}));
     // Every object is reachable from the window's own.
     QAccessibleInterface *up = iface;
     while (up && up->object() != &m_w->menu())
@@ -583,15 +589,17 @@ void TestAccess::tabOrder_data()
     row("Space on a tab", {"Tab", "Space"}, "lblCasopis", "menu");
     row("Enter on an entry", toEntry1 + QStringList{"Return"}, "lbl(1)", "section");
     row("Space on an entry", toEntry1 + QStringList{"Tab", "Space"}, "lbl(2)", "section");
-    row("Enter on I", {"Tab", "Tab", "Tab", "Tab", "Return"}, "lblI", "information");
-    row("Space on N", {"Tab", "Tab", "Tab", "Tab", "Tab", "Space"}, "lblH", "help");
+    // A panel shown by a key takes the focus: a reader reads it, and its
+    // review starts there.
+    row("Enter on I", {"Tab", "Tab", "Tab", "Tab", "Return"}, "picInformace", "information");
+    row("Space on N", {"Tab", "Tab", "Tab", "Tab", "Tab", "Space"}, "picNapoveda", "help");
     row("Enter on the search button", {"Backtab", "Return"}, "txtHledat", "search");
     row("the option buttons after the box", {"Ctrl+F", "Tab"}, "optCasopis", "search");
     row("arrows choose the option", {"Ctrl+F", "Tab", "Right", "Right"}, "optDVD", "search");
     row("the section table last", {"F2", "1", "Backtab"}, "Seznam", "section");
     row("the results table after the options", {"Ctrl+F", "type:Doom", "Return", "Tab", "Tab"}, "Hledat",
         "results");
-    row("the web address on the information panel", {"Alt+I", "Backtab"}, "Label8", "information");
+    row("the web address on the information panel", {"Alt+I", "Tab"}, "Label8", "information");
 }
 
 void TestAccess::tabOrder()
@@ -740,8 +748,6 @@ void TestAccess::announcements_data()
     // speaks (":", ">", "!") in any of them.
     const QString menu = QString::fromUtf8("časopis, 7 položek nabídky");
     const QString recenze = QString::fromUtf8("Časopis, Recenze, 6 položek");
-    const QString first = QString::fromUtf8(
-        "Právě si prohlížíte databázi Zorviku. Obsahuje veškerá vydaná čísla a jejich obsah.");
     row("a tab", {"F2"}, {menu});
     row("the same tab again", {"F2", "F2"}, {menu, menu});
     row("cd", {"F3"}, {QString::fromUtf8("cd, 3 položky nabídky")});
@@ -757,11 +763,31 @@ void TestAccess::announcements_data()
     row("an empty box", {"Ctrl+F", "Return"}, {QString::fromUtf8("Zadejte hledaný text")});
     row("a listing", {"Ctrl+F", "type:*", "Return"}, {QString::fromUtf8("Celkem 54 položek v časopise")}, 45);
     row("Escape from the search screen", {"Ctrl+F", "Escape"}, {QString::fromUtf8("Hledání zavřeno")});
-    row("the help panel", {"F1"}, {QString::fromUtf8("Nápověda. ") + first});
-    row("the information panel, then Escape", {"Alt+I", "Escape"},
-        {QString::fromUtf8("Informace. ") + first, QString::fromUtf8("Informace zavřeny")});
-    row("Escape from the help panel", {"F1", "Escape"},
-        {QString::fromUtf8("Nápověda. ") + first, QString::fromUtf8("Nápověda zavřena")});
+    // A panel shown by a key takes the focus, and the reader reads it; one
+    // shown by a click is announced by what is its own.
+    row("the help panel", {"F1"}, {});
+    row("the information panel, then Escape", {"Alt+I", "Escape"}, {QString::fromUtf8("Informace zavřeny")});
+    row("Escape from the help panel", {"F1", "Escape"}, {QString::fromUtf8("Nápověda zavřena")});
+    row("the help panel by a click", {"click:lblH"},
+        {QString::fromUtf8("Nápověda. Pro vyhledání požadované hry nemusíte vkládat celý název. Stačí zadat "
+                           "pouze část z názvu, ten ale musí být napsán přesně a program vyhledá veškeré "
+                           "záznamy s tímto řetězcem. Např Hledám hru Doom III, tak napíšu Doom.")});
+    row("the information panel by a click, over the help panel", {"click:lblH", "click:lblI"},
+        {QString::fromUtf8("Nápověda. Pro vyhledání požadované hry nemusíte vkládat celý název. Stačí zadat "
+                           "pouze část z názvu, ten ale musí být napsán přesně a program vyhledá veškeré "
+                           "záznamy s tímto řetězcem. Např Hledám hru Doom III, tak napíšu Doom."),
+         QString::fromUtf8("Informace. Pro Zorvik vytvořil Redakce Zorviku. Vytvořeno ve Qt 6 a C++20. "
+                           "Kontakt redakce@zorvik.cz. www stránky Zorviku www.zorvik.cz.")});
+    // The loose search's check box says its state, and its outcome says it
+    // was loose.
+    row("Alt+P twice", {"Ctrl+F", "Alt+P", "Alt+P"},
+        {QString::fromUtf8("přibližně zaškrtnuto"), QString::fromUtf8("přibližně nezaškrtnuto")});
+    row("a loose search", {"Ctrl+F", "Alt+P", "type:doom", "Return"},
+        {QString::fromUtf8("přibližně zaškrtnuto"),
+         QString::fromUtf8("Přibližně nalezena 1 položka v časopise")});
+    row("a loose search, nothing found", {"Ctrl+F", "Alt+P", "type:zzzq", "Return"},
+        {QString::fromUtf8("přibližně zaškrtnuto"),
+         QString::fromUtf8("Nenalezeno ani přibližně v časopise")});
     row("Escape on the start screen", {"Escape"}, {});
 }
 
@@ -783,7 +809,10 @@ void TestAccess::announcements()
         // A new announcement renames the object; the same text twice is
         // told by a name set anew, seen here as the name cleared between.
         announcement->setAccessibleName(QString());
-        step(Way::Keys, k);
+        if (k.startsWith("click:"))
+            mouseClick(k.mid(6));
+        else
+            step(Way::Keys, k);
         const QString now = iface->state().invisible ? QString() : iface->text(QAccessible::Name);
         if (!now.isEmpty())
             heard << now;
@@ -821,11 +850,15 @@ void TestAccess::focusStaysInPlace_data()
     row("Escape from the results", {"F3", "Ctrl+F", "type:Doom", "Return", "Tab", "Tab", "Escape"}, "lblCD");
     row("the information panel over the table", {"F2", "1", "Backtab", "Alt+I"}, "picInformace");
     row("the help panel over the search box", {"Ctrl+F", "Tab", "Backtab", "F1"}, "picNapoveda");
-    row("Escape from the web address", {"Alt+I", "Backtab", "Escape"}, "lblI");
-    row("Escape from the help panel", {"F1", "Backtab", "Escape"}, "lblH");
+    row("Escape from the web address", {"Alt+I", "Tab", "Escape"}, "lblI");
+    row("Escape from the help panel", {"F1", "Tab", "Backtab", "Escape"}, "lblH");
     row("an entry that goes with its menu", {"F2", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "F3"},
         "lblCD");
     row("without the keyboard leading", {"F3", "Ctrl+F", "Escape"}, "Menu");
+    // A panel shown by a key takes the focus: a reader reads it, and its
+    // review starts there.
+    row("the help panel by its key", {"F1"}, "picNapoveda");
+    row("the information panel over the help panel", {"F1", "Alt+I"}, "picInformace");
     // A table given the focus would mark its current cell.
     row("panels, then a section, without the keyboard", {"Ctrl+F", "Alt+I", "F1", "F4", "1"}, "Menu");
     row("a search that finds nothing", {"Ctrl+F", "type:Doom", "Return", "Tab", "Tab", "type:zz", "Return"},
@@ -916,6 +949,62 @@ void TestAccess::optionsAreOneGroup()
         QCOMPARE(labels.first().first->text(QAccessible::Name), QString::fromUtf8("Médium"));
         QCOMPARE(accessible(option)->text(QAccessible::Name), option->text());
     }
+}
+
+// A table takes the focus on its current cell, which it tells assistive
+// tools as the focused object, so that a reader reads the first row as it
+// enters, in a table of one row too; each move of the current cell is told
+// on the new cell. (The offscreen platform has no bridge to hear the
+// events; tools/orca_walk.sh hears the rows.)
+void TestAccess::tableTellsItsCurrentCell_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("row"); // the data row told last
+
+    QTest::newRow("the section table") << QStringList{"F2", "1", "Backtab"} << "Seznam" << 0;
+    QTest::newRow("its next row") << QStringList{"F2", "1", "Backtab", "Down"} << "Seznam" << 1;
+    QTest::newRow("back to the first row")
+        << QStringList{"F2", "1", "Backtab", "Down", "Up"} << "Seznam" << 0;
+    QTest::newRow("a results table of one row")
+        << QStringList{"Ctrl+F", "type:Doom", "Return", "Tab", "Tab"} << "Hledat" << 0;
+}
+
+void TestAccess::tableTellsItsCurrentCell()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, table);
+    QFETCH(int, row);
+    for (const QString &k : keys)
+        step(Way::Keys, k);
+    auto *grid = static_cast<Grid *>(child(table));
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QVERIFY(grid->currentIndex().isValid());
+    QCOMPARE(grid->currentIndex().row(), row);
+    // The cell a reader is told of (tools/orca_walk.sh hears its row).
+    QAccessibleInterface *cell =
+        accessible(grid)->tableInterface()->cellAt(row, grid->currentIndex().column());
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name), grid->TextMatrix(row + 1, grid->currentIndex().column()));
+}
+
+// A reader hears the column headers without their colons; the painted
+// header keeps them.
+void TestAccess::columnHeadersWithoutColons()
+{
+    key("Ctrl+F");
+    for (const QString &k : {"D", "o", "o", "m"})
+        key(k);
+    key("Return");
+    QAbstractItemModel *model = c().Hledat->model();
+    bool colon = false;
+    for (int col = 0; col < model->columnCount(); ++col) {
+        const QString shown = model->headerData(col, Qt::Horizontal).toString();
+        const QString heard = model->headerData(col, Qt::Horizontal, Qt::AccessibleTextRole).toString();
+        colon |= shown.contains(':');
+        QCOMPARE(heard, QString(shown).remove(':').simplified());
+    }
+    QVERIFY(colon);
 }
 
 QTEST_MAIN(TestAccess)

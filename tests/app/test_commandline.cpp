@@ -100,6 +100,8 @@ private slots:
     void cleanup();
     void options_data();
     void options();
+    void messagesInTheLocale_data();
+    void messagesInTheLocale();
     void lookUpOrder_data();
     void lookUpOrder();
     void missingCatalogueNamesEveryPlace();
@@ -433,6 +435,41 @@ void TestCommandLine::systemCatalogueIsOnlyRead()
     }
     QVERIFY(index.open(QIODevice::ReadOnly));
     QCOMPARE(index.readAll(), before);
+}
+
+// The command line's messages are Czech under a Czech locale and English
+// under C or an English one; LC_ALL wins over LANG.
+void TestCommandLine::messagesInTheLocale_data()
+{
+    QTest::addColumn<QByteArray>("lcAll");
+    QTest::addColumn<QByteArray>("lang");
+    QTest::addColumn<QString>("message");
+    const QString czech = QString::fromUtf8("zorvik: /no/such/folder (--data) neexistuje.\n");
+    const QString english = "zorvik: /no/such/folder (--data) does not exist.\n";
+    QTest::newRow("cs") << QByteArray() << QByteArray("cs_CZ.UTF-8") << czech;
+    QTest::newRow("LC_ALL cs over LANG C") << QByteArray("cs_CZ.UTF-8") << QByteArray("C") << czech;
+    QTest::newRow("C") << QByteArray() << QByteArray("C") << english;
+    QTest::newRow("en") << QByteArray() << QByteArray("en_US.UTF-8") << english;
+    QTest::newRow("LC_ALL C over LANG cs") << QByteArray("C") << QByteArray("cs_CZ.UTF-8") << english;
+}
+
+void TestCommandLine::messagesInTheLocale()
+{
+    QFETCH(QByteArray, lcAll);
+    QFETCH(QByteArray, lang);
+    QFETCH(QString, message);
+    const QByteArray oldAll = qgetenv("LC_ALL"), oldMessages = qgetenv("LC_MESSAGES"),
+                     oldLang = qgetenv("LANG");
+    qputenv("LC_ALL", lcAll);
+    qunsetenv("LC_MESSAGES");
+    qputenv("LANG", lang);
+    const CommandLine::Outcome outcome = CommandLine::parse({"zorvik", "--data", "/no/such/folder"});
+    const QString told = CommandLine::localized(outcome.standardError);
+    qputenv("LC_ALL", oldAll);
+    qputenv("LC_MESSAGES", oldMessages);
+    qputenv("LANG", oldLang);
+    QCOMPARE(outcome.exitCode, 2);
+    QCOMPARE(told, message);
 }
 
 QTEST_MAIN(TestCommandLine)
