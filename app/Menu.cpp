@@ -206,8 +206,10 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
     // catalogue chosen shows its start screen.
     keys.chooseCatalogue = [this] {
         BackgroundWork::whenIdle(this, [this] {
-            if (missingcatalogue::choose(this).isEmpty())
+            CatalogueRef chosen = missingcatalogue::choose(this, *m_catalogue);
+            if (!chosen)
                 return;
+            setCatalogue(std::move(chosen));
             // The start screen; the hidden tables keep their layouts.
             WindowState start;
             start.seznam = m_state.seznam;
@@ -407,7 +409,8 @@ void Menu::connectHandlers()
     const auto hover = [this](Hover over, int entry = 0) { apply(screens::hover(m_state, over, entry)); };
     for (Medium m : Media) {
         const MenuControls::Tab &tab = m_c.tab(m);
-        connect(tab.caption, &Caption::clicked, this, [this, m] { apply(browse::chooseMedium(m_state, m)); });
+        connect(tab.caption, &Caption::clicked, this,
+                [this, m] { apply(browse::chooseMedium(m_state, *m_catalogue, m)); });
         connect(tab.caption, &Caption::moved, this, [this, m] { apply(screens::hoverTab(m_state, m)); });
         // A click on an option button leaves the focus in the search box.
         connect(tab.option, &QRadioButton::clicked, this, [this] { m_c.txtHledat->setFocus(); });
@@ -431,6 +434,11 @@ void Menu::connectHandlers()
     });
     connect(m_c.Label8, &Caption::clicked, this, [] { weblink::open(); });
     connect(m_c.txtHledat, &QLineEdit::returnPressed, this, [this] { steps::enterPressed(*this); });
+}
+
+void Menu::setCatalogue(CatalogueRef catalogue)
+{
+    m_catalogue = catalogue ? std::move(catalogue) : std::make_shared<const Catalogue>();
 }
 
 void Menu::apply(const WindowState &state, const std::function<void()> &rowsIn)

@@ -27,14 +27,21 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QLatin1String(CommandLine::desktopId));
     qttranslation::install(&app);
     Location::Result catalogue;
-    std::fputs(CommandLine::openCatalogue(outcome.dataFolder, &catalogue).toLocal8Bit().constData(), stderr);
+    Catalogue chosen;
+    std::fputs(CommandLine::openCatalogue(outcome.dataFolder, &catalogue, &chosen).toLocal8Bit().constData(),
+               stderr);
     std::fflush(stderr);
     Menu window;
+    window.setCatalogue(std::make_shared<const Catalogue>(chosen));
     window.show();
     // Without a catalogue the window says so once it is open.
     if (!catalogue.found()) {
-        QTimer::singleShot(0, &window,
-                           [&window, tried = catalogue.tried] { missingcatalogue::ask(&window, tried); });
+        QTimer::singleShot(
+            0, &window,
+            [&window, tried = catalogue.tried, kept = catalogue.storedGone() ? catalogue.stored : QString()] {
+                if (CatalogueRef asked = missingcatalogue::ask(&window, tried, kept))
+                    window.setCatalogue(std::move(asked));
+            });
     }
     const int status = app.exec();
     // A work given up in a stuck read must not hold the program, nor run on
