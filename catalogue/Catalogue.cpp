@@ -53,14 +53,6 @@ QString Catalogue::recordFile(const QString &indexPath) const
     return Paths::recordFile(catalogueFolder(), indexPath, m_lookups.get());
 }
 
-Catalogue Catalogue::readOnlyAs(bool readOnly) const
-{
-    Catalogue c = *this;
-    c.m_inSystemFolder = readOnly;
-    c.m_indexUnwritable = false;
-    return c;
-}
-
 Catalogue Catalogue::withLookups() const
 {
     Catalogue c = *this;

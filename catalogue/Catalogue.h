@@ -61,8 +61,6 @@ public:
     bool inSystemFolder() const { return m_inSystemFolder; }
     // Its index could not be written when it was chosen.
     bool indexUnwritable() const { return m_indexUnwritable; }
-    // The same catalogue, only read (or not) whatever its folder.
-    Catalogue readOnlyAs(bool readOnly) const;
 
     // The same catalogue with listings of its own for the look-ups that
     // ignore letter case: a work makes one at its start, so that it lists
