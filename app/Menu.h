@@ -2,7 +2,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "controls/controls.h"
-#include "core/WindowState.h"
+#include "state/WindowState.h"
 
 #include <QWidget>
 

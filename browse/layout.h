@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/Catalogue.h"
-#include "core/WindowState.h"
+#include "state/WindowState.h"
 
 #include <QString>
 
