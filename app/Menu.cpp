@@ -224,14 +224,15 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
     // catalogue chosen shows its start screen.
     keys.chooseCatalogue = [this] {
         BackgroundWork::whenIdle(this, [this] {
-            const QString folder = missingcatalogue::choose(this);
+            CatalogueRef chosen = missingcatalogue::choose(this, *m_catalogue);
             // The dialog has closed: the window is made the active one
             // again, which a window manager or a screen reader may have
             // lost with the dialog.
             activateWindow();
             raise();
-            if (folder.isEmpty())
+            if (!chosen)
                 return;
+            setCatalogue(std::move(chosen));
             // The start screen; the hidden tables keep their layouts.
             WindowState start;
             start.seznam = m_state.seznam;
@@ -241,7 +242,7 @@ Menu::Menu(QWidget *parent) : QWidget(parent)
             // The keyboard goes on from the first tab; the catalogue chosen
             // is said.
             focus::toFirstTab(m_c);
-            accessibility::catalogueOpened(m_c, folder);
+            accessibility::catalogueOpened(m_c, m_catalogue->dataFolder());
         });
     };
     // A tab or menu entry chosen by a key lights up as under the pointer;
@@ -438,7 +439,8 @@ void Menu::connectHandlers()
     const auto hover = [this](Hover over, int entry = 0) { apply(screens::hover(m_state, over, entry)); };
     for (Medium m : Media) {
         const MenuControls::Tab &tab = m_c.tab(m);
-        connect(tab.caption, &Caption::clicked, this, [this, m] { apply(browse::chooseMedium(m_state, m)); });
+        connect(tab.caption, &Caption::clicked, this,
+                [this, m] { apply(browse::chooseMedium(m_state, *m_catalogue, m)); });
         connect(tab.caption, &Caption::moved, this, [this, m] { apply(screens::hoverTab(m_state, m)); });
         // A click on an option button leaves the focus in the search box.
         connect(tab.option, &QRadioButton::clicked, this, [this] { m_c.txtHledat->setFocus(); });
@@ -462,6 +464,12 @@ void Menu::connectHandlers()
     });
     connect(m_c.Label8, &Caption::clicked, this, [] { weblink::open(); });
     connect(m_c.txtHledat, &QLineEdit::returnPressed, this, [this] { steps::enterPressed(*this); });
+}
+
+void Menu::setCatalogue(CatalogueRef catalogue)
+{
+    m_catalogue = catalogue ? std::move(catalogue) : std::make_shared<const Catalogue>();
+    accessibility::setCatalogueOpen(!m_catalogue->isNone());
 }
 
 void Menu::apply(const WindowState &state, const std::function<void()> &rowsIn)

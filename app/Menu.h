@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/Catalogue.h"
 #include "controls/controls.h"
 #include "state/WindowState.h"
 
@@ -25,6 +26,12 @@ public:
     void apply(const WindowState &state, const std::function<void()> &rowsIn = {});
     const BrowseState &browseState() const { return m_state.browse; }
 
+    // The catalogue the window reads, handed to each work it starts; none
+    // until one is chosen. A new choice replaces it; a work keeps the one it
+    // was handed.
+    const CatalogueRef &catalogue() const { return m_catalogue; }
+    void setCatalogue(CatalogueRef catalogue);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -37,6 +44,7 @@ private:
 
     MenuControls m_c;
     WindowState m_state;
+    CatalogueRef m_catalogue = std::make_shared<const Catalogue>();
     QPixmap m_background;
     bool m_applying = false;
     // A key chose a panel's letter: the panel it shows takes the focus.

@@ -75,6 +75,8 @@ struct Told
     // Whether the last search was the loose one, as its Enter found the
     // check box.
     bool loose = false;
+    // Whether the window has a catalogue (Menu::setCatalogue).
+    bool catalogueOpen = false;
     QAccessible::UpdateHandler next = nullptr;
 };
 
@@ -100,7 +102,7 @@ QString spoken(QString text)
 // nothing, which is no outcome to tell.
 bool catalogueOpen()
 {
-    return QFileInfo::exists(Paths::localPath(Paths::indexPath()));
+    return told().catalogueOpen;
 }
 
 // "1 položka", "3 položky", "24 položek".
@@ -551,6 +553,11 @@ void describe(MenuControls &c, const BrowseState &state)
                 announce(c, spoken(c.lblHledany->text()));
         });
     });
+}
+
+void setCatalogueOpen(bool open)
+{
+    told().catalogueOpen = open;
 }
 
 void tellWhetherCatalogue(MenuControls &c)

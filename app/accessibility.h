@@ -45,6 +45,9 @@ inline constexpr const char *noCatalogue = "Není otevřen žádný katalog. Ctr
 // Says noCatalogue when no catalogue is open (at start, after the message
 // box).
 void tellWhetherCatalogue(MenuControls &c);
+// Whether the window now has a catalogue; without one, choices and searches
+// say noCatalogue.
+void setCatalogueOpen(bool open);
 
 // A catalogue was chosen in the dialog: "Katalog ve složce … otevřen", said
 // once the window is active again, so that the reader's reading of the

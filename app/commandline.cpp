@@ -37,8 +37,9 @@ const char description[] =
     "  2. the folder in the environment variable ZORVIK_DATA;\n"
     "     a folder named so that holds no Sekce.ini is an error (exit status 2).\n"
     "  3. else the folder last chosen in the window (Ctrl+O, or when none was\n"
-    "     found), kept in @SETTINGS@; one that holds no\n"
-    "     Sekce.ini any more is forgotten, and the window asks again.\n"
+    "     found), kept in @SETTINGS@; while it holds no\n"
+    "     Sekce.ini (not reachable now) the window asks, offering it first;\n"
+    "     it stays kept until another folder is chosen.\n"
     "Without any of these, the first of these folders that holds Sekce.ini is used:\n"
     "  4. Data beside the program\n"
     "  5. zorvik/Data in the platform's data folders, the user's own first\n"
@@ -248,25 +249,26 @@ Outcome parse(const QStringList &arguments)
     return outcome;
 }
 
-QString openCatalogue(const QString &dataFolder, Location::Result *found)
+QString openCatalogue(const QString &dataFolder, Location::Result *found, Catalogue *catalogue)
 {
     const QString program = QStringLiteral("zorvik");
     const Location::Result result = Location::find(dataFolder);
     if (found)
         *found = result;
+    const QString settings = Location::settingsMessage(program, result);
     if (!result.found()) {
         if (!result.named.isEmpty())
-            return Location::namedFolderMessage(program, result);
-        // A stored folder that is no catalogue any more is dropped; the
-        // window asks for one again.
-        if (result.storedGone()) {
-            Location::forgetStored();
-            return Location::storedGoneMessage(program, result);
-        }
-        return Location::notFoundMessage(program, result);
+            return settings + Location::namedFolderMessage(program, result);
+        // A stored folder that is not reachable now stays kept (a share not
+        // mounted yet); the window asks for one, offering it first.
+        if (result.storedGone())
+            return settings + Location::storedGoneMessage(program, result);
+        return settings + Location::notFoundMessage(program, result);
     }
-    Location::use(result.folder);
-    return Location::readOnlyMessage(program, result.folder);
+    const Catalogue chosen = Catalogue::inFolder(result.folder);
+    if (catalogue)
+        *catalogue = chosen;
+    return settings + Location::readOnlyMessage(program, chosen);
 }
 
 } // namespace CommandLine

@@ -39,7 +39,9 @@ Outcome parse(const QStringList &arguments);
 // Looks for the catalogue (see catalogue/location.h), makes the one found
 // the catalogue the window reads, and returns what to tell on stderr: the
 // folders tried when none was found, or that the index is only read.
-// found receives the result of the look-up.
-QString openCatalogue(const QString &dataFolder, Location::Result *found = nullptr);
+// found receives the result of the look-up, catalogue the catalogue found
+// (none when none was).
+QString openCatalogue(const QString &dataFolder, Location::Result *found = nullptr,
+                      Catalogue *catalogue = nullptr);
 
 } // namespace CommandLine

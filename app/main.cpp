@@ -28,24 +28,30 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QLatin1String(CommandLine::desktopId));
     qttranslation::install(&app);
     Location::Result catalogue;
-    std::fputs(CommandLine::localized(CommandLine::openCatalogue(outcome.dataFolder, &catalogue))
+    Catalogue chosen;
+    std::fputs(CommandLine::localized(CommandLine::openCatalogue(outcome.dataFolder, &catalogue, &chosen))
                    .toLocal8Bit()
                    .constData(),
                stderr);
     std::fflush(stderr);
     Menu window;
+    window.setCatalogue(std::make_shared<const Catalogue>(chosen));
     window.show();
     // Without a catalogue the window says so once it is open.
     if (!catalogue.found()) {
-        QTimer::singleShot(0, &window, [&window, tried = catalogue.tried] {
-            const QString folder = missingcatalogue::ask(&window, tried);
-            // A screen reader hears which catalogue was chosen, or that
-            // none is open.
-            if (folder.isEmpty())
-                accessibility::tellWhetherCatalogue(window.controls());
-            else
-                accessibility::catalogueOpened(window.controls(), folder);
-        });
+        QTimer::singleShot(
+            0, &window,
+            [&window, tried = catalogue.tried, kept = catalogue.storedGone() ? catalogue.stored : QString()] {
+                CatalogueRef asked = missingcatalogue::ask(&window, tried, kept);
+                // A screen reader hears which catalogue was chosen, or that
+                // none is open.
+                if (asked)
+                    window.setCatalogue(asked);
+                if (asked && !asked->isNone())
+                    accessibility::catalogueOpened(window.controls(), asked->dataFolder());
+                else
+                    accessibility::tellWhetherCatalogue(window.controls());
+            });
     }
     const int status = app.exec();
     // A work given up in a stuck read must not hold the program, nor run on

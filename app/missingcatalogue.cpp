@@ -1,10 +1,10 @@
 #include "app/missingcatalogue.h"
 
 #include "catalogue/location.h"
-#include "catalogue/paths.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -23,31 +23,34 @@ QString chooseFolder(QWidget *window, const QString &start)
 
 } // namespace
 
-void useChosen(const QString &folder)
+CatalogueRef useChosen(const QString &folder)
 {
-    Location::use(folder);
-    QString message = Location::readOnlyMessage(program, QDir::cleanPath(folder));
+    auto catalogue = std::make_shared<const Catalogue>(Catalogue::inFolder(folder));
+    QString message = Location::readOnlyMessage(program, *catalogue);
     if (!Location::store(folder))
         message += QStringLiteral("%1: the chosen catalogue folder cannot be kept for the next start: the "
                                   "settings file cannot be written.\n")
                        .arg(program);
     std::fputs(message.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
+    return catalogue;
 }
 
-QString choose(QWidget *window)
+CatalogueRef choose(QWidget *window, const Catalogue &current)
 {
-    QString start = Paths::dataFolder();
+    // The catalogue in use, else the one kept from before (not reachable at
+    // the start, perhaps back now), else the home folder.
+    QString start = current.dataFolder();
+    if (start.isEmpty())
+        start = Location::storedFolder();
     if (start.isEmpty())
         start = QDir::homePath();
     for (;;) {
         const QString folder = chooseFolder(window, start);
         if (folder.isEmpty())
-            return QString();
-        if (Location::holdsIndex(folder)) {
-            useChosen(folder);
-            return QDir::cleanPath(folder);
-        }
+            return nullptr;
+        if (Location::holdsIndex(folder))
+            return useChosen(folder);
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Zorvik - Databáze"),
                         QStringLiteral("Ve složce %1 není soubor Sekce.ini: není to složka katalogu.")
                             .arg(QDir::toNativeSeparators(folder)),
@@ -58,10 +61,24 @@ QString choose(QWidget *window)
     }
 }
 
-QString ask(QWidget *window, const QStringList &tried)
+CatalogueRef ask(QWidget *window, const QStringList &tried, const QString &kept)
 {
-    QString lead = QStringLiteral("Katalog nebyl nalezen: soubor Sekce.ini není v žádné z těchto složek:");
+    QString lead =
+        kept.isEmpty()
+            ? QStringLiteral("Katalog nebyl nalezen: soubor Sekce.ini není v žádné z těchto složek:")
+            : QStringLiteral("Naposledy vybraná složka katalogu %1 teď není dostupná (soubor Sekce.ini "
+                             "v ní není). Zůstává vybraná, dokud nevyberete jinou. Zkoušené složky:")
+                  .arg(QDir::toNativeSeparators(kept));
+    // The dialog opens in the kept folder once it is back, else in the
+    // nearest folder above it that exists.
     QString start = QDir::homePath();
+    for (QString folder = kept; !folder.isEmpty() && folder != QLatin1String("/");
+         folder = QFileInfo(folder).absolutePath()) {
+        if (QFileInfo(folder).isDir()) {
+            start = folder;
+            break;
+        }
+    }
     for (;;) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Zorvik - Databáze"), lead,
                         QMessageBox::NoButton, window);
@@ -77,15 +94,13 @@ QString ask(QWidget *window, const QStringList &tried)
         box.setEscapeButton(goOn);
         box.exec();
         if (box.clickedButton() != choose)
-            return QString();
+            return nullptr;
 
         const QString folder = chooseFolder(window, start);
         if (folder.isEmpty())
             continue; // the choice was cancelled: back to the message box
-        if (Location::holdsIndex(folder)) {
-            useChosen(folder);
-            return QDir::cleanPath(folder);
-        }
+        if (Location::holdsIndex(folder))
+            return useChosen(folder);
         start = folder;
         lead =
             QStringLiteral("Ve složce %1 není soubor Sekce.ini. Katalog nebyl nalezen ani v těchto složkách:")

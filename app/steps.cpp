@@ -58,6 +58,16 @@ std::function<void(qint64, BackgroundWork::Phase)> onBar(MenuControls &c, std::f
     };
 }
 
+// An opening's results, made on the worker: the section's description (read
+// by the window once ready is set) and then its rows.
+struct Loading
+{
+    browse::Described described;
+    std::atomic<bool> ready{false};
+    bool shown = false; // on the window's thread: the description is shown
+    opening::Rows rows;
+};
+
 // What Escape brings back: the window's state from before the click, and
 // the tables' rows that the work took out.
 struct Before
@@ -96,9 +106,11 @@ void list(Menu &menu, const search::Entry &entry, const Before &before)
         menu.apply(next);
     };
     BackgroundWork::Task task;
-    task.work = [listing, medium, sorted](const std::atomic<bool> &stop, BackgroundWork::Progress &progress) {
+    task.work = [catalogue = menu.catalogue(), listing, medium, sorted](const std::atomic<bool> &stop,
+                                                                        BackgroundWork::Progress &progress) {
         search::Vypis(
-            medium, *listing, progress.value, stop, [&progress] { progress.sorting(); }, sorted.get());
+            *catalogue, medium, *listing, progress.value, stop, [&progress] { progress.sorting(); },
+            sorted.get());
     };
     task.progressShown = onBar(c, showProgress, sorted);
     task.finished = [&menu, &c, entry, before, listing, medium, showProgress] {
@@ -132,8 +144,9 @@ void search(Menu &menu, const search::Entry &entry, const Before &before)
     const Medium medium = *entry.medium;
     auto found = std::make_shared<search::Found>();
     BackgroundWork::Task task;
-    task.work = [found, entry](const std::atomic<bool> &stop, BackgroundWork::Progress &) {
-        search::Hledati(entry, *found, stop);
+    task.work = [catalogue = menu.catalogue(), found, entry](const std::atomic<bool> &stop,
+                                                             BackgroundWork::Progress &) {
+        search::Hledati(*catalogue, entry, *found, stop);
     };
     task.finished = [&menu, &c, found, medium] {
         WindowState next = search::searched(menu.state(), *found);
@@ -150,36 +163,53 @@ void openEntry(Menu &menu, int n)
 {
     MenuControls &c = menu.controls();
     const Before before(menu);
-    browse::Click click = browse::openEntry(menu.state(), n);
+    browse::Click click = browse::openEntry(menu.state(), *menu.catalogue(), n);
     menu.apply(click.state);
     if (!click.opening)
         return;
 
-    // The table is laid out at once; the records load on the worker while
-    // the bar shows how far they got.
+    // The worker reads what the index says of the section first: the path
+    // line, the bar and the table's layout show it as soon as the window
+    // hears of it; then the records load while the bar shows how far they
+    // got. Nothing of the catalogue's files is touched on this thread.
     const browse::Opening opening = *click.opening;
     before.aside->take(c.Seznam);
-    WindowState laidOut = menu.state();
-    laidOut.bar.setMax(opening.barMax);
-    laidOut.seznam.apply(opening.layout);
-    menu.apply(laidOut);
-
-    auto loaded = std::make_shared<opening::Rows>();
+    auto loading = std::make_shared<Loading>();
     auto sorted = std::make_shared<std::atomic<int>>(0);
     BackgroundWork::Task task;
-    task.work = [loaded, sorted, section = opening.section](const std::atomic<bool> &stop,
-                                                            BackgroundWork::Progress &progress) {
-        *loaded = browse::load(
-            section, progress.value, stop, [&progress] { progress.sorting(); }, sorted.get());
+    task.work = [catalogue = menu.catalogue(), loading, opening, sorted](const std::atomic<bool> &stop,
+                                                                         BackgroundWork::Progress &progress) {
+        loading->described = browse::describe(*catalogue, opening);
+        loading->ready.store(true, std::memory_order_release);
+        if (stop)
+            return;
+        loading->rows = browse::load(
+            *catalogue, loading->described.section, progress.value, stop, [&progress] { progress.sorting(); },
+            sorted.get());
     };
-    const auto showProgress = [&menu](qint64 lines) {
+    // Shows the section's description once the worker has read it; false
+    // while it has not.
+    const auto laidOut = [&menu, loading, opening] {
+        if (loading->shown)
+            return true;
+        if (!loading->ready.load(std::memory_order_acquire))
+            return false;
+        loading->shown = true;
+        menu.apply(browse::described(menu.state(), opening, loading->described));
+        return true;
+    };
+    const auto showProgress = [&menu, laidOut](qint64 lines) {
+        if (!laidOut())
+            return;
         WindowState next = menu.state();
         next.bar.show(lines);
         menu.apply(next);
     };
     task.progressShown = onBar(c, showProgress, sorted);
-    task.finished = [&menu, &c, loaded, showProgress] {
-        RowStore &rows = *loaded->rows;
+    task.finished = [&menu, &c, loading, showProgress] {
+        if (!loading->rows.rows)
+            return;
+        RowStore &rows = *loading->rows.rows;
         const qint64 count = rows.rows() - 1;
         // The bar shows its whole value before the table does.
         showProgress(count);

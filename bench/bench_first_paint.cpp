@@ -9,7 +9,6 @@
 // Timed as a whole process with hyperfine; the milliseconds from main() to
 // the end of the first paint go to standard error.
 #include "app/Menu.h"
-#include "catalogue/paths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,8 +68,10 @@ int main(int argc, char *argv[])
         label->resize(575, 498);
         window.reset(label);
     } else {
-        Paths::setApplicationFolder(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
-        window = std::make_unique<Menu>();
+        auto menu = std::make_unique<Menu>();
+        menu->setCatalogue(
+            std::make_shared<const Catalogue>(QDir(QString::fromLocal8Bit(argv[1])).absolutePath()));
+        window = std::move(menu);
     }
     FirstPaint watch;
     window->installEventFilter(&watch);

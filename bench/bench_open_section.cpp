@@ -15,7 +15,6 @@
 #include "app/Menu.h"
 #include "controls/ProgressBar.h"
 #include "catalogue/Module2.h"
-#include "catalogue/paths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -133,9 +132,9 @@ int main(int argc, char *argv[])
     }
     std::printf("catalogue: %.1f MB, %s in %lld ms (%s)\n", QFileInfo(recordFile).size() / 1e6,
                 reuse ? "found" : "written", timer.elapsed(), qPrintable(recordFile));
-    Paths::setApplicationFolder(folder);
-
+    const Catalogue catalogue(folder);
     Menu window;
+    window.setCatalogue(std::make_shared<const Catalogue>(catalogue));
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
@@ -164,7 +163,7 @@ int main(int argc, char *argv[])
             "run %d: opening %lld ms (processor %lld ms), shown and painted %lld ms; rows %d, count \"%s\", "
             "stored \"%s\", height %d, first \"%s\", last \"%s\"\n",
             run + 1, opened, cpuMs, shown, c.Seznam->Rows() - 1, qPrintable(c.lblPolozek->text()),
-            qPrintable(Module2::CtiHodnotu("Casopis", "Polozek1", "", 5000, Paths::indexPath())),
+            qPrintable(Module2::CtiHodnotu("Casopis", "Polozek1", "", 5000, catalogue.indexPath())),
             c.Seznam->Height(), qPrintable(c.Seznam->TextMatrix(1, 0)),
             qPrintable(c.Seznam->TextMatrix(c.Seznam->Rows() - 1, 0)));
         std::fflush(stdout);

@@ -22,7 +22,6 @@
 #include "bench_support.h"
 #include "controls/GridModel.h"
 #include "app/Menu.h"
-#include "catalogue/paths.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -82,11 +81,13 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: bench_search [--loose] FOLDER casopis|cd|dvd TEXT [THEN]\n");
         return 2;
     }
-    Paths::setApplicationFolder(QDir(QString::fromLocal8Bit(arg[1])).absolutePath());
+
     const QByteArray medium = QByteArray(arg[2]).toLower();
     const QString text = QString::fromLocal8Bit(arg[3]);
 
     Menu window;
+    window.setCatalogue(
+        std::make_shared<const Catalogue>(QDir(QString::fromLocal8Bit(arg[1])).absolutePath()));
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;

@@ -13,19 +13,22 @@
 // Browsing the catalogue: the medium tabs fill the section menu, a menu
 // entry opens its section into the section table. Each click makes the
 // window's next state from the last; the window shows it and runs the
-// opening's loading on its worker.
+// opening on its worker: everything that reads the catalogue's files (the
+// index's words of the section, its record file) is done there, and the
+// window's thread gets values.
 namespace browse {
 
 // A click on a medium tab: the 14-entry menu lists the medium's sections
 // and the medium becomes the one whose sections the entries open.
-WindowState chooseMedium(WindowState state, Medium medium);
+WindowState chooseMedium(WindowState state, const Catalogue &catalogue, Medium medium);
 
-// The opening of a section into the section table.
+// The opening of a section into the section table: which section, known
+// without reading a file.
 struct Opening
 {
-    opening::Section section;
-    TableSpec layout; // laid out at once, before the records load
-    int barMax = 0;   // the bar's maximum while they load
+    QString profileSection; // the list section L
+    qint64 n = 0;
+    QString middle; // what stands in the path line between the medium and the section's name
 };
 
 // What a click on menu entry n (1 to 14) does: the state shown at once and,
@@ -36,13 +39,28 @@ struct Click
     WindowState state;
     std::optional<Opening> opening;
 };
-Click openEntry(const WindowState &state, int n);
+Click openEntry(const WindowState &state, const Catalogue &catalogue, int n);
 
-// On the worker: the section's records read and sorted; their count is
-// stored in the index when the record file was read to its end.
-// readingDone is called once the reading is over, before the sort; sorted,
-// when given, tells how far the sort got (see rowsort::sortRows).
-opening::Rows load(const opening::Section &section, std::atomic<qint64> &progress,
+// On the worker, first: what the index says of the section, and the table's
+// layout from it, laid out before the records load.
+struct Described
+{
+    opening::Section section; // its record file not looked for yet
+    TableSpec layout;
+    int barMax = 0; // the bar's maximum while the records load
+};
+Described describe(const Catalogue &catalogue, const Opening &opening);
+
+// Once described: the path line names the section, the bar is sized for
+// its stored count and the hidden section table is laid out.
+WindowState described(WindowState state, const Opening &opening, const Described &described);
+
+// On the worker, then: the section's record file looked for and its records
+// read and sorted; their count is stored in the index when the record file
+// was read to its end. readingDone is called once the reading is over,
+// before the sort; sorted, when given, tells how far the sort got (see
+// rowsort::sortRows).
+opening::Rows load(const Catalogue &catalogue, const opening::Section &section, std::atomic<qint64> &progress,
                    const std::atomic<bool> &stop, const std::function<void()> &readingDone = {},
                    std::atomic<int> *sorted = nullptr);
 

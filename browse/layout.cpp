@@ -26,7 +26,7 @@ const Layout &layoutFor(int cols)
 
 } // namespace
 
-TableSpec Zarovnani(int columns, const QString &L, qint64 n)
+TableSpec Zarovnani(const Catalogue &catalogue, int columns, const QString &L, qint64 n)
 {
     const Layout &layout = layoutFor(columns);
     // A narrower table only gets the columns it has.
@@ -38,7 +38,7 @@ TableSpec Zarovnani(int columns, const QString &L, qint64 n)
     table.freshColumns = true;
     for (int col = 0; col < used; ++col) {
         table.widths.push_back(layout.widths[col]);
-        table.headers.push_back(Index::value(L, Index::headerKey(n, col)));
+        table.headers.push_back(Index::value(catalogue, L, Index::headerKey(n, col)));
     }
     for (int i = 0; i < layout.columns; ++i) {
         if (layout.formatOrder[i] < used)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/Catalogue.h"
+
 #include <QString>
 
 #include <vector>
@@ -8,6 +10,6 @@ namespace browse {
 
 // The captions of the menu entries that list the sections of a profile
 // section: a blank and its "Sekce<n>", for 1 to its "Pocet sekci" (at most 14).
-std::vector<QString> sectionEntries(const QString &section);
+std::vector<QString> sectionEntries(const Catalogue &catalogue, const QString &section);
 
 } // namespace browse

@@ -41,53 +41,70 @@ WindowState startClick(WindowState s)
 }
 
 // Lists the sub-sections of the special section P in the menu.
-WindowState listSpecial(WindowState s)
+WindowState listSpecial(WindowState s, const Catalogue &catalogue)
 {
     const QString P = Index::specialSection(s.browse.Zdroj);
     s.barShown = false;
     s.pathShown = false;
     s.entries = {};
     s.lights.litEntry = 0;
-    s.listEntries(sectionEntries(P));
+    s.listEntries(sectionEntries(catalogue, P));
     s.browse.Zdroj = SpecialZdroj;
     return s;
 }
 
-// Section n of list section L opens into the section table: laid out at
-// once, its records loaded on the worker while the bar shows how far.
-Click openSection(WindowState s, int n, const QString &L, const QString &middle)
+// Section n of list section L opens into the section table: described and
+// laid out on the worker, then its records loaded there while the bar shows
+// how far. The path line keeps what it showed until the section's name is
+// read.
+Click openSection(const WindowState &before, WindowState s, int n, const QString &L, const QString &middle)
 {
     s.sectionTable = false;
     s.browse.CisloSekce = qint16(n);
-    Opening o;
-    o.section = opening::describe(L, n);
-    o.barMax = int(qMin<qint64>(o.section.storedCount, std::numeric_limits<int>::max()));
-    o.layout = Zarovnani(o.section.columns, L, n);
-    s.path = s.browse.Koren + middle + o.section.name;
-    return {std::move(s), std::move(o)};
+    s.pathShown = before.pathShown;
+    return {std::move(s), Opening{L, n, middle}};
 }
 
 } // namespace
 
-Click openEntry(const WindowState &state, int n)
+Click openEntry(const WindowState &state, const Catalogue &catalogue, int n)
 {
     if (n < 1 || n > 14)
         return {state, std::nullopt};
     const WindowState s = startClick(state);
     if (s.browse.Zdroj == SpecialZdroj) {
         const QString L = Index::specialSection(mediumSectionOfName(s.browse.Koren));
-        return openSection(s, n, L, QStringLiteral(" > Speciál > "));
+        return openSection(state, s, n, L, QStringLiteral(" > Speciál > "));
     }
     if (s.entries[size_t(n)] == QStringLiteral(" speciál"))
-        return {listSpecial(s), std::nullopt};
-    return openSection(s, n, s.browse.Zdroj, QStringLiteral(" > "));
+        return {listSpecial(s, catalogue), std::nullopt};
+    return openSection(state, s, n, s.browse.Zdroj, QStringLiteral(" > "));
 }
 
-opening::Rows load(const opening::Section &section, std::atomic<qint64> &progress,
+Described describe(const Catalogue &catalogue, const Opening &o)
+{
+    Described d;
+    d.section = opening::describeFromIndex(catalogue, o.profileSection, o.n);
+    d.barMax = int(qMin<qint64>(d.section.storedCount, std::numeric_limits<int>::max()));
+    d.layout = Zarovnani(catalogue, d.section.columns, o.profileSection, o.n);
+    return d;
+}
+
+WindowState described(WindowState s, const Opening &o, const Described &d)
+{
+    s.path = s.browse.Koren + o.middle + d.section.name;
+    s.pathShown = true;
+    s.bar.setMax(d.barMax);
+    s.seznam.apply(d.layout);
+    return s;
+}
+
+opening::Rows load(const Catalogue &catalogue, const opening::Section &section, std::atomic<qint64> &progress,
                    const std::atomic<bool> &stop, const std::function<void()> &readingDone,
                    std::atomic<int> *sorted)
 {
-    opening::Rows opened = opening::read(section, &progress, &stop, readingDone, sorted);
+    opening::Rows opened =
+        opening::read(opening::resolved(catalogue, section), &progress, &stop, readingDone, sorted);
     // The count is stored only for a record file read to its end. Where it
     // is not stored (a read-only catalogue, a failed save), the index keeps
     // its old count and the table is sized by its rows all the same. The
@@ -95,7 +112,7 @@ opening::Rows load(const opening::Section &section, std::atomic<qint64> &progres
     // before its new file replaces the index: an opening called off (Escape,
     // a close request) stores nothing and waits for no other instance.
     if (opened.readWhole && !stop)
-        Index::write(section.profileSection, Index::countKey(section.n),
+        Index::write(catalogue, section.profileSection, Index::countKey(section.n),
                      QString::number(opened.rows->rows() - 1), &stop);
     return opened;
 }

@@ -3,8 +3,6 @@
 #include "catalogue/Module2.h"
 #include "catalogue/indexform.h"
 #include "catalogue/indexsave.h"
-#include "catalogue/location.h"
-#include "catalogue/paths.h"
 #include "catalogue/profile.h"
 
 #include <algorithm>
@@ -56,14 +54,17 @@ QString headerKey(qint64 n, int col)
     return QStringLiteral("Sloupec%1_%2").arg(n).arg(col);
 }
 
-QString value(const QString &section, const QString &key, const QString &def)
+QString value(const Catalogue &catalogue, const QString &section, const QString &key, const QString &def)
 {
-    return Module2::CtiHodnotu(section, key, def, 5000, Paths::indexPath());
+    return Module2::CtiHodnotu(section, key, def, 5000, catalogue.localPath(catalogue.indexPath()));
 }
 
-bool hasSection(const QString &section)
+bool hasSection(const Catalogue &catalogue, const QString &section)
 {
-    const std::optional<QByteArray> bytes = IndexSave::readRegular(Paths::localPath(Paths::indexPath()));
+    if (catalogue.isNone())
+        return false;
+    const std::optional<QByteArray> bytes =
+        IndexSave::readRegular(catalogue.localPath(catalogue.indexPath()));
     if (!bytes)
         return false;
     const IndexForm::Text text = IndexForm::fromFile(*bytes);
@@ -72,11 +73,12 @@ bool hasSection(const QString &section)
     return Profile::hasSection(text.body, IndexForm::encode(text.encoding, section), names);
 }
 
-bool write(const QString &section, const QString &key, const QString &value, const std::atomic<bool> *stop)
+bool write(const Catalogue &catalogue, const QString &section, const QString &key, const QString &value,
+           const std::atomic<bool> *stop)
 {
-    if (Location::readOnly()) // a packaged catalogue keeps its bytes
+    if (catalogue.isNone() || catalogue.readOnly()) // a packaged catalogue keeps its bytes
         return false;
-    return Module2::ZapisHodnotu(section, key, value, Paths::indexPath(), stop);
+    return Module2::ZapisHodnotu(section, key, value, catalogue.localPath(catalogue.indexPath()), stop);
 }
 
 bool wholeNumber(const QString &text, qint64 *value)
@@ -88,20 +90,20 @@ bool wholeNumber(const QString &text, qint64 *value)
     return ok;
 }
 
-QString sectionName(const QString &section, qint64 n)
+QString sectionName(const Catalogue &catalogue, const QString &section, qint64 n)
 {
-    return value(section, nameKey(n));
+    return value(catalogue, section, nameKey(n));
 }
 
-QString recordPath(const QString &section, qint64 n)
+QString recordPath(const Catalogue &catalogue, const QString &section, qint64 n)
 {
-    return Paths::recordFile(value(section, pathKey(n)));
+    return catalogue.recordFile(value(catalogue, section, pathKey(n)));
 }
 
-qint64 sectionCount(const QString &section, const QString &def, qint64 max)
+qint64 sectionCount(const Catalogue &catalogue, const QString &section, const QString &def, qint64 max)
 {
     qint64 count = 0;
-    if (!wholeNumber(value(section, sectionCountKey(), def), &count))
+    if (!wholeNumber(value(catalogue, section, sectionCountKey(), def), &count))
         return 0;
     // Every section costs index reads and an open even where it names no
     // file; a count typed wrong by a few digits must not keep the window

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/Catalogue.h"
+
 #include <QString>
 
 #include <array>
@@ -8,7 +10,8 @@
 
 // The vocabulary of the section index (Sekce.ini): the media and their
 // profile sections, the keys that describe a section, and typed readers of
-// them. Every reader looks the value up afresh in the index.
+// them. Every reader looks the value up afresh in the index of the
+// catalogue it is given.
 enum class Medium { Casopis, CD, DVD };
 
 namespace Index {
@@ -75,12 +78,13 @@ QString columnsKey(qint64 n);         // "Sloupcu<n>"
 QString headerKey(qint64 n, int col); // "Sloupec<n>_<col>"
 
 // A value of the section index, with the size every caller uses.
-QString value(const QString &section, const QString &key, const QString &def = QString());
+QString value(const Catalogue &catalogue, const QString &section, const QString &key,
+              const QString &def = QString());
 
 // Writes a value to the section index; true when the index holds it
-// afterwards. A failed write leaves the index as it was, and so does one
-// whose stop flag (when given) reads true before it is done (IndexSave).
-bool write(const QString &section, const QString &key, const QString &value,
+// afterwards. A read-only catalogue is not written: false. A failed write leaves the index as it was, and so
+// does one whose stop flag (when given) reads true before it is done (IndexSave).
+bool write(const Catalogue &catalogue, const QString &section, const QString &key, const QString &value,
            const std::atomic<bool> *stop = nullptr);
 
 // The whole number a value holds, blanks around it allowed; false for an
@@ -89,15 +93,15 @@ bool wholeNumber(const QString &text, qint64 *value);
 
 // Whether the index has the profile section ("[CD]"); false also when the
 // index cannot be read.
-bool hasSection(const QString &section);
+bool hasSection(const Catalogue &catalogue, const QString &section);
 
 // The name of section n of a profile section ("Sekce<n>").
-QString sectionName(const QString &section, qint64 n);
+QString sectionName(const Catalogue &catalogue, const QString &section, qint64 n);
 
 // The record file of section n, as this system opens it: "Cesta<n>"
-// resolved inside the catalogue folder (Paths::recordFile). Empty, which
+// resolved inside the catalogue folder (Catalogue::recordFile). Empty, which
 // opens nothing, for a path that leads out of the catalogue.
-QString recordPath(const QString &section, qint64 n);
+QString recordPath(const Catalogue &catalogue, const QString &section, qint64 n);
 
 // The most sections a search or listing goes through in one profile section.
 constexpr qint64 MaxSections = 10000;
@@ -105,6 +109,7 @@ constexpr qint64 MaxSections = 10000;
 // The number of sections a profile section lists ("Pocet sekci", or def
 // where the key is missing); 0 when the value is no whole number or below
 // 0; at most max.
-qint64 sectionCount(const QString &section, const QString &def = QString(), qint64 max = MaxSections);
+qint64 sectionCount(const Catalogue &catalogue, const QString &section, const QString &def = QString(),
+                    qint64 max = MaxSections);
 
 } // namespace Index

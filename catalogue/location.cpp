@@ -1,12 +1,12 @@
 #include "catalogue/location.h"
 
 #include "catalogue/paths.h"
+#include "catalogue/settingsfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -18,17 +18,7 @@
 namespace Location {
 namespace {
 
-bool catalogueReadOnly = false;
-// The index of the catalogue in use could not be written when it was taken
-// (file permissions): the counts are not stored, as its message said.
-bool indexUnwritable = false;
-
-// The user's settings of both programs; the key of the chosen catalogue.
-QSettings settings()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(applicationFolderName),
-                     QLatin1String(applicationFolderName));
-}
+// The key of the chosen catalogue in the user's settings of both programs.
 const QString storedKey = QStringLiteral("catalogue/folder");
 
 QString cleaned(const QString &folder)
@@ -99,8 +89,17 @@ QString namedFolderMessage(const QString &program, const Result &result)
 
 QString storedGoneMessage(const QString &program, const Result &result)
 {
-    return QStringLiteral("%1: %2 (the catalogue folder chosen last in the window) %3.\n")
+    return QStringLiteral("%1: %2 (the catalogue folder chosen last in the window) is not reachable now: it "
+                          "%3. It stays kept until another catalogue folder is chosen.\n")
         .arg(program, QDir::toNativeSeparators(result.stored), problemWith(result.stored));
+}
+
+QString settingsMessage(const QString &program, const Result &result)
+{
+    if (result.settingsProblem.isEmpty())
+        return QString();
+    return QStringLiteral("%1: the settings file %2 %3: it is passed over.\n")
+        .arg(program, QDir::toNativeSeparators(settingsFile()), result.settingsProblem);
 }
 
 bool indexWritable(const QString &folder)
@@ -160,33 +159,32 @@ Result find(const QString &commandLineFolder)
 {
     const QString programFolder =
         QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    return find(commandLineFolder, qEnvironmentVariable(environmentVariable), programFolder, appDataFolders(),
-                storedFolder());
+    QString problem;
+    const QString stored = storedFolder(&problem);
+    Result result = find(commandLineFolder, qEnvironmentVariable(environmentVariable), programFolder,
+                         appDataFolders(), stored);
+    result.settingsProblem = problem;
+    return result;
 }
 
-QString storedFolder()
+QString storedFolder(QString *problem)
 {
-    return settings().value(storedKey).toString();
+    return SettingsFile::value(storedKey, problem).value_or(QString());
 }
 
 bool store(const QString &folder)
 {
-    QSettings s = settings();
-    s.setValue(storedKey, cleaned(folder));
-    s.sync();
-    return s.status() == QSettings::NoError;
+    return SettingsFile::setValue(storedKey, cleaned(folder));
 }
 
 QString settingsFile()
 {
-    return settings().fileName();
+    return SettingsFile::path();
 }
 
 void forgetStored()
 {
-    QSettings s = settings();
-    s.remove(storedKey);
-    s.sync();
+    SettingsFile::setValue(storedKey, std::nullopt);
 }
 
 QStringList systemDataFolders()
@@ -218,26 +216,6 @@ bool inSystemDataFolder(const QString &folder)
     return inSystemDataFolder(folder, systemDataFolders());
 }
 
-void use(const QString &folder)
-{
-    const QFileInfo info(cleaned(folder));
-    Paths::setApplicationFolder(info.absolutePath());
-    Paths::setDataFolder(info.absoluteFilePath());
-    catalogueReadOnly = inSystemDataFolder(info.absoluteFilePath());
-    indexUnwritable = !catalogueReadOnly && !indexWritable(info.absoluteFilePath());
-}
-
-bool readOnly()
-{
-    return catalogueReadOnly || indexUnwritable;
-}
-
-void setReadOnly(bool readOnly)
-{
-    catalogueReadOnly = readOnly;
-    indexUnwritable = false;
-}
-
 QString notFoundMessage(const QString &program, const Result &result)
 {
     QString text =
@@ -249,10 +227,10 @@ QString notFoundMessage(const QString &program, const Result &result)
     return text;
 }
 
-QString readOnlyMessage(const QString &program, const QString &folder)
+QString readOnlyMessage(const QString &program, const Catalogue &catalogue)
 {
-    const QString index = QDir::toNativeSeparators(folder + QStringLiteral("/Sekce.ini"));
-    if (catalogueReadOnly) {
+    const QString index = QDir::toNativeSeparators(catalogue.dataFolder() + QStringLiteral("/Sekce.ini"));
+    if (catalogue.inSystemFolder()) {
         const QString own = QDir::toNativeSeparators(
             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') +
             QLatin1String(applicationFolderName) + QStringLiteral("/Data"));
@@ -261,7 +239,7 @@ QString readOnlyMessage(const QString &program, const QString &folder)
                    "sections will not be stored. To store them, copy the catalogue to %3.\n")
             .arg(program, index, own);
     }
-    if (!indexWritable(folder))
+    if (catalogue.indexUnwritable())
         return QStringLiteral("%1: %2 is read-only: the record counts of the sections will not be stored.\n")
             .arg(program, index);
     return QString();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/Catalogue.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,11 +29,12 @@ inline constexpr const char *applicationFolderName = "zorvik";
 
 struct Result
 {
-    QString folder;    // the catalogue folder found; empty when none holds Sekce.ini
-    QStringList tried; // every folder looked at, in order
-    QString named;     // the folder named on purpose (--data, ZORVIK_DATA); empty when none
-    QString namedBy;   // "--data" or "ZORVIK_DATA" for named
-    QString stored;    // the stored folder, when it was looked at (found or not)
+    QString folder;          // the catalogue folder found; empty when none holds Sekce.ini
+    QStringList tried;       // every folder looked at, in order
+    QString named;           // the folder named on purpose (--data, ZORVIK_DATA); empty when none
+    QString namedBy;         // "--data" or "ZORVIK_DATA" for named
+    QString stored;          // the stored folder, when it was looked at (found or not)
+    QString settingsProblem; // why the settings file was passed over; empty when it was read or is missing
     bool found() const { return !folder.isEmpty(); }
     // The stored folder was looked at and holds no Sekce.ini.
     bool storedGone() const { return !stored.isEmpty() && !found(); }
@@ -45,10 +48,13 @@ Result find(const QString &commandLineFolder, const QString &environmentFolder, 
 
 // The catalogue folder the user chose in the window, kept in the user's
 // settings (QSettings: $XDG_CONFIG_HOME/zorvik/zorvik.conf, by default
-// ~/.config/zorvik/zorvik.conf), the program's only setting; empty when
-// none is kept. store() keeps folder (cleaned, absolute) and returns
-// whether the settings hold it; forgetStored() drops it.
-QString storedFolder();
+// ~/.config/zorvik/zorvik.conf, see SettingsFile), the program's only
+// setting; empty when none is kept. problem (when given) receives why the
+// settings file was passed over. store() keeps folder (cleaned, absolute)
+// and returns whether the settings hold it; forgetStored() drops it. A kept
+// folder is dropped only when another is chosen: one that is not reachable
+// at a start (a share not mounted yet) stays kept.
+QString storedFolder(QString *problem = nullptr);
 bool store(const QString &folder);
 void forgetStored();
 // The settings file.
@@ -77,8 +83,13 @@ QString systemErrorText(int error);
 // that is not a catalogue.
 QString namedFolderMessage(const QString &program, const Result &result);
 
-// The line telling that the stored folder holds no Sekce.ini any more.
+// The line telling that the stored folder holds no Sekce.ini now (a share
+// not mounted yet, say), and that it stays kept.
 QString storedGoneMessage(const QString &program, const Result &result);
+
+// The line telling that the settings file was passed over, and why; empty
+// when it was not.
+QString settingsMessage(const QString &program, const Result &result);
 
 // Whether record counts can be stored in the index of folder: the file and
 // its folder must be writable (the index is replaced by a new file).
@@ -93,27 +104,12 @@ QStringList systemDataFolders();
 bool inSystemDataFolder(const QString &folder, const QStringList &systemFolders);
 bool inSystemDataFolder(const QString &folder);
 
-// Makes the catalogue folder the one the index paths refer to: the
-// application folder becomes its parent, and "\Data\..." paths of the index
-// lead into it whatever the folder's own name is. A catalogue in a system
-// data folder belongs to the installed package and is opened read-only,
-// whoever runs the program (see readOnly()).
-void use(const QString &folder);
-
-// Whether the catalogue in use must not be written: the index keeps its
-// bytes, and the record counts are not stored. So for a catalogue in a
-// system data folder, and for one whose index could not be written when it
-// was taken into use (readOnlyMessage() says which). setReadOnly() sets the
-// first.
-bool readOnly();
-void setReadOnly(bool readOnly);
-
 // The lines telling that no catalogue was found, with the folders tried,
 // each beginning with the name of the program that prints them.
 QString notFoundMessage(const QString &program, const Result &result);
 
-// The line telling that the counts will not be stored in the catalogue in
-// use, and why; empty when they will be.
-QString readOnlyMessage(const QString &program, const QString &folder);
+// The line telling that the counts will not be stored in catalogue (as
+// Catalogue::inFolder found it), and why; empty when they will be.
+QString readOnlyMessage(const QString &program, const Catalogue &catalogue);
 
 } // namespace Location

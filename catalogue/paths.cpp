@@ -1,77 +1,30 @@
 #include "catalogue/paths.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
-
-#include <memory>
 
 namespace Paths {
 namespace {
 
-QString &overrideFolder()
+QStringList entriesOf(const QString &dir)
 {
-    static QString folder;
-    return folder;
-}
-
-QString &dataFolderOverride()
-{
-    static QString folder;
-    return folder;
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 // The entry of dir whose name equals name ignoring letter case, or an
 // empty string. An exact match is preferred where both exist.
 QString caseInsensitiveEntry(const QString &dir, const QString &name)
 {
-    const QStringList entries =
-        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
+    for (const QString &entry : entriesOf(dir)) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return entry;
     }
     return {};
 }
 
-} // namespace
-
-// The folders listed in one scope: folder -> (folded name -> the entry
-// caseInsensitiveEntry would find).
-struct LookupScope::Listings
+QString entryIgnoringCase(const QString &dir, const QString &name, Lookups *lookups)
 {
-    QHash<QString, QHash<QString, QString>> folders;
-};
-
-namespace {
-
-thread_local LookupScope::Listings *currentListings = nullptr;
-
-// The entry of dir whose name equals name ignoring letter case, from the
-// scope's listing of dir; the first in the listing's order wins, as below.
-QString cachedEntry(LookupScope::Listings &listings, const QString &dir, const QString &name)
-{
-    auto it = listings.folders.find(dir);
-    if (it == listings.folders.end()) {
-        QHash<QString, QString> byName;
-        const QStringList entries =
-            QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QString &entry : entries) {
-            const QString folded = entry.toCaseFolded();
-            if (!byName.contains(folded))
-                byName.insert(folded, entry);
-        }
-        it = listings.folders.insert(dir, std::move(byName));
-    }
-    return it->value(name.toCaseFolded());
-}
-
-QString entryIgnoringCase(const QString &dir, const QString &name)
-{
-    if (currentListings)
-        return cachedEntry(*currentListings, dir, name);
-    return caseInsensitiveEntry(dir, name);
+    return lookups ? lookups->entry(dir, name) : caseInsensitiveEntry(dir, name);
 }
 
 QString joined(const QString &dir, const QString &name)
@@ -83,74 +36,23 @@ QString joined(const QString &dir, const QString &name)
 
 } // namespace
 
-LookupScope::LookupScope()
+QString Lookups::entry(const QString &dir, const QString &name)
 {
-    if (!currentListings) {
-        m_listings = new Listings;
-        currentListings = m_listings;
+    const std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_folders.find(dir);
+    if (it == m_folders.end()) {
+        QHash<QString, QString> byName;
+        for (const QString &entry : entriesOf(dir)) {
+            const QString folded = entry.toCaseFolded();
+            if (!byName.contains(folded))
+                byName.insert(folded, entry);
+        }
+        it = m_folders.insert(dir, std::move(byName));
     }
+    return it->value(name.toCaseFolded());
 }
 
-LookupScope::~LookupScope()
-{
-    if (m_listings) {
-        currentListings = nullptr;
-        delete m_listings;
-    }
-}
-
-QString applicationFolder()
-{
-    if (!overrideFolder().isEmpty())
-        return overrideFolder();
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    return QDir::currentPath();
-}
-
-void setApplicationFolder(const QString &folder)
-{
-    overrideFolder() = folder;
-}
-
-void clearApplicationFolder()
-{
-    overrideFolder().clear();
-}
-
-QString dataFolder()
-{
-    return dataFolderOverride();
-}
-
-void setDataFolder(const QString &folder)
-{
-    dataFolderOverride() = folder;
-}
-
-void clearDataFolder()
-{
-    dataFolderOverride().clear();
-}
-
-QString indexPath()
-{
-    return appended(QStringLiteral("\\Data\\Sekce.ini"));
-}
-
-QString appended(const QString &value)
-{
-    const QString &data = dataFolderOverride();
-    if (!data.isEmpty()) {
-        static const QLatin1String prefix("\\Data");
-        if (value.startsWith(prefix, Qt::CaseInsensitive) &&
-            (value.size() == prefix.size() || value.at(prefix.size()) == QLatin1Char('\\')))
-            return data + value.mid(prefix.size());
-    }
-    return applicationFolder() + value;
-}
-
-QString localPath(const QString &path)
+QString localPath(const QString &path, Lookups *lookups)
 {
     QString local = path;
     local.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -164,7 +66,8 @@ QString localPath(const QString &path)
         const QString &part = parts.at(i);
         QString next = joined(current, part);
         if (part != QLatin1String(".") && part != QLatin1String("..") && !QFileInfo::exists(next)) {
-            const QString found = entryIgnoringCase(current.isEmpty() ? QStringLiteral(".") : current, part);
+            const QString found =
+                entryIgnoringCase(current.isEmpty() ? QStringLiteral(".") : current, part, lookups);
             if (found.isEmpty())
                 return local; // nothing matches: the caller's open fails on the path as written
             next = joined(current, found);
@@ -174,12 +77,7 @@ QString localPath(const QString &path)
     return current;
 }
 
-QString catalogueFolder()
-{
-    return localPath(appended(QStringLiteral("\\Data")));
-}
-
-QString recordFile(const QString &indexPath)
+QString recordFile(const QString &catalogueFolder, const QString &indexPath, Lookups *lookups)
 {
     auto separator = [](QChar c) { return c == QLatin1Char('\\') || c == QLatin1Char('/'); };
     static const QLatin1String data("Data");
@@ -208,13 +106,13 @@ QString recordFile(const QString &indexPath)
     }
     if (parts.isEmpty())
         return {};
-    QString current = catalogueFolder();
+    QString current = catalogueFolder;
     if (current.isEmpty())
         return {};
     for (const QString &part : parts) {
         QString next = joined(current, part);
         if (!QFileInfo::exists(next)) {
-            const QString found = entryIgnoringCase(current, part);
+            const QString found = entryIgnoringCase(current, part, lookups);
             if (!found.isEmpty())
                 next = joined(current, found);
         }

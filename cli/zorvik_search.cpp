@@ -12,7 +12,6 @@
 
 #include "catalogue/index.h"
 #include "catalogue/location.h"
-#include "catalogue/paths.h"
 #include "core/CatalogueSearch.h"
 #include "core/RowSort.h"
 #include "core/RowStore.h"
@@ -332,20 +331,23 @@ int printSections(const QString &profileSection, const Options &options)
 class Damage : public searchcore::SearchObserver, public searchcore::ListingObserver
 {
 public:
+    explicit Damage(const Catalogue &catalogue) : m_catalogue(catalogue) {}
+
     void unreadable(const QString &profileSection, qint64 n, const QString &path, const QString &why) override
     {
         // An entry such as " speciál" names no record file: nothing is damaged.
-        const QString named = Index::value(profileSection, Index::pathKey(n)).trimmed();
+        const QString named = Index::value(m_catalogue, profileSection, Index::pathKey(n)).trimmed();
         if (!named.isEmpty())
-            m_lines << recordFileProblem(profileSection, n, named, path, why);
+            m_lines << recordFileProblem(m_catalogue, profileSection, n, named, path, why);
     }
 
-    static QString recordFileProblem(const QString &profileSection, qint64 n, const QString &named,
-                                     const QString &path, const QString &why)
+    static QString recordFileProblem(const Catalogue &catalogue, const QString &profileSection, qint64 n,
+                                     const QString &named, const QString &path, const QString &why)
     {
-        const QString section = QStringLiteral("section %1 (%2) of [%3]")
-                                    .arg(n)
-                                    .arg(Index::sectionName(profileSection, n).trimmed(), profileSection);
+        const QString section =
+            QStringLiteral("section %1 (%2) of [%3]")
+                .arg(n)
+                .arg(Index::sectionName(catalogue, profileSection, n).trimmed(), profileSection);
         if (path.isEmpty())
             return QStringLiteral("%1: its record file %2 lies outside the catalogue folder.")
                 .arg(section, named);
@@ -364,13 +366,14 @@ public:
     }
 
 private:
+    const Catalogue &m_catalogue;
     QStringList m_lines;
 };
 
 // Why the catalogue's index cannot be read, or an empty string.
-QString indexProblem()
+QString indexProblem(const Catalogue &catalogue)
 {
-    const QString index = Paths::localPath(Paths::indexPath());
+    const QString index = catalogue.localPath(catalogue.indexPath());
     QFile file(index);
     if (file.open(QIODevice::ReadOnly))
         return QString();
@@ -422,23 +425,25 @@ int main(int argc, char *argv[])
 
     // The catalogue is looked up as the window looks it up; one named on
     // purpose that holds no index is an error.
-    const Location::Result catalogue = Location::find(options.dataFolder);
-    if (!catalogue.found()) {
-        const QString message = !catalogue.named.isEmpty() ? Location::namedFolderMessage(program, catalogue)
-                                : catalogue.storedGone()   ? Location::storedGoneMessage(program, catalogue)
-                                                           : Location::notFoundMessage(program, catalogue);
+    const Location::Result found = Location::find(options.dataFolder);
+    std::fputs(Location::settingsMessage(program, found).toLocal8Bit().constData(), stderr);
+    if (!found.found()) {
+        const QString message = !found.named.isEmpty() ? Location::namedFolderMessage(program, found)
+                                : found.storedGone()   ? Location::storedGoneMessage(program, found)
+                                                       : Location::notFoundMessage(program, found);
         std::fputs(message.toLocal8Bit().constData(), stderr);
         return UsageError;
     }
-    Location::use(catalogue.folder);
-    if (const QString problem = indexProblem(); !problem.isEmpty()) {
+    // The one catalogue of this run: every read below is handed it.
+    const Catalogue chosen = Catalogue::inFolder(found.folder);
+    if (const QString problem = indexProblem(chosen); !problem.isEmpty()) {
         tell(problem);
         return Trouble;
     }
     const QString profileSection = Index::mediumSection(options.medium);
-    if (!Index::hasSection(profileSection)) {
+    if (!Index::hasSection(chosen, profileSection)) {
         tell(QStringLiteral("%1 has no section [%2]: the catalogue lists nothing for this medium.")
-                 .arg(QDir::toNativeSeparators(Paths::localPath(Paths::indexPath())), profileSection));
+                 .arg(QDir::toNativeSeparators(chosen.localPath(chosen.indexPath())), profileSection));
         return Trouble;
     }
 
@@ -446,7 +451,7 @@ int main(int argc, char *argv[])
         return printSections(profileSection, options);
 
     if (options.section > 0) {
-        const qint64 sections = Index::sectionCount(profileSection);
+        const qint64 sections = Index::sectionCount(chosen, profileSection);
         if (options.section > sections) {
             tell(QStringLiteral("[%1] has %2 sections: there is no section %3.")
                      .arg(profileSection)
@@ -454,8 +459,8 @@ int main(int argc, char *argv[])
                      .arg(options.section));
             return Trouble;
         }
-        const opening::Section section = opening::describe(profileSection, options.section);
-        const QString named = Index::value(profileSection, Index::pathKey(options.section)).trimmed();
+        const opening::Section section = opening::describe(chosen, profileSection, options.section);
+        const QString named = Index::value(chosen, profileSection, Index::pathKey(options.section)).trimmed();
         if (named.isEmpty()) {
             tell(QStringLiteral("section %1 (%2) of [%3] names no record file: it has no table.")
                      .arg(options.section)
@@ -467,7 +472,7 @@ int main(int argc, char *argv[])
                        options))
             return Trouble;
         if (!opened.readWhole) {
-            tell(Damage::recordFileProblem(profileSection, options.section, named, section.recordPath,
+            tell(Damage::recordFileProblem(chosen, profileSection, options.section, named, section.recordPath,
                                            opened.error));
             return Trouble;
         }
@@ -479,18 +484,18 @@ int main(int argc, char *argv[])
     // A lone "*" lists the medium; where the listing begins no section, it
     // is searched for like any other text, as in the window.
     bool listed = false;
-    Damage damage;
+    Damage damage(chosen);
     if (options.text == QLatin1String("*"))
-        listed =
-            searchcore::listMedium(options.medium, rows, static_cast<searchcore::ListingObserver &>(damage));
+        listed = searchcore::listMedium(chosen, options.medium, rows,
+                                        static_cast<searchcore::ListingObserver &>(damage));
     if (!listed) {
         const searchcore::Needle needle(options.text,
                                         options.loose ? searchcore::Match::Loose : searchcore::Match::Exact);
         auto &observer = static_cast<searchcore::SearchObserver &>(damage);
         if (options.medium == Medium::Casopis)
-            searchcore::searchMagazine(needle, rows, observer);
+            searchcore::searchMagazine(chosen, needle, rows, observer);
         else
-            searchcore::searchDisc(options.medium, needle, rows, observer);
+            searchcore::searchDisc(chosen, options.medium, needle, rows, observer);
     }
     rowsort::sortRows(rows, 0);
     const bool whole = damage.none();

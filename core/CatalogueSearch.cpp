@@ -1,7 +1,6 @@
 #include "core/CatalogueSearch.h"
 
 #include "catalogue/codepage.h"
-#include "catalogue/paths.h"
 #include "catalogue/records.h"
 #include "core/two_threads.h"
 
@@ -26,11 +25,12 @@ bool forEachHit(RecordFile &file, const Needle &needle, const RecordFile::LineFn
 // Searches the record file of section n of a profile section and adds
 // every line that holds the search text. False when the file could not be
 // opened or not read to its end; the hits read before stay.
-bool searchSection(const QString &profileSection, qint64 n, const Needle &needle, const ColumnWidths &widths,
-                   const QString &header2, RowTarget &rows, SearchObserver &observer)
+bool searchSection(const Catalogue &catalogue, const QString &profileSection, qint64 n, const Needle &needle,
+                   const ColumnWidths &widths, const QString &header2, RowTarget &rows,
+                   SearchObserver &observer)
 {
     RecordFile file;
-    const QString path = Index::recordPath(profileSection, n);
+    const QString path = Index::recordPath(catalogue, profileSection, n);
     if (!file.open(path)) {
         observer.unreadable(profileSection, n, path, file.errorString());
         return false;
@@ -49,7 +49,7 @@ bool searchSection(const QString &profileSection, qint64 n, const Needle &needle
     qint64 hits = 0;
     const bool readToEnd = forEachHit(file, needle, [&](QByteArrayView line) {
         if (!writer)
-            writer.emplace(rows, Index::sectionName(profileSection, n));
+            writer.emplace(rows, Index::sectionName(catalogue, profileSection, n));
         writer->add(line);
         ++hits;
         return true;
@@ -71,9 +71,10 @@ bool searchSection(const QString &profileSection, qint64 n, const Needle &needle
 class DiscRecovery
 {
 public:
-    DiscRecovery(Medium medium, const Needle &needle, const QString &verze, RowTarget &rows,
-                 SearchObserver &observer)
-        : m_medium(medium), m_needle(needle), m_verze(verze), m_rows(rows), m_observer(observer)
+    DiscRecovery(const Catalogue &catalogue, Medium medium, const Needle &needle, const QString &verze,
+                 RowTarget &rows, SearchObserver &observer)
+        : m_catalogue(catalogue), m_medium(medium), m_needle(needle), m_verze(verze), m_rows(rows),
+          m_observer(observer)
     {
     }
 
@@ -91,14 +92,15 @@ public:
         m_recovering = true;
         const QString special = Index::specialSection(Index::mediumSection(m_medium));
         const ColumnWidths widths = widthsOf(m_medium == Medium::DVD ? Pass::SpecialDVD : Pass::SpecialCD);
-        const qint64 specials = Index::sectionCount(special);
+        const qint64 specials = Index::sectionCount(m_catalogue, special);
         for (qint64 s = 1; s <= specials && !m_observer.stopRequested(); ++s)
-            searchSection(special, s, m_needle, widths, m_verze, m_rows, m_observer);
+            searchSection(m_catalogue, special, s, m_needle, widths, m_verze, m_rows, m_observer);
     }
 
     Ending ending() const { return m_recovering ? Ending::Recovery : Ending::Normal; }
 
 private:
+    const Catalogue &m_catalogue;
     const Medium m_medium;
     const Needle &m_needle;
     const QString &m_verze;
@@ -125,11 +127,11 @@ qint64 leadingNumber(const QString &text)
 
 // The bar's maximum: the sum of the medium's fixed cached-count keys, which
 // do not follow "Pocet sekci".
-int barMaximum(const QString &section, Medium medium)
+int barMaximum(const Catalogue &catalogue, const QString &section, Medium medium)
 {
     qint64 sum = 0;
     for (int k = medium == Medium::DVD ? 0 : 1; k <= 15; ++k)
-        sum += leadingNumber(Index::value(section, Index::countKey(k), QStringLiteral("0")));
+        sum += leadingNumber(Index::value(catalogue, section, Index::countKey(k), QStringLiteral("0")));
     return int(std::clamp<qint64>(sum, 0, INT_MAX));
 }
 
@@ -180,40 +182,38 @@ bool ListingObserver::stopRequested() const
 
 namespace {
 
-Ending searchMagazineInTurn(const Needle &needle, RowTarget &rows, SearchObserver &observer)
+Ending searchMagazineInTurn(const Catalogue &catalogue, const Needle &needle, RowTarget &rows,
+                            SearchObserver &observer)
 {
-    // Each folder is listed once for the look-ups that ignore letter case.
-    const Paths::LookupScope lookups;
     const QString section = Index::mediumSection(Medium::Casopis);
     const QString header2 = column2Header(Medium::Casopis);
     // A missing or non-numeric count searches no section.
-    const qint64 count = Index::sectionCount(section);
+    const qint64 count = Index::sectionCount(catalogue, section);
     for (qint64 n = 1; n <= count && !observer.stopRequested(); ++n)
-        searchSection(section, n, needle, NormalWidths, header2, rows, observer);
+        searchSection(catalogue, section, n, needle, NormalWidths, header2, rows, observer);
     return Ending::Normal;
 }
 
-Ending searchDiscInTurn(Medium medium, const Needle &needle, RowTarget &rows, SearchObserver &observer)
+Ending searchDiscInTurn(const Catalogue &catalogue, Medium medium, const Needle &needle, RowTarget &rows,
+                        SearchObserver &observer)
 {
-    const Paths::LookupScope lookups;
     const QString normal = Index::mediumSection(medium); // the disc's own sections
     const QString verze = column2Header(medium);
-    DiscRecovery recovery(medium, needle, verze, rows, observer);
+    DiscRecovery recovery(catalogue, medium, needle, verze, rows, observer);
     // A missing or non-numeric count searches no section.
-    const qint64 count = Index::sectionCount(normal);
+    const qint64 count = Index::sectionCount(catalogue, normal);
     for (qint64 n = 1; n <= count && !observer.stopRequested(); ++n) {
         recovery.section(n, [&](const ColumnWidths &widths) {
-            return searchSection(normal, n, needle, widths, verze, rows, observer);
+            return searchSection(catalogue, normal, n, needle, widths, verze, rows, observer);
         });
     }
     return recovery.ending();
 }
 
-bool listMediumInTurn(Medium medium, RowTarget &rows, ListingObserver &observer)
+bool listMediumInTurn(const Catalogue &catalogue, Medium medium, RowTarget &rows, ListingObserver &observer)
 {
-    const Paths::LookupScope lookups;
     const QString section = Index::mediumSection(medium);
-    const qint64 count = Index::sectionCount(section, QStringLiteral("1"));
+    const qint64 count = Index::sectionCount(catalogue, section, QStringLiteral("1"));
     bool began = false;
     bool firstRowSeen = false;
     std::optional<int> maximum;
@@ -222,7 +222,7 @@ bool listMediumInTurn(Medium medium, RowTarget &rows, ListingObserver &observer)
         // makes room for the rows it announces, so that its row table does
         // not grow by copying midway.
         if (!maximum) {
-            maximum = barMaximum(section, medium);
+            maximum = barMaximum(catalogue, section, medium);
             if (auto *store = dynamic_cast<RowStore *>(&rows))
                 store->reserveRows(qint64(store->rows()) + *maximum);
         }
@@ -230,7 +230,7 @@ bool listMediumInTurn(Medium medium, RowTarget &rows, ListingObserver &observer)
         began = true;
 
         RecordFile file;
-        const QString path = Index::recordPath(section, n);
+        const QString path = Index::recordPath(catalogue, section, n);
         if (!file.open(path)) {
             observer.unreadable(section, n, path, file.errorString());
             continue;
@@ -247,7 +247,7 @@ bool listMediumInTurn(Medium medium, RowTarget &rows, ListingObserver &observer)
                     firstRowSeen = true;
                     observer.firstRow();
                 }
-                writer.emplace(rows, Index::sectionName(section, n));
+                writer.emplace(rows, Index::sectionName(catalogue, section, n));
             }
             writer->add(line);
             observer.recordListed();
@@ -348,12 +348,12 @@ void tellUnreadable(const Part &part, const QString &section, qint64 n, Observer
 
 // The record files of a profile section's sections 1 to count, read by the
 // calling thread from the index, and the bytes they hold.
-std::vector<QString> pathsOf(const QString &section, qint64 count, qint64 *bytes)
+std::vector<QString> pathsOf(const Catalogue &catalogue, const QString &section, qint64 count, qint64 *bytes)
 {
     std::vector<QString> paths;
     *bytes = 0;
     for (qint64 n = 1; n <= count; ++n) {
-        paths.push_back(Index::recordPath(section, n));
+        paths.push_back(Index::recordPath(catalogue, section, n));
         const QFileInfo info(paths.back());
         if (info.isFile())
             *bytes += info.size();
@@ -362,12 +362,13 @@ std::vector<QString> pathsOf(const QString &section, qint64 count, qint64 *bytes
 }
 
 // The parts of a profile section's sections with their files at paths.
-std::vector<Part> partsOf(const QString &section, const std::vector<QString> &paths)
+std::vector<Part> partsOf(const Catalogue &catalogue, const QString &section,
+                          const std::vector<QString> &paths)
 {
     std::vector<Part> parts(paths.size());
     for (size_t i = 0; i < paths.size(); ++i) {
         parts[i].path = paths[i];
-        parts[i].name = Index::sectionName(section, qint64(i) + 1);
+        parts[i].name = Index::sectionName(catalogue, section, qint64(i) + 1);
     }
     return parts;
 }
@@ -385,12 +386,12 @@ bool takeHits(Part &part, const ColumnWidths &widths, const QString &header2, Ro
     return part.opened && part.readToEnd;
 }
 
-Ending searchMagazineOnBoth(const Needle &needle, RowStore &rows, SearchObserver &observer,
-                            const std::vector<QString> &paths)
+Ending searchMagazineOnBoth(const Catalogue &catalogue, const Needle &needle, RowStore &rows,
+                            SearchObserver &observer, const std::vector<QString> &paths)
 {
     const QString section = Index::mediumSection(Medium::Casopis);
     const QString header2 = column2Header(Medium::Casopis);
-    std::vector<Part> parts = partsOf(section, paths);
+    std::vector<Part> parts = partsOf(catalogue, section, paths);
     const auto count = qint64(parts.size());
     const int cols = rows.cols();
     const std::function<bool()> stopped = [&observer] { return observer.stopRequested(); };
@@ -406,13 +407,13 @@ Ending searchMagazineOnBoth(const Needle &needle, RowStore &rows, SearchObserver
     return Ending::Normal;
 }
 
-Ending searchDiscOnBoth(Medium medium, const Needle &needle, RowStore &rows, SearchObserver &observer,
-                        const std::vector<QString> &paths)
+Ending searchDiscOnBoth(const Catalogue &catalogue, Medium medium, const Needle &needle, RowStore &rows,
+                        SearchObserver &observer, const std::vector<QString> &paths)
 {
     const QString normal = Index::mediumSection(medium);
     const QString verze = column2Header(medium);
-    DiscRecovery recovery(medium, needle, verze, rows, observer);
-    std::vector<Part> parts = partsOf(normal, paths);
+    DiscRecovery recovery(catalogue, medium, needle, verze, rows, observer);
+    std::vector<Part> parts = partsOf(catalogue, normal, paths);
     const auto count = qint64(parts.size());
     const int cols = rows.cols();
     const std::function<bool()> stopped = [&observer] { return observer.stopRequested(); };
@@ -432,17 +433,18 @@ Ending searchDiscOnBoth(Medium medium, const Needle &needle, RowStore &rows, Sea
     return recovery.ending();
 }
 
-bool listMediumOnBoth(Medium medium, RowStore &rows, ListingObserver &observer,
+bool listMediumOnBoth(const Catalogue &catalogue, Medium medium, RowStore &rows, ListingObserver &observer,
                       const std::vector<QString> &paths)
 {
     const QString section = Index::mediumSection(medium);
-    const int maximum = barMaximum(section, medium);
-    std::vector<Part> parts = partsOf(section, paths);
+    const int maximum = barMaximum(catalogue, section, medium);
+    std::vector<Part> parts = partsOf(catalogue, section, paths);
     const auto count = qint64(parts.size());
     qint64 expected = rows.rows();
     for (qint64 n = 1; n <= count; ++n) {
         Part &part = parts[size_t(n - 1)];
-        part.expected = std::max<qint64>(0, leadingNumber(Index::value(section, Index::countKey(n), {})));
+        part.expected =
+            std::max<qint64>(0, leadingNumber(Index::value(catalogue, section, Index::countKey(n), {})));
         expected += part.expected;
     }
     rows.reserveRows(expected);
@@ -480,50 +482,70 @@ bool listMediumOnBoth(Medium medium, RowStore &rows, ListingObserver &observer,
 // rows go to a row store and reading the files on both cores pays (from
 // bytes in all); none otherwise. Each folder is listed once for the
 // look-ups that ignore letter case, within the caller's scope.
-std::vector<QString> pathsOnBoth(const QString &section, qint64 count, RowTarget &rows, qint64 from)
+std::vector<QString> pathsOnBoth(const Catalogue &catalogue, const QString &section, qint64 count,
+                                 RowTarget &rows, qint64 from)
 {
     if (!dynamic_cast<RowStore *>(&rows) || count < 2 || count > MaxParallelSections)
         return {};
     qint64 bytes = 0;
-    std::vector<QString> paths = pathsOf(section, count, &bytes);
+    std::vector<QString> paths = pathsOf(catalogue, section, count, &bytes);
     if (!twothreads::worthTwo(bytes, from))
         return {};
     return paths;
 }
 
-} // namespace
-
-Ending searchMagazine(const Needle &needle, RowTarget &rows, SearchObserver &observer)
+// Each folder is listed once for the look-ups that ignore letter case:
+// catalogue carries listings of its own for this one search or listing.
+Ending searchMagazineIn(const Catalogue &catalogue, const Needle &needle, RowTarget &rows,
+                        SearchObserver &observer)
 {
-    const Paths::LookupScope lookups;
     const QString section = Index::mediumSection(Medium::Casopis);
     const std::vector<QString> paths =
-        pathsOnBoth(section, Index::sectionCount(section), rows, SearchOnBothFrom);
+        pathsOnBoth(catalogue, section, Index::sectionCount(catalogue, section), rows, SearchOnBothFrom);
     if (!paths.empty())
-        return searchMagazineOnBoth(needle, static_cast<RowStore &>(rows), observer, paths);
-    return searchMagazineInTurn(needle, rows, observer);
+        return searchMagazineOnBoth(catalogue, needle, static_cast<RowStore &>(rows), observer, paths);
+    return searchMagazineInTurn(catalogue, needle, rows, observer);
 }
 
-Ending searchDisc(Medium medium, const Needle &needle, RowTarget &rows, SearchObserver &observer)
+Ending searchDiscIn(const Catalogue &catalogue, Medium medium, const Needle &needle, RowTarget &rows,
+                    SearchObserver &observer)
 {
-    const Paths::LookupScope lookups;
     const QString section = Index::mediumSection(medium);
     const std::vector<QString> paths =
-        pathsOnBoth(section, Index::sectionCount(section), rows, SearchOnBothFrom);
+        pathsOnBoth(catalogue, section, Index::sectionCount(catalogue, section), rows, SearchOnBothFrom);
     if (!paths.empty())
-        return searchDiscOnBoth(medium, needle, static_cast<RowStore &>(rows), observer, paths);
-    return searchDiscInTurn(medium, needle, rows, observer);
+        return searchDiscOnBoth(catalogue, medium, needle, static_cast<RowStore &>(rows), observer, paths);
+    return searchDiscInTurn(catalogue, medium, needle, rows, observer);
 }
 
-bool listMedium(Medium medium, RowTarget &rows, ListingObserver &observer)
+bool listMediumIn(const Catalogue &catalogue, Medium medium, RowTarget &rows, ListingObserver &observer)
 {
-    const Paths::LookupScope lookups;
     const QString section = Index::mediumSection(medium);
     const std::vector<QString> paths =
-        pathsOnBoth(section, Index::sectionCount(section, QStringLiteral("1")), rows, ListingOnBothFrom);
+        pathsOnBoth(catalogue, section, Index::sectionCount(catalogue, section, QStringLiteral("1")), rows,
+                    ListingOnBothFrom);
     if (!paths.empty())
-        return listMediumOnBoth(medium, static_cast<RowStore &>(rows), observer, paths);
-    return listMediumInTurn(medium, rows, observer);
+        return listMediumOnBoth(catalogue, medium, static_cast<RowStore &>(rows), observer, paths);
+    return listMediumInTurn(catalogue, medium, rows, observer);
+}
+
+} // namespace
+
+Ending searchMagazine(const Catalogue &catalogue, const Needle &needle, RowTarget &rows,
+                      SearchObserver &observer)
+{
+    return searchMagazineIn(catalogue.withLookups(), needle, rows, observer);
+}
+
+Ending searchDisc(const Catalogue &catalogue, Medium medium, const Needle &needle, RowTarget &rows,
+                  SearchObserver &observer)
+{
+    return searchDiscIn(catalogue.withLookups(), medium, needle, rows, observer);
+}
+
+bool listMedium(const Catalogue &catalogue, Medium medium, RowTarget &rows, ListingObserver &observer)
+{
+    return listMediumIn(catalogue.withLookups(), medium, rows, observer);
 }
 
 RowWriter::RowWriter(RowTarget &rows, const QString &name) : m_rows(rows), m_name(name)

@@ -3,7 +3,8 @@
 // The catalogue search without a window: the magazine search, the disc
 // search with its recovery through the special sections, and the full
 // listing of a medium, as functions over the catalogue that add rows to a
-// RowTarget and tell an observer what the window shows besides the rows.
+// RowTarget and tell an observer what the window shows besides the rows,
+// each on the catalogue it is handed.
 // The window and the command-line search both run them. Into a row store,
 // they read the section files on two threads (the machine's two cores) and
 // add the rows in the sections' order, the same rows as one thread adds.
@@ -114,14 +115,16 @@ enum class Ending { Normal, Recovery };
 // Searches every section of "Casopis" in order. A section whose record
 // file cannot be opened or read (the " speciál" entry names none) is
 // passed over.
-Ending searchMagazine(const Needle &needle, RowTarget &rows, SearchObserver &observer);
+Ending searchMagazine(const Catalogue &catalogue, const Needle &needle, RowTarget &rows,
+                      SearchObserver &observer);
 
 // The disc search of the CD or the DVD. The first of the disc's own
 // sections whose record file cannot be opened or read (its " speciál" entry
 // names no file) is searched in the form of the special sections, and the
 // search then goes on with the sections after it, with other widths; a
 // file that fails then is passed over.
-Ending searchDisc(Medium disc, const Needle &needle, RowTarget &rows, SearchObserver &observer);
+Ending searchDisc(const Catalogue &catalogue, Medium disc, const Needle &needle, RowTarget &rows,
+                  SearchObserver &observer);
 
 // Hears the full listing.
 class ListingObserver
@@ -152,7 +155,7 @@ public:
 // least one section. A missing "Pocet sekci" lists one section; a value
 // that is no whole number lists none. A file that cannot be opened is
 // passed over.
-bool listMedium(Medium medium, RowTarget &rows, ListingObserver &observer);
+bool listMedium(const Catalogue &catalogue, Medium medium, RowTarget &rows, ListingObserver &observer);
 
 // Adds record lines to a table with the section's name in column 3 in
 // place of whatever the line holds there, as adding the line and then

@@ -6,19 +6,31 @@
 
 namespace opening {
 
-Section describe(const QString &L, qint64 n)
+Section describe(const Catalogue &catalogue, const QString &L, qint64 n)
+{
+    return resolved(catalogue, describeFromIndex(catalogue, L, n));
+}
+
+Section resolved(const Catalogue &catalogue, Section section)
+{
+    section.recordPath = catalogue.recordFile(section.pathValue);
+    return section;
+}
+
+Section describeFromIndex(const Catalogue &catalogue, const QString &L, qint64 n)
 {
     Section s;
     s.profileSection = L;
     s.n = n;
-    s.name = Index::sectionName(L, n);
-    s.recordPath = Index::recordPath(L, n);
+    s.name = Index::sectionName(catalogue, L, n);
+    s.pathValue = Index::value(catalogue, L, Index::pathKey(n));
     qint64 value = 0;
-    if (Index::wholeNumber(Index::value(L, Index::columnsKey(n)), &value) && value >= 2)
+    if (Index::wholeNumber(Index::value(catalogue, L, Index::columnsKey(n)), &value) && value >= 2)
         s.columns = int(qMin<qint64>(value, MaxColumns));
     // A missing count reads as "1", and so does anything that is no whole
     // number of 0 or more.
-    if (Index::wholeNumber(Index::value(L, Index::countKey(n), QStringLiteral("1")), &value) && value >= 0)
+    if (Index::wholeNumber(Index::value(catalogue, L, Index::countKey(n), QStringLiteral("1")), &value) &&
+        value >= 0)
         s.storedCount = value;
     return s;
 }

@@ -5,6 +5,7 @@
 // column, as the section table shows it. The window and the command-line
 // search both run it.
 
+#include "catalogue/Catalogue.h"
 #include "core/RowStore.h"
 
 #include <QString>
@@ -26,11 +27,21 @@ struct Section
     QString profileSection;
     qint64 n = 0;
     QString name;           // "Sekce<n>"
-    QString recordPath;     // the record file as this system opens it
+    QString pathValue;      // "Cesta<n>" as the index holds it
+    QString recordPath;     // the record file as this system opens it (resolved())
     int columns = 2;        // "Sloupcu<n>" when a whole number of 2 or more, else 2
     qint64 storedCount = 1; // "Polozek<n>" when a whole number of 0 or more, else 1
 };
-Section describe(const QString &L, qint64 n);
+Section describe(const Catalogue &catalogue, const QString &L, qint64 n);
+
+// What the index alone says of the section: its record file is not looked
+// for yet (recordPath empty), so that nothing beyond the index is touched.
+Section describeFromIndex(const Catalogue &catalogue, const QString &L, qint64 n);
+
+// The section with its record file looked for in catalogue
+// (Catalogue::recordFile): empty, which opens nothing, for a path that leads
+// out of the catalogue.
+Section resolved(const Catalogue &catalogue, Section section);
 
 // The rows of a section, sorted as its table shows them.
 struct Rows

@@ -40,12 +40,12 @@ struct Observer : public searchcore::ListingObserver
 
 } // namespace
 
-void Vypis(Medium medium, Listing &listing, std::atomic<qint64> &progress, const std::atomic<bool> &stop,
-           const std::function<void()> &readingDone, std::atomic<int> *sorted)
+void Vypis(const Catalogue &catalogue, Medium medium, Listing &listing, std::atomic<qint64> &progress,
+           const std::atomic<bool> &stop, const std::function<void()> &readingDone, std::atomic<int> *sorted)
 {
     listing.rows.setCols(searchcore::ResultColumns);
     Observer observer(stop, progress, listing);
-    searchcore::listMedium(medium, listing.rows, observer);
+    searchcore::listMedium(catalogue, medium, listing.rows, observer);
     if (!stop) {
         progress.store(listing.records, std::memory_order_relaxed);
         if (readingDone)

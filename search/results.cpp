@@ -27,15 +27,16 @@ struct Observer : public searchcore::SearchObserver
 
 } // namespace
 
-void Hledati(const Entry &entry, Found &found, const std::atomic<bool> &stop)
+void Hledati(const Catalogue &catalogue, const Entry &entry, Found &found, const std::atomic<bool> &stop)
 {
     const Medium medium = *entry.medium;
     const searchcore::Needle needle(entry.text,
                                     entry.loose ? searchcore::Match::Loose : searchcore::Match::Exact);
     found.rows.setCols(searchcore::ResultColumns);
     Observer observer(stop, found);
-    found.ending = medium == Medium::Casopis ? searchcore::searchMagazine(needle, found.rows, observer)
-                                             : searchcore::searchDisc(medium, needle, found.rows, observer);
+    found.ending = medium == Medium::Casopis
+                       ? searchcore::searchMagazine(catalogue, needle, found.rows, observer)
+                       : searchcore::searchDisc(catalogue, medium, needle, found.rows, observer);
     if (!stop)
         rowsort::sortRows(found.rows, 0, &stop);
 }

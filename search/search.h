@@ -53,8 +53,9 @@ struct Found
     std::optional<qint64> resume;
 };
 
-// On the worker: the search of entry's medium into found, its rows sorted.
-void Hledati(const Entry &entry, Found &found, const std::atomic<bool> &stop);
+// On the worker: the search of entry's medium in catalogue into found, its
+// rows sorted.
+void Hledati(const Catalogue &catalogue, const Entry &entry, Found &found, const std::atomic<bool> &stop);
 
 // Once the search is done: the count and which of the table or
 // "Nenalezeno!" shows, and the results table's layout: the headers, widths
@@ -76,12 +77,14 @@ struct Listing
     bool anyRow = false;
 };
 
-// On the worker: every record of medium's own sections into listing, its
+// On the worker: every record of medium's own sections in catalogue into
+// listing, its
 // rows sorted; progress counts the records listed. readingDone is called
 // once every record is listed, before the sort; sorted, when given, tells
 // how far the sort got (see rowsort::sortRows).
-void Vypis(Medium medium, Listing &listing, std::atomic<qint64> &progress, const std::atomic<bool> &stop,
-           const std::function<void()> &readingDone = {}, std::atomic<int> *sorted = nullptr);
+void Vypis(const Catalogue &catalogue, Medium medium, Listing &listing, std::atomic<qint64> &progress,
+           const std::atomic<bool> &stop, const std::function<void()> &readingDone = {},
+           std::atomic<int> *sorted = nullptr);
 
 // Once the listing is done, count rows listed: the table with its count,
 // and its layout. When it began no section, the text is then searched for

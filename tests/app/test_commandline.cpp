@@ -8,7 +8,6 @@
 #include "catalogue/Module2.h"
 #include "catalogue/index.h"
 #include "catalogue/location.h"
-#include "catalogue/paths.h"
 #include "support/guiwindow.h"
 #include "support/testsupport.h"
 
@@ -16,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using testsupport::Catalogue;
+#include <sys/stat.h>
+
+using TestCatalogue = testsupport::Catalogue;
 
 namespace {
 
@@ -110,14 +111,11 @@ private slots:
     void readOnlyIndexIsToldOnce();
     void systemCatalogueIsOnlyRead_data();
     void systemCatalogueIsOnlyRead();
+    void settingsFileIsChecked_data();
+    void settingsFileIsChecked();
 };
 
-void TestCommandLine::cleanup()
-{
-    Paths::clearApplicationFolder();
-    Paths::clearDataFolder();
-    Location::setReadOnly(false);
-}
+void TestCommandLine::cleanup() {}
 
 void TestCommandLine::options_data()
 {
@@ -264,7 +262,7 @@ void TestCommandLine::lookUpOrder()
     QFETCH(QStringList, appData);
     QFETCH(QString, found);
     QFETCH(QStringList, tried);
-    Catalogue root;
+    TestCatalogue root;
     for (const char *folder : {"a", "b", "pa/Data"})
         root.write(QString::fromLatin1(folder) + "/Sekce.ini", "[Casopis]\r\n");
     root.write("c/readme.txt", "no index here");
@@ -321,16 +319,17 @@ void TestCommandLine::dataOptionOpensThatCatalogue_data()
 void TestCommandLine::dataOptionOpensThatCatalogue()
 {
     QFETCH(QString, folder);
-    Catalogue scratch;
+    TestCatalogue scratch;
     QVERIFY(testsupport::copyTree(QStringLiteral(ZORVIK_FIXTURES) + "/sections/Data", scratch.path(folder)));
-    Paths::clearApplicationFolder();
     qunsetenv(Location::environmentVariable);
 
     const CommandLine::Outcome outcome = CommandLine::parse({"zorvik", "--data", scratch.path(folder)});
     QVERIFY(outcome.openWindow);
-    QCOMPARE(CommandLine::openCatalogue(outcome.dataFolder), QString());
+    Catalogue opened;
+    QCOMPARE(CommandLine::openCatalogue(outcome.dataFolder, nullptr, &opened), QString());
 
     testsupport::ShownWindow w;
+    w.menu().setCatalogue(std::make_shared<const Catalogue>(opened));
     MenuControls &c = w.c();
     w.click(c.lblCasopis);
     QCOMPARE(c.lbl[1]->text(), QString(" Recenze"));
@@ -378,13 +377,13 @@ void TestCommandLine::readOnlyIndexIsToldOnce()
     };
     const QByteArray before = bytesOf(index);
     qunsetenv(Location::environmentVariable);
-    const QString message = CommandLine::openCatalogue(data);
-    const bool readOnly = Location::readOnly();
-    const bool written = Index::write("Casopis", "Polozek1", "99");
+    Catalogue opened;
+    const QString message = CommandLine::openCatalogue(data, nullptr, &opened);
+    const bool readOnly = opened.readOnly();
+    const bool written = Index::write(opened, "Casopis", "Polozek1", "99");
     const QByteArray after = bytesOf(index);
     if (immutable)
         testsupport::setImmutable(index, false);
-    Location::setReadOnly(false);
     QCOMPARE(message, run.err);
     QVERIFY(readOnly);
     QVERIFY(!written);
@@ -414,7 +413,8 @@ void TestCommandLine::systemCatalogueIsOnlyRead()
     const QByteArray before = index.readAll();
     index.close();
 
-    const QString message = CommandLine::openCatalogue(named ? data : QString());
+    Catalogue opened;
+    const QString message = CommandLine::openCatalogue(named ? data : QString(), nullptr, &opened);
     qunsetenv("XDG_DATA_HOME");
     qunsetenv("XDG_DATA_DIRS");
     QCOMPARE(message, "zorvik: " + data +
@@ -424,6 +424,7 @@ void TestCommandLine::systemCatalogueIsOnlyRead()
                           home.filePath("share/zorvik/Data") + ".\n");
 
     testsupport::ShownWindow w;
+    w.menu().setCatalogue(std::make_shared<const Catalogue>(opened));
     MenuControls &c = w.c();
     w.click(c.lblCasopis);
     for (int n = 1; n <= 2; ++n) {
@@ -470,6 +471,47 @@ void TestCommandLine::messagesInTheLocale()
     qputenv("LANG", oldLang);
     QCOMPARE(outcome.exitCode, 2);
     QCOMPARE(told, message);
+}
+
+void TestCommandLine::settingsFileIsChecked_data()
+{
+    QTest::addColumn<QString>("form"); // "fifo", "huge" or "damaged", as the command line's test makes them
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("named pipe") << "fifo"
+                                << "is not a regular file";
+    QTest::newRow("huge") << "huge"
+                          << "is larger than 64 KiB";
+    QTest::newRow("damaged") << "damaged"
+                             << "is damaged: it is not in the settings' form";
+}
+
+// A settings file that is a named pipe, huge or damaged never holds the
+// window's start: it is named on stderr and passed over, and the catalogue
+// is looked up without it.
+void TestCommandLine::settingsFileIsChecked()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, problem);
+    QTemporaryDir home;
+    QVERIFY(testsupport::copyTree(QStringLiteral(ZORVIK_FIXTURES) + "/sections/Data",
+                                  home.filePath("share/zorvik/Data")));
+    QVERIFY(QDir(home.path()).mkpath("config/zorvik"));
+    const QString conf = home.filePath("config/zorvik/zorvik.conf");
+    if (form == "fifo") {
+        QVERIFY(::mkfifo(QFile::encodeName(conf).constData(), 0644) == 0);
+    } else {
+        QFile settings(conf);
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        if (form == "huge")
+            settings.write("[catalogue]\nfolder=" + QByteArray(1 << 20, 'x') + "\n");
+        else
+            settings.write("[catalogue\nfolder=/nikde\n");
+    }
+    QProcessEnvironment env = bareEnvironment(home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    const Run run = runProgram(ZORVIK_PROGRAM, {}, env, true);
+    QVERIFY(!run.finished);
+    QCOMPARE(run.err, "zorvik: the settings file " + conf + " " + problem + ": it is passed over.\n");
 }
 
 QTEST_MAIN(TestCommandLine)

@@ -8,7 +8,7 @@
 #include "app/commandline.h"
 #include "app/missingcatalogue.h"
 #include "catalogue/location.h"
-#include "catalogue/paths.h"
+#include "controls/BackgroundWork.h"
 #include "controls/Grid.h"
 #include "support/guisupport.h"
 #include "support/guiwindow.h"
@@ -21,9 +21,12 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
-using testsupport::Catalogue;
+using TestCatalogue = testsupport::Catalogue;
 
 namespace {
 
@@ -93,6 +96,7 @@ private slots:
     void messageBox_data();
     void messageBox();
     void storedFolderGone();
+    void workKeepsItsCatalogue();
     void anotherCatalogue_data();
     void anotherCatalogue();
 
@@ -110,9 +114,6 @@ void TestMissingCatalogue::initTestCase()
 
 void TestMissingCatalogue::cleanup()
 {
-    Paths::clearApplicationFolder();
-    Paths::clearDataFolder();
-    Location::setReadOnly(false);
     qunsetenv("XDG_DATA_HOME");
     qunsetenv("XDG_DATA_DIRS");
     Location::forgetStored();
@@ -135,13 +136,12 @@ void TestMissingCatalogue::messageBox()
 {
     QFETCH(QStringList, actions);
     QFETCH(bool, chosen);
-    Catalogue catalogue("sections");
+    TestCatalogue catalogue("sections");
     QTemporaryDir home;
     QDir(home.path()).mkpath("empty");
     qputenv("XDG_DATA_HOME", home.filePath("share").toLocal8Bit());
     qputenv("XDG_DATA_DIRS", home.filePath("system").toLocal8Bit());
     qunsetenv(Location::environmentVariable);
-    Paths::clearApplicationFolder();
 
     Location::Result result;
     const QString message = CommandLine::openCatalogue(QString(), &result);
@@ -182,7 +182,9 @@ void TestMissingCatalogue::messageBox()
     next();
     QTimer guard;
     closeDialogsLater(guard);
-    const QString used = missingcatalogue::ask(&menu, result.tried);
+    const CatalogueRef used = missingcatalogue::ask(&menu, result.tried);
+    if (used)
+        menu.setCatalogue(used);
 
     QCOMPARE(boxes, actions.size());
     for (int i = 0; i < boxes; ++i) {
@@ -197,7 +199,7 @@ void TestMissingCatalogue::messageBox()
             QCOMPARE(leads[i],
                      QString("Katalog nebyl nalezen: soubor Sekce.ini není v žádné z těchto složek:"));
     }
-    QCOMPARE(used, chosen ? catalogue.path("Data") : QString());
+    QCOMPARE(used ? used->dataFolder() : QString(), chosen ? catalogue.path("Data") : QString());
 
     // The tab now fills the menu from the chosen catalogue, or from none.
     MenuControls &c = menu.controls();
@@ -228,29 +230,121 @@ void TestMissingCatalogue::messageBox()
 
 void TestMissingCatalogue::storedFolderGone()
 {
-    // A kept folder that holds no Sekce.ini any more is forgotten and named,
-    // and is the only place tried: the window asks again, though the
-    // sample lies in a system data folder.
+    // A kept folder that holds no Sekce.ini at a start (a share not mounted
+    // yet) is named and stays kept; it is the only place tried, so the
+    // window asks, though the sample lies in a system data folder. The box
+    // says the kept folder is not reachable now and the folder dialog opens
+    // in it; going on without a catalogue keeps it, and once the folder is
+    // back the next start takes it.
     QTemporaryDir home;
     QVERIFY(testsupport::copyTree(ZORVIK_SAMPLE_DATA, home.filePath("system/zorvik/Data")));
     qputenv("XDG_DATA_HOME", home.filePath("share").toLocal8Bit());
     qputenv("XDG_DATA_DIRS", home.filePath("system").toLocal8Bit());
     qunsetenv(Location::environmentVariable);
+    const QString gone = home.filePath("gone");
     QVERIFY(QDir(home.path()).mkpath("gone"));
-    QVERIFY(Location::store(home.filePath("gone")));
+    QVERIFY(Location::store(gone));
 
     Location::Result result;
     const QString message = CommandLine::openCatalogue(QString(), &result);
     QCOMPARE(message,
-             "zorvik: " + home.filePath("gone") +
-                 " (the catalogue folder chosen last in the window) holds no Sekce.ini, so it is not "
-                 "a catalogue folder.\n");
+             "zorvik: " + gone +
+                 " (the catalogue folder chosen last in the window) is not reachable now: it holds no "
+                 "Sekce.ini, so it is not a catalogue folder. It stays kept until another catalogue "
+                 "folder is chosen.\n");
     QVERIFY(!result.found());
-    QCOMPARE(result.tried, QStringList{home.filePath("gone")});
-    QCOMPARE(Location::storedFolder(), QString());
-    // The start after it looks the catalogue up again.
+    QVERIFY(result.storedGone());
+    QCOMPARE(result.tried, QStringList{gone});
+    QCOMPARE(Location::storedFolder(), gone);
+
+    Menu menu;
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QString lead, dialogFolder;
+    whenOpen<QMessageBox>([&](QMessageBox *box) {
+        lead = box->text();
+        clickButton(box, missingcatalogue::chooseCaption);
+        whenOpen<QFileDialog>([&](QFileDialog *dialog) {
+            dialogFolder = dialog->directory().absolutePath();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            whenOpen<QMessageBox>(
+                [&](QMessageBox *again) { clickButton(again, missingcatalogue::goOnCaption); });
+        });
+    });
+    QTimer guard;
+    closeDialogsLater(guard);
+    QVERIFY(!missingcatalogue::ask(&menu, result.tried, result.stored));
+    QCOMPARE(lead, "Naposledy vybraná složka katalogu " + gone +
+                       " teď není dostupná (soubor Sekce.ini v ní není). Zůstává vybraná, dokud nevyberete "
+                       "jinou. Zkoušené složky:");
+    QCOMPARE(dialogFolder, gone);
+    QCOMPARE(Location::storedFolder(), gone);
+
+    // A start while it is still away tries it alone again; once it is
+    // back, it is the catalogue.
     CommandLine::openCatalogue(QString(), &result);
-    QCOMPARE(result.folder, home.filePath("system/zorvik/Data"));
+    QCOMPARE(result.tried, QStringList{gone});
+    QVERIFY(testsupport::copyTree(ZORVIK_SAMPLE_DATA, gone));
+    CommandLine::openCatalogue(QString(), &result);
+    QCOMPARE(result.folder, gone);
+}
+
+// A work keeps the catalogue it was handed: an opening given up in a stuck
+// read while another catalogue is chosen reads, once it goes on, the
+// folder it started in, and stores its count there; the window's next
+// opening reads the new one.
+void TestMissingCatalogue::workKeepsItsCatalogue()
+{
+    QTemporaryDir other;
+    QVERIFY(testsupport::copyTree(QStringLiteral(ZORVIK_FIXTURES) + "/search_magazine/Data",
+                                  other.filePath("Data")));
+    const QByteArray otherIndex = [&] {
+        QFile f(other.filePath("Data/Sekce.ini"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    testsupport::GuiWindow w("sections");
+    MenuControls &c = w.c();
+    w.click(c.lblCasopis);
+    std::atomic<bool> held{false}, release{false}, returned{false};
+    BackgroundWork::setWorkerHook([&](const std::atomic<bool> &) {
+        held = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    w.moveTo(c.lbl[1]);
+    QTest::mouseClick(w.window(), Qt::LeftButton, {}, w.centreOf(c.lbl[1]));
+    QVERIFY(QTest::qWaitFor([&] { return held.load(); }, 10000));
+    BackgroundWork::setWorkerHook({});
+    // Escape: the stuck work is given up once its time is over.
+    QTest::keyClick(w.window(), Qt::Key_Escape);
+    QVERIFY(testsupport::settle());
+    QVERIFY(!c.Seznam->isVisible());
+
+    // Another catalogue, chosen while the given-up work still waits.
+    whenOpen<QFileDialog>([&](QFileDialog *) { typeFolder(other.filePath("Data")); });
+    QTimer guard;
+    closeDialogsLater(guard);
+    w.key(Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(w.menu().catalogue()->dataFolder(), other.filePath("Data"));
+
+    // The given-up work goes on: it was called off, so it stores nothing,
+    // in either catalogue, and its rows are dropped.
+    const QByteArray ownIndex = w.catalogue().read("Data/Sekce.ini");
+    release = true;
+    QTest::qWait(200);
+    QCOMPARE(w.catalogue().read("Data/Sekce.ini"), ownIndex);
+    QFile index(other.filePath("Data/Sekce.ini"));
+    QVERIFY(index.open(QIODevice::ReadOnly));
+    QCOMPARE(index.readAll(), otherIndex);
+    QVERIFY(!c.Seznam->isVisible());
+
+    // The window's next opening reads the new catalogue.
+    w.click(c.lblCasopis);
+    QCOMPARE(c.lbl[2]->text(), QString(" speciál"));
+    w.click(c.lbl[1]);
+    QVERIFY(c.Seznam->isVisible());
+    QVERIFY(c.lblCesta->text().startsWith("Časopis > "));
 }
 
 void TestMissingCatalogue::anotherCatalogue_data()

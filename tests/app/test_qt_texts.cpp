@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QtTest>
 
-using testsupport::Catalogue;
+using TestCatalogue = testsupport::Catalogue;
 
 class TestQtTexts : public QObject
 {
@@ -31,8 +31,9 @@ void TestQtTexts::initTestCase()
 
 void TestQtTexts::searchBoxContextMenu()
 {
-    Catalogue catalogue("menu");
+    TestCatalogue catalogue("menu");
     Menu menu;
+    menu.setCatalogue(catalogue.value());
     menu.show();
     QVERIFY(QTest::qWaitForWindowExposed(&menu));
     QWindow *window = menu.windowHandle();

@@ -5,7 +5,6 @@
 // that cannot succeed leaves the index byte for byte and nothing beside it.
 #include "catalogue/Module2.h"
 #include "catalogue/codepage.h"
-#include "catalogue/paths.h"
 #include "catalogue/records.h"
 #include "support/testsupport.h"
 
@@ -27,7 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using testsupport::Catalogue;
+using TestCatalogue = testsupport::Catalogue;
 
 namespace {
 
@@ -206,7 +205,7 @@ void TestFaults::indexWriteOnFullDisk()
 {
     QFETCH(bool, fill);
     QFETCH(QString, value);
-    Catalogue cat;
+    TestCatalogue cat;
     Tmpfs disk(cat.path("Data"), "size=64k");
     if (!disk.mounted())
         QSKIP(qPrintable("cannot mount a small tmpfs here (needs root): " + disk.error()));
@@ -215,16 +214,16 @@ void TestFaults::indexWriteOnFullDisk()
         fillUp(cat.path("Data"));
     const QStringList before = entries(cat.path("Data"));
 
-    QVERIFY(!Module2::ZapisHodnotu("Casopis", "Polozek1", value, Paths::indexPath()));
+    QVERIFY(!Module2::ZapisHodnotu("Casopis", "Polozek1", value, cat.indexPath()));
 
     QCOMPARE(cat.read("Data/Sekce.ini"), SampleIndex);
     QCOMPARE(entries(cat.path("Data")), before);
-    QCOMPARE(Module2::CtiHodnotu("Casopis", "Polozek1", "1", 5000, Paths::indexPath()), QString("12"));
+    QCOMPARE(Module2::CtiHodnotu("Casopis", "Polozek1", "1", 5000, cat.indexPath()), QString("12"));
 }
 
 void TestFaults::indexWriteInReadOnlyFolder()
 {
-    Catalogue cat;
+    TestCatalogue cat;
     std::unique_ptr<Tmpfs> disk;
     if (geteuid() == 0) {
         // Root writes through permission bits: a read-only mount stops it.
@@ -239,14 +238,14 @@ void TestFaults::indexWriteInReadOnlyFolder()
         QFile::setPermissions(cat.path("Data"), QFile::ReadOwner | QFile::ExeOwner);
     }
 
-    Module2::ZapisHodnotu("Casopis", "Polozek1", "13", Paths::indexPath());
-    Module2::ZapisHodnotu("DVD", "Polozek1", "4", Paths::indexPath());
+    Module2::ZapisHodnotu("Casopis", "Polozek1", "13", cat.indexPath());
+    Module2::ZapisHodnotu("DVD", "Polozek1", "4", cat.indexPath());
 
     if (!disk)
         QFile::setPermissions(cat.path("Data"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(cat.read("Data/Sekce.ini"), SampleIndex);
     QCOMPARE(entries(cat.path("Data")), QStringList{"Sekce.ini"});
-    QCOMPARE(Module2::CtiHodnotu("Casopis", "Polozek1", "1", 5000, Paths::indexPath()), QString("12"));
+    QCOMPARE(Module2::CtiHodnotu("Casopis", "Polozek1", "1", 5000, cat.indexPath()), QString("12"));
 }
 
 void TestFaults::unreachableIndex_data()
@@ -264,17 +263,17 @@ void TestFaults::unreachableIndex_data()
 void TestFaults::unreachableIndex()
 {
     QFETCH(Place, place);
-    Catalogue cat;
+    TestCatalogue cat;
     const QString skip = prepare(cat.indexPath(), place, SampleIndex);
     if (!skip.isEmpty())
         QSKIP(qPrintable(skip));
     const QStringList before = entries(cat.path("Data"));
 
     for (const char *def : {"", "1", "0"})
-        QCOMPARE(Module2::CtiHodnotu("Casopis", "Pocet sekci", def, 5000, Paths::indexPath()), QString(def));
+        QCOMPARE(Module2::CtiHodnotu("Casopis", "Pocet sekci", def, 5000, cat.indexPath()), QString(def));
     if (place == Place::LinkLoop)
         return; // a write may replace the loop with a new index, like a missing one
-    QVERIFY(!Module2::ZapisHodnotu("Casopis", "Polozek1", "13", Paths::indexPath()));
+    QVERIFY(!Module2::ZapisHodnotu("Casopis", "Polozek1", "13", cat.indexPath()));
 
     QCOMPARE(entries(cat.path("Data")), before);
     if (place == Place::Folder)
@@ -359,7 +358,7 @@ void TestFaults::recordFile()
     QFETCH(QByteArray, contents);
     QFETCH(QList<QByteArray>, lines);
     QFETCH(QByteArray, needle);
-    Catalogue cat;
+    TestCatalogue cat;
     cat.write("Data/zaznamy.txt", contents);
 
     RecordFile file;
@@ -398,7 +397,7 @@ void TestFaults::unreachableRecordFile_data()
 void TestFaults::unreachableRecordFile()
 {
     QFETCH(Place, place);
-    Catalogue cat;
+    TestCatalogue cat;
     const QString path = cat.path("Data/zaznamy.txt");
     const QString skip = prepare(path, place, "a\tb\r\n");
     if (!skip.isEmpty())
@@ -417,7 +416,7 @@ void TestFaults::unreachableRecordFile()
 // folder since open() makes the read fail with nothing handed on.
 void TestFaults::recordFileGoneBetweenOpenAndRead()
 {
-    Catalogue cat;
+    TestCatalogue cat;
     const QString path = cat.path("Data/zaznamy.txt");
     cat.write("Data/zaznamy.txt", "a\tb\r\nc\r\n");
 
@@ -453,7 +452,7 @@ void TestFaults::namedPipeSwappedIn()
     QSKIP("ThreadSanitizer cannot follow a child forked from threads that starts a thread of its own");
 #endif
     QFETCH(bool, index);
-    Catalogue cat;
+    TestCatalogue cat;
     const QString path = index ? cat.indexPath() : cat.path("Data/zaznamy.txt");
     const QByteArray lines = "a\tb\r\nc\r\n";
     cat.write(index ? "Data/Sekce.ini" : "Data/zaznamy.txt", index ? SampleIndex : lines);
@@ -503,7 +502,7 @@ void TestFaults::namedPipeSwappedIn()
 // skip lets the window breathe like a long read.
 void TestFaults::skippedLineCallsTheBlockHook()
 {
-    Catalogue cat;
+    TestCatalogue cat;
     constexpr qint64 Size = qint64(64) << 20; // sparse: NUL bytes without a line end
     {
         QFile file(cat.path("dlouhy.txt"));
@@ -531,7 +530,7 @@ void TestFaults::skippedLineCallsTheBlockHook()
 // Bytes that windows-1250 leaves undefined are neither lost nor refused.
 void TestFaults::undefinedBytesKeepTheirCodePoints()
 {
-    Catalogue cat;
+    TestCatalogue cat;
     cat.write("Data/zaznamy.txt", "\x81\x83\x88\x90\x98\t\xe8\r\n");
     RecordFile file;
     QVERIFY(file.open(cat.path("Data/zaznamy.txt")));
@@ -544,36 +543,36 @@ void TestFaults::undefinedBytesKeepTheirCodePoints()
 
 void TestFaults::indexStartingWithByteOrderMark()
 {
-    Catalogue cat;
+    TestCatalogue cat;
     const QByteArray bom = "\xEF\xBB\xBF";
     cat.write("Data/Sekce.ini", bom + SampleIndex.mid(SampleIndex.indexOf('[')));
-    QCOMPARE(Module2::CtiHodnotu("Casopis", "Pocet sekci", "", 5000, Paths::indexPath()), QString("2"));
-    QCOMPARE(Module2::CtiHodnotu("Casopis", "Sekce1", "", 5000, Paths::indexPath()), QString("Recenze"));
+    QCOMPARE(Module2::CtiHodnotu("Casopis", "Pocet sekci", "", 5000, cat.indexPath()), QString("2"));
+    QCOMPARE(Module2::CtiHodnotu("Casopis", "Sekce1", "", 5000, cat.indexPath()), QString("Recenze"));
 
-    Module2::ZapisHodnotu("Casopis", "Polozek1", "40", Paths::indexPath());
+    Module2::ZapisHodnotu("Casopis", "Polozek1", "40", cat.indexPath());
     QVERIFY(cat.read("Data/Sekce.ini").startsWith(bom + "[Casopis]\r\n"));
-    QCOMPARE(Module2::CtiHodnotu("Casopis", "Polozek1", "", 5000, Paths::indexPath()), QString("40"));
+    QCOMPARE(Module2::CtiHodnotu("Casopis", "Polozek1", "", 5000, cat.indexPath()), QString("40"));
 
     cat.write("Data/Sekce.ini", bom + bom + "[Casopis]\r\nPocet sekci=2\r\n");
-    QCOMPARE(Module2::CtiHodnotu("Casopis", "Pocet sekci", "d", 5000, Paths::indexPath()), QString("d"));
+    QCOMPARE(Module2::CtiHodnotu("Casopis", "Pocet sekci", "d", 5000, cat.indexPath()), QString("d"));
 }
 
 void TestFaults::indexWithTenThousandSections()
 {
-    Catalogue cat;
+    TestCatalogue cat;
     QByteArray index;
     for (int i = 0; i < 10000; ++i)
         index += "[S" + QByteArray::number(i) + "]\r\nPocet sekci=" + QByteArray::number(i % 15) +
                  "\r\nPolozek1=" + QByteArray::number(i) + "\r\n\r\n";
     cat.write("Data/Sekce.ini", index);
 
-    QCOMPARE(Module2::CtiHodnotu("S0", "Pocet sekci", "", 5000, Paths::indexPath()), QString("0"));
-    QCOMPARE(Module2::CtiHodnotu("s9999", "POLOZEK1", "", 5000, Paths::indexPath()), QString("9999"));
-    QCOMPARE(Module2::CtiHodnotu("S10000", "Polozek1", "1", 5000, Paths::indexPath()), QString("1"));
+    QCOMPARE(Module2::CtiHodnotu("S0", "Pocet sekci", "", 5000, cat.indexPath()), QString("0"));
+    QCOMPARE(Module2::CtiHodnotu("s9999", "POLOZEK1", "", 5000, cat.indexPath()), QString("9999"));
+    QCOMPARE(Module2::CtiHodnotu("S10000", "Polozek1", "1", 5000, cat.indexPath()), QString("1"));
 
-    Module2::ZapisHodnotu("S9999", "Polozek1", "7", Paths::indexPath());
-    Module2::ZapisHodnotu("S5000", "Polozek2", "8", Paths::indexPath());
-    Module2::ZapisHodnotu("CD", "Polozek1", "9", Paths::indexPath());
+    Module2::ZapisHodnotu("S9999", "Polozek1", "7", cat.indexPath());
+    Module2::ZapisHodnotu("S5000", "Polozek2", "8", cat.indexPath());
+    Module2::ZapisHodnotu("CD", "Polozek1", "9", cat.indexPath());
     QByteArray expected = index;
     expected.replace("[S9999]\r\nPocet sekci=9\r\nPolozek1=9999\r\n",
                      "[S9999]\r\nPocet sekci=9\r\nPolozek1=7\r\n");
@@ -606,14 +605,14 @@ void TestFaults::oddSectionCountsReadAsWritten()
 {
     QFETCH(QString, stored);
     QFETCH(QString, read);
-    Catalogue cat;
+    TestCatalogue cat;
     cat.write("Data/Sekce.ini", "[CD]\r\nPocet sekci=" + stored.toLatin1() + "\r\nSekce1=Dema\r\n");
-    QCOMPARE(Module2::CtiHodnotu("CD", "Pocet sekci", "", 5000, Paths::indexPath()), read);
+    QCOMPARE(Module2::CtiHodnotu("CD", "Pocet sekci", "", 5000, cat.indexPath()), read);
 
     cat.write("Data/Sekce.ini", "[CD]\r\nPocet sekci=1\r\nSekce1=Dema\r\n");
-    Module2::ZapisHodnotu("CD", "Pocet sekci", stored, Paths::indexPath());
+    Module2::ZapisHodnotu("CD", "Pocet sekci", stored, cat.indexPath());
     QCOMPARE(cat.read("Data/Sekce.ini"), "[CD]\r\nPocet sekci=" + stored.toLatin1() + "\r\nSekce1=Dema\r\n");
-    QCOMPARE(Module2::CtiHodnotu("CD", "Pocet sekci", "", 5000, Paths::indexPath()), read);
+    QCOMPARE(Module2::CtiHodnotu("CD", "Pocet sekci", "", 5000, cat.indexPath()), read);
 }
 
 QTEST_GUILESS_MAIN(TestFaults)

@@ -1,14 +1,13 @@
 // Reading and writing single values of the section index.
 #include "catalogue/Module2.h"
 #include "catalogue/index.h"
-#include "catalogue/paths.h"
 #include "support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtTest>
 
-using testsupport::Catalogue;
+using TestCatalogue = testsupport::Catalogue;
 
 class TestProfile : public QObject
 {
@@ -158,9 +157,9 @@ void TestProfile::read()
     QFETCH(QString, key);
     QFETCH(QString, def);
     QFETCH(QString, expected);
-    Catalogue cat;
+    TestCatalogue cat;
     cat.write("Data/Sekce.ini", file);
-    QCOMPARE(Module2::CtiHodnotu(section, key, def, 5000, Paths::indexPath()), expected);
+    QCOMPARE(Module2::CtiHodnotu(section, key, def, 5000, cat.indexPath()), expected);
 }
 
 void TestProfile::hasSection_data()
@@ -183,34 +182,34 @@ void TestProfile::hasSection()
     QFETCH(QByteArray, file);
     QFETCH(QString, section);
     QFETCH(bool, expected);
-    Catalogue cat;
+    TestCatalogue cat;
     if (!file.isEmpty())
         cat.write("Data/Sekce.ini", file);
-    QCOMPARE(Index::hasSection(section), expected);
+    QCOMPARE(Index::hasSection(*cat.value(), section), expected);
 }
 
 void TestProfile::resultIsCutToSize()
 {
-    Catalogue cat;
+    TestCatalogue cat;
     const QByteArray exact(4999, 'x');
     const QByteArray longer = QByteArray(4999, 'y') + "zzz";
     cat.write("Data/Sekce.ini", "[A]\r\nexact=" + exact + "\r\nlonger=" + longer + "\r\n");
-    QCOMPARE(Module2::CtiHodnotu("A", "exact", "", 5000, Paths::indexPath()), QString::fromLatin1(exact));
-    QCOMPARE(Module2::CtiHodnotu("A", "longer", "", 5000, Paths::indexPath()), QString(4999, 'y'));
-    QCOMPARE(Module2::CtiHodnotu("A", "exact", "", 3, Paths::indexPath()), QString("xx"));
-    QCOMPARE(Module2::CtiHodnotu("A", "missing", "default", 4, Paths::indexPath()), QString("def"));
-    QCOMPARE(Module2::CtiHodnotu("A", "exact", "", 1, Paths::indexPath()), QString());
-    QCOMPARE(Module2::CtiHodnotu("A", "exact", "", 0, Paths::indexPath()), QString());
+    QCOMPARE(Module2::CtiHodnotu("A", "exact", "", 5000, cat.indexPath()), QString::fromLatin1(exact));
+    QCOMPARE(Module2::CtiHodnotu("A", "longer", "", 5000, cat.indexPath()), QString(4999, 'y'));
+    QCOMPARE(Module2::CtiHodnotu("A", "exact", "", 3, cat.indexPath()), QString("xx"));
+    QCOMPARE(Module2::CtiHodnotu("A", "missing", "default", 4, cat.indexPath()), QString("def"));
+    QCOMPARE(Module2::CtiHodnotu("A", "exact", "", 1, cat.indexPath()), QString());
+    QCOMPARE(Module2::CtiHodnotu("A", "exact", "", 0, cat.indexPath()), QString());
 }
 
 void TestProfile::fileIsReadAfreshOnEveryCall()
 {
-    Catalogue cat;
-    QCOMPARE(Module2::CtiHodnotu("A", "k", "none", 5000, Paths::indexPath()), QString("none"));
+    TestCatalogue cat;
+    QCOMPARE(Module2::CtiHodnotu("A", "k", "none", 5000, cat.indexPath()), QString("none"));
     cat.write("Data/Sekce.ini", "[A]\r\nk=1\r\n");
-    QCOMPARE(Module2::CtiHodnotu("A", "k", "", 5000, Paths::indexPath()), QString("1"));
-    Module2::ZapisHodnotu("A", "k", "2", Paths::indexPath());
-    QCOMPARE(Module2::CtiHodnotu("A", "k", "", 5000, Paths::indexPath()), QString("2"));
+    QCOMPARE(Module2::CtiHodnotu("A", "k", "", 5000, cat.indexPath()), QString("1"));
+    Module2::ZapisHodnotu("A", "k", "2", cat.indexPath());
+    QCOMPARE(Module2::CtiHodnotu("A", "k", "", 5000, cat.indexPath()), QString("2"));
 }
 
 void TestProfile::write_data()
@@ -273,20 +272,20 @@ void TestProfile::write()
     QFETCH(QString, key);
     QFETCH(QString, value);
     QFETCH(QByteArray, after);
-    Catalogue cat;
+    TestCatalogue cat;
     cat.write("Data/Sekce.ini", before);
-    Module2::ZapisHodnotu(section, key, value, Paths::indexPath());
+    Module2::ZapisHodnotu(section, key, value, cat.indexPath());
     QCOMPARE(cat.read("Data/Sekce.ini"), after);
-    QCOMPARE(Module2::CtiHodnotu(section, key, "default", 5000, Paths::indexPath()), value);
+    QCOMPARE(Module2::CtiHodnotu(section, key, "default", 5000, cat.indexPath()), value);
 }
 
 void TestProfile::writeCreatesMissingFileOnlyWhereFolderExists()
 {
-    Catalogue cat;
-    Module2::ZapisHodnotu("CD", "Polozek1", "9", Paths::indexPath());
+    TestCatalogue cat;
+    Module2::ZapisHodnotu("CD", "Polozek1", "9", cat.indexPath());
     QVERIFY(!QFile::exists(cat.path("Data")));
     QDir(cat.folder()).mkdir("Data");
-    Module2::ZapisHodnotu("CD", "Polozek1", "9", Paths::indexPath());
+    Module2::ZapisHodnotu("CD", "Polozek1", "9", cat.indexPath());
     QCOMPARE(cat.read("Data/Sekce.ini"), QByteArray("[CD]\r\nPolozek1=9\r\n"));
 }
 
@@ -294,11 +293,11 @@ void TestProfile::failedWriteLeavesFileByteForByte()
 {
     if (geteuid() == 0)
         QSKIP("running as root: a read-only folder does not stop writes (the fault tests cover full disks)");
-    Catalogue cat;
+    TestCatalogue cat;
     const QByteArray before = "[A]\r\nk=1\r\n";
     cat.write("Data/Sekce.ini", before);
     QFile::setPermissions(cat.path("Data"), QFile::ReadOwner | QFile::ExeOwner);
-    Module2::ZapisHodnotu("A", "k", "2", Paths::indexPath());
+    Module2::ZapisHodnotu("A", "k", "2", cat.indexPath());
     QFile::setPermissions(cat.path("Data"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(cat.read("Data/Sekce.ini"), before);
     QCOMPARE(QDir(cat.path("Data")).entryList(QDir::Files), QStringList{"Sekce.ini"});
@@ -306,20 +305,20 @@ void TestProfile::failedWriteLeavesFileByteForByte()
 
 void TestProfile::badInputNeverHangs()
 {
-    Catalogue cat;
+    TestCatalogue cat;
     QByteArray garbage;
     for (int i = 0; i < 100000; ++i)
         garbage +=
             (i % 7 == 0) ? QByteArray("[x\0y", 4) : QByteArray("k") + QByteArray::number(i) + "=\x81\x98\r";
     garbage += "\r\n[A]\r\nk=" + QByteArray(1 << 20, 'v') + "\r\n";
     cat.write("Data/Sekce.ini", garbage);
-    QCOMPARE(Module2::CtiHodnotu("A", "k", "", 5000, Paths::indexPath()).size(), 4999);
-    QCOMPARE(Module2::CtiHodnotu("x", "k13", "d", 5000, Paths::indexPath()), QString("d"));
-    Module2::ZapisHodnotu("A", "k", "1", Paths::indexPath());
-    QCOMPARE(Module2::CtiHodnotu("A", "k", "", 5000, Paths::indexPath()), QString("1"));
+    QCOMPARE(Module2::CtiHodnotu("A", "k", "", 5000, cat.indexPath()).size(), 4999);
+    QCOMPARE(Module2::CtiHodnotu("x", "k13", "d", 5000, cat.indexPath()), QString("d"));
+    Module2::ZapisHodnotu("A", "k", "1", cat.indexPath());
+    QCOMPARE(Module2::CtiHodnotu("A", "k", "", 5000, cat.indexPath()), QString("1"));
     // A value that would break the line structure is refused and changes nothing.
     const QByteArray before = cat.read("Data/Sekce.ini");
-    Module2::ZapisHodnotu("A", "k", "1\r\n[B]", Paths::indexPath());
+    Module2::ZapisHodnotu("A", "k", "1\r\n[B]", cat.indexPath());
     QCOMPARE(cat.read("Data/Sekce.ini"), before);
 }
 

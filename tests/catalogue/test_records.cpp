@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-using testsupport::Catalogue;
+using TestCatalogue = testsupport::Catalogue;
 
 class TestRecords : public QObject
 {
@@ -75,9 +75,7 @@ void TestRecords::plainAppending()
     QFETCH(QString, folder);
     QFETCH(QString, value);
     QFETCH(QString, expected);
-    Paths::setApplicationFolder(folder);
-    QCOMPARE(Paths::localPath(Paths::appended(value)), expected);
-    Paths::clearApplicationFolder();
+    QCOMPARE(Paths::localPath(Catalogue(folder).appended(value)), expected);
 }
 
 // A catalogue in a folder of another name: "\Data" at the start of a value
@@ -104,24 +102,18 @@ void TestRecords::dataFolderAppending()
 {
     QFETCH(QString, value);
     QFETCH(QString, expected);
-    Paths::setApplicationFolder("/srv");
-    Paths::setDataFolder("/srv/katalog");
-    const QString path = Paths::localPath(Paths::appended(value));
-    Paths::clearDataFolder();
-    Paths::clearApplicationFolder();
-    QCOMPARE(path, expected);
+    QCOMPARE(Paths::localPath(Catalogue("/srv", "/srv/katalog").appended(value)), expected);
 }
 
 void TestRecords::letterCaseLookup()
 {
-    Catalogue cat;
+    TestCatalogue cat;
     cat.write("Data/Casopis/Recenze.TXT", "a\r\n");
-    QCOMPARE(Paths::localPath(Paths::appended("\\data\\CASOPIS\\recenze.txt")),
-             cat.path("Data/Casopis/Recenze.TXT"));
-    QCOMPARE(Paths::localPath(Paths::appended("\\Data\\Sekce.ini")), cat.folder() + "/Data/Sekce.ini");
+    const Catalogue &in = *cat.value();
+    QCOMPARE(in.localPath(in.appended("\\data\\CASOPIS\\recenze.txt")), cat.path("Data/Casopis/Recenze.TXT"));
+    QCOMPARE(in.localPath(in.appended("\\Data\\Sekce.ini")), cat.folder() + "/Data/Sekce.ini");
     // A drive-root-like folder with its trailing separator.
-    Paths::setApplicationFolder(cat.folder() + "/");
-    QCOMPARE(Paths::localPath(Paths::appended("\\DATA\\casopis\\RECENZE.txt")),
+    QCOMPARE(Paths::localPath(Catalogue(cat.folder() + "/").appended("\\DATA\\casopis\\RECENZE.txt")),
              cat.folder() + "/Data/Casopis/Recenze.TXT");
 }
 
@@ -152,14 +144,14 @@ void TestRecords::recordFileStaysInCatalogue()
 {
     QFETCH(QString, value);
     QFETCH(QByteArray, expected);
-    Catalogue cat;
+    TestCatalogue cat;
     cat.write("Data/Casopis/a.txt", "uvnitr\r\n");
     cat.write("tajne.txt", "venku\r\n");
     QVERIFY(QFile::link(cat.path("Data/Casopis"), cat.path("Data/Odkaz")));
     value = value.arg(cat.folder());
 
     RecordFile file;
-    const QString path = Paths::recordFile(value);
+    const QString path = cat.value()->recordFile(value);
     QCOMPARE(file.open(path), !expected.isEmpty());
     if (expected.isEmpty()) {
         QVERIFY(path.isEmpty());
@@ -175,20 +167,23 @@ void TestRecords::recordFileStaysInCatalogue()
     QCOMPARE(lines, QList<QByteArray>{expected});
 }
 
-// Within one look-up scope a folder is listed once: a file added after the
-// first look-up is not seen in other letter case until the scope ends.
+// A work's catalogue with listings of its own lists a folder once: a file
+// added after the first look-up is not seen in other letter case through
+// it, while the catalogue it was made from lists afresh.
 void TestRecords::lookupScopeListsEachFolderOnce()
 {
-    Catalogue cat;
+    TestCatalogue cat;
     cat.write("Data/Casopis/a.txt", "a\r\n");
+    const Catalogue &plain = *cat.value();
     {
-        const Paths::LookupScope scope;
-        QCOMPARE(Paths::recordFile("\\Data\\casopis\\A.txt"), cat.path("Data/Casopis/a.txt"));
+        const Catalogue work = plain.withLookups();
+        QCOMPARE(work.recordFile("\\Data\\casopis\\A.txt"), cat.path("Data/Casopis/a.txt"));
         cat.write("Data/Casopis/b.txt", "b\r\n");
-        QCOMPARE(Paths::recordFile("\\Data\\Casopis\\b.txt"), cat.path("Data/Casopis/b.txt"));
-        QVERIFY(!QFileInfo::exists(Paths::recordFile("\\Data\\Casopis\\B.TXT")));
+        QCOMPARE(work.recordFile("\\Data\\Casopis\\b.txt"), cat.path("Data/Casopis/b.txt"));
+        QVERIFY(!QFileInfo::exists(work.recordFile("\\Data\\Casopis\\B.TXT")));
+        QCOMPARE(plain.recordFile("\\Data\\Casopis\\B.TXT"), cat.path("Data/Casopis/b.txt"));
     }
-    QCOMPARE(Paths::recordFile("\\Data\\Casopis\\B.TXT"), cat.path("Data/Casopis/b.txt"));
+    QCOMPARE(plain.withLookups().recordFile("\\Data\\Casopis\\B.TXT"), cat.path("Data/Casopis/b.txt"));
 }
 
 // text in UTF-16 after its byte order mark, little or big endian.
@@ -205,7 +200,7 @@ static QByteArray utf16(const QString &text, bool little)
 
 static QList<QByteArray> readLines(const QByteArray &bytes)
 {
-    Catalogue cat;
+    TestCatalogue cat;
     cat.write("r.txt", bytes);
     RecordFile file;
     QList<QByteArray> lines;
@@ -361,7 +356,7 @@ void TestRecords::linesContaining()
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, needle);
     QFETCH(QList<QByteArray>, expected);
-    Catalogue cat;
+    TestCatalogue cat;
     cat.write("r.txt", bytes);
     RecordFile file;
     QVERIFY(file.open(cat.path("r.txt")));
@@ -538,7 +533,7 @@ void TestRecords::linesContainingAcrossBlocks()
     const QByteArray longLine = QByteArray(RecordFile::BlockSize + 5, 'x') + "Q9\t";
     bytes += longLine + "\r\n";
     lines += longLine;
-    Catalogue cat;
+    TestCatalogue cat;
     cat.write("r.txt", bytes);
     const QByteArray needles[] = {"9\t", "QQQ", "k 1", "xQ"};
     for (const QByteArray &needle : needles) {
@@ -581,7 +576,7 @@ void TestRecords::utf8AcrossBlocks()
     }
     QCOMPARE(readLines(bytes), expected);
 
-    Catalogue cat;
+    TestCatalogue cat;
     cat.write("r.txt", bytes);
     const QByteArray needle = cp1250::encode(QString::fromUtf8("kůňúpěl"));
     QList<QByteArray> hits;
@@ -621,7 +616,7 @@ template <typename F> QByteArray stderrOf(F &&fn)
 // at every read; a windows-1250 file is not named.
 void TestRecords::utf8FileNamedOnceARun()
 {
-    Catalogue cat;
+    TestCatalogue cat;
     cat.write("Data/utf8.txt", "\xEF\xBB\xBF"
                                "\xC5\xA1\r\n");
     cat.write("Data/jiny.txt", "\xEF\xBB\xBF"
@@ -689,12 +684,12 @@ void TestRecords::codePage()
 
 void TestRecords::unopenable()
 {
-    Catalogue cat;
+    TestCatalogue cat;
     QDir(cat.folder()).mkpath("Data/folder");
     RecordFile file;
     QVERIFY(!file.open(cat.path("missing.txt")));
     QVERIFY(!file.open(cat.path("Data/folder")));
-    QVERIFY(!file.open(Paths::localPath(Paths::appended(""))));
+    QVERIFY(!file.open(cat.value()->localPath(cat.value()->appended(""))));
     QVERIFY(!file.forEachLine([](QByteArrayView) { return true; }));
 }
 

@@ -3,7 +3,6 @@
 // update; the clean-up after killed saves removes only their own files.
 #include "catalogue/Module2.h"
 #include "catalogue/indexsave.h"
-#include "catalogue/paths.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -26,7 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using testsupport::Catalogue;
+using TestCatalogue = testsupport::Catalogue;
 
 namespace {
 
@@ -157,9 +156,9 @@ void TestSave::encodings()
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, encoding);
     QFETCH(QByteArray, mark);
-    Catalogue cat;
+    TestCatalogue cat;
     cat.write("Data/Sekce.ini", file);
-    const QString index = Paths::indexPath();
+    const QString index = cat.indexPath();
 
     QCOMPARE(Module2::CtiHodnotu("ČASOPIS", "Sekce2", "-", 5000, index), QString("Žluťoučký kůň"));
     QCOMPARE(Module2::CtiHodnotu("časopis", "sekce1", "-", 5000, index), QString("Recenze her"));
@@ -246,7 +245,7 @@ void TestSave::ownerGroupAndMode()
     QFETCH(QString, message);
     if (::geteuid() != 0)
         QSKIP("needs root to give files to other users");
-    Catalogue cat;
+    TestCatalogue cat;
     QFile::setPermissions(cat.folder(), QFileDevice::Permissions(0x7755));
     const QString folder = cat.path("Data");
     QDir().mkpath(folder);
@@ -307,7 +306,7 @@ void TestSave::temporaryFiles()
     QFETCH(QString, name);
     QFETCH(bool, removed);
     QFETCH(int, owner);
-    Catalogue cat;
+    TestCatalogue cat;
     cat.write("Data/Sekce.ini", "[Casopis]\r\nPolozek1=12\r\n");
     const pid_t gone = ::fork();
     if (gone == 0)
@@ -322,21 +321,21 @@ void TestSave::temporaryFiles()
                         gid_t(owner)) == 0);
     }
 
-    QVERIFY(Module2::ZapisHodnotu("Casopis", "Polozek1", "13", Paths::indexPath()));
+    QVERIFY(Module2::ZapisHodnotu("Casopis", "Polozek1", "13", cat.indexPath()));
 
     QStringList expected{"Sekce.ini"};
     if (!removed)
         expected.append(name);
     expected.sort();
     QCOMPARE(entries(cat.path("Data")), expected);
-    QCOMPARE(Module2::CtiHodnotu("Casopis", "Polozek1", "-", 100, Paths::indexPath()), QString("13"));
+    QCOMPARE(Module2::CtiHodnotu("Casopis", "Polozek1", "-", 100, cat.indexPath()), QString("13"));
 }
 
 // Temporary files of the exact form stay while a live writer holds them
 // locked, whoever owns them.
 void TestSave::temporaryFilesOfOthersStay()
 {
-    Catalogue cat;
+    TestCatalogue cat;
     cat.write("Data/Sekce.ini", "[Casopis]\r\nPolozek1=12\r\n");
     const QString writing = ".Sekce.ini.zorvik-" + QString::number(::getpid()) + "-0123abcd";
     cat.write("Data/" + writing, "[Casopis]\r\n");
@@ -356,7 +355,7 @@ void TestSave::temporaryFilesOfOthersStay()
     }
     expected.sort();
 
-    QVERIFY(Module2::ZapisHodnotu("Casopis", "Polozek1", "13", Paths::indexPath()));
+    QVERIFY(Module2::ZapisHodnotu("Casopis", "Polozek1", "13", cat.indexPath()));
 
     QCOMPARE(entries(cat.path("Data")), expected);
 }
@@ -432,7 +431,7 @@ void TestSave::stoppedSaveStoresNothing()
 {
     QFETCH(Stop, when);
     QFETCH(bool, cleanedUp);
-    Catalogue cat;
+    TestCatalogue cat;
     const QByteArray original = "[Casopis]\r\nPolozek1=12\r\n";
     cat.write("Data/Sekce.ini", original);
     const pid_t gone = ::fork();
@@ -484,7 +483,7 @@ void TestSave::stoppedSaveStoresNothing()
 // A lock left by a killed instance does not stop the saves.
 void TestSave::staleLockIsTakenOver()
 {
-    Catalogue cat;
+    TestCatalogue cat;
     cat.write("Data/Sekce.ini", "[Casopis]\r\nPolozek1=12\r\n");
     const QString lockPath = cat.path("Data/.Sekce.ini.zorvik-lock");
     QCOMPARE(inChild([&] {
@@ -496,7 +495,7 @@ void TestSave::staleLockIsTakenOver()
              0);
     QVERIFY(QFile::exists(lockPath));
 
-    Module2::ZapisHodnotu("Casopis", "Polozek1", "13", Paths::indexPath());
+    Module2::ZapisHodnotu("Casopis", "Polozek1", "13", cat.indexPath());
 
     QCOMPARE(cat.read("Data/Sekce.ini"), QByteArray("[Casopis]\r\nPolozek1=13\r\n"));
     QCOMPARE(entries(cat.path("Data")), QStringList{"Sekce.ini"});
@@ -506,16 +505,16 @@ void TestSave::staleLockIsTakenOver()
 // it was. (How long it waits is measured in the fault stage.)
 void TestSave::heldLockFailsTheSave()
 {
-    Catalogue cat;
+    TestCatalogue cat;
     const QByteArray original = "[Casopis]\r\nPolozek1=12\r\n";
     cat.write("Data/Sekce.ini", original);
     QLockFile held(cat.path("Data/.Sekce.ini.zorvik-lock"));
     QVERIFY(held.tryLock(0));
 
-    QVERIFY(!Module2::ZapisHodnotu("Casopis", "Polozek1", "13", Paths::indexPath()));
+    QVERIFY(!Module2::ZapisHodnotu("Casopis", "Polozek1", "13", cat.indexPath()));
 
     QCOMPARE(cat.read("Data/Sekce.ini"), original);
-    QCOMPARE(Module2::CtiHodnotu("Casopis", "Polozek1", "-", 100, Paths::indexPath()), QString("12"));
+    QCOMPARE(Module2::CtiHodnotu("Casopis", "Polozek1", "-", 100, cat.indexPath()), QString("12"));
 }
 
 void TestSave::lockThatCannotBeUsed_data()
@@ -531,7 +530,7 @@ void TestSave::lockThatCannotBeUsed_data()
 void TestSave::lockThatCannotBeUsed()
 {
     QFETCH(QString, lockPlace);
-    Catalogue cat;
+    TestCatalogue cat;
     cat.write("Data/Sekce.ini", "[Casopis]\r\nPolozek1=12\r\n");
     const QString lockPath = cat.path("Data/.Sekce.ini.zorvik-lock");
     QFile index(cat.indexPath());
@@ -544,7 +543,7 @@ void TestSave::lockThatCannotBeUsed()
         QVERIFY(::flock(index.handle(), LOCK_EX | LOCK_NB) == 0);
     }
 
-    QVERIFY(Module2::ZapisHodnotu("Casopis", "Polozek1", "13", Paths::indexPath()));
+    QVERIFY(Module2::ZapisHodnotu("Casopis", "Polozek1", "13", cat.indexPath()));
 
     QCOMPARE(cat.read("Data/Sekce.ini"), QByteArray("[Casopis]\r\nPolozek1=13\r\n"));
     QCOMPARE(QFileInfo(lockPath).isDir(), lockPlace == "folder");
@@ -555,9 +554,9 @@ void TestSave::lockThatCannotBeUsed()
 // of each is in the file at the end.
 void TestSave::instancesLoseNoUpdate()
 {
-    Catalogue cat;
+    TestCatalogue cat;
     cat.write("Data/Sekce.ini", "[Casopis]\r\n");
-    const QString index = Paths::indexPath();
+    const QString index = cat.indexPath();
     constexpr int Updates = 300;
     QList<pid_t> children;
     for (const char *key : {"Polozek1", "Polozek2"}) {

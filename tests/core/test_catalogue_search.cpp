@@ -147,11 +147,13 @@ void TestCatalogueSearch::sameAsOneFileAfterAnother()
 
     const auto run = [&](RowTarget &target, Log &log, searchcore::Match match = searchcore::Match::Exact) {
         if (text == QLatin1String("*"))
-            return QStringLiteral("began %1").arg(searchcore::listMedium(Medium(medium), target, log));
+            return QStringLiteral("began %1")
+                .arg(searchcore::listMedium(*catalogue.value(), Medium(medium), target, log));
         const searchcore::Needle needle(text, match);
-        const searchcore::Ending ending = Medium(medium) == Medium::Casopis
-                                              ? searchcore::searchMagazine(needle, target, log)
-                                              : searchcore::searchDisc(Medium(medium), needle, target, log);
+        const searchcore::Ending ending =
+            Medium(medium) == Medium::Casopis
+                ? searchcore::searchMagazine(*catalogue.value(), needle, target, log)
+                : searchcore::searchDisc(*catalogue.value(), Medium(medium), needle, target, log);
         return QStringLiteral("ending %1").arg(int(ending));
     };
 
@@ -238,9 +240,10 @@ void TestCatalogueSearch::looseSearch()
         RowStore rows;
         rows.setCols(searchcore::ResultColumns);
         const searchcore::Needle needle(text, match);
-        const searchcore::Ending ending = Medium(medium) == Medium::Casopis
-                                              ? searchcore::searchMagazine(needle, rows, log)
-                                              : searchcore::searchDisc(Medium(medium), needle, rows, log);
+        const searchcore::Ending ending =
+            Medium(medium) == Medium::Casopis
+                ? searchcore::searchMagazine(*catalogue.value(), needle, rows, log)
+                : searchcore::searchDisc(*catalogue.value(), Medium(medium), needle, rows, log);
         for (int r = 1; r < rows.rows(); ++r)
             *titles << rows.text(r, 0);
         return ending;

@@ -283,7 +283,7 @@ void TestRowStore::listingOfLongLinesStaysBounded()
             RowStore rows;
             rows.setCols(searchcore::ResultColumns);
             searchcore::ListingObserver quiet;
-            searchcore::listMedium(Medium::Casopis, rows, quiet);
+            searchcore::listMedium(*cat.value(), Medium::Casopis, rows, quiet);
             if (rows.rows() != Lines + 1 || rows.text(Lines, 0).size() != RowStore::MaxCellLength ||
                 rows.text(Lines, 3) != QLatin1String("Velky"))
                 ::_exit(3);

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace searchtest;
@@ -645,18 +646,43 @@ void TestCommandLineSearch::storedCatalogue_data()
 {
     // The folder chosen last in the window, kept in the user's settings.
     QTest::addColumn<QString>("stored"); // @DATA@: the catalogue, @GONE@: a folder without Sekce.ini
+    // The settings file: "file", "fifo" (a named pipe in its place), "huge"
+    // (a value of a megabyte after the folder), "damaged" (no settings' form).
+    QTest::addColumn<QString>("form");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("err");
-    QTest::newRow("used") << "@DATA@" << 0 << "";
-    QTest::newRow("no catalogue there any more")
-        << "@GONE@" << 2
-        << "zorvik-search: @GONE@ (the catalogue folder chosen last in the window) holds no Sekce.ini, so it "
-           "is not a catalogue folder.\n";
+    QTest::newRow("used") << "@DATA@"
+                          << "file" << 0 << "";
+    // Not reachable now (a share not mounted yet): said, and kept.
+    QTest::newRow("no catalogue there now")
+        << "@GONE@"
+        << "file" << 2
+        << "zorvik-search: @GONE@ (the catalogue folder chosen last in the window) is not reachable now: it "
+           "holds no Sekce.ini, so it is not a catalogue folder. It stays kept until another catalogue "
+           "folder "
+           "is chosen.\n";
+    // A settings file passed over: named, and the catalogue looked up
+    // without it (the sample, which lacks the record).
+    QTest::newRow("named pipe")
+        << "@DATA@"
+        << "fifo" << 1
+        << "zorvik-search: the settings file @CONF@ is not a regular file: it is passed "
+           "over.\n";
+    QTest::newRow("huge")
+        << "@DATA@"
+        << "huge" << 1
+        << "zorvik-search: the settings file @CONF@ is larger than 64 KiB: it is passed over.\n";
+    QTest::newRow("damaged")
+        << "@DATA@"
+        << "damaged" << 1
+        << "zorvik-search: the settings file @CONF@ is damaged: it is not in the settings' "
+           "form: it is passed over.\n";
 }
 
 void TestCommandLineSearch::storedCatalogue()
 {
     QFETCH(QString, stored);
+    QFETCH(QString, form);
     QFETCH(int, exitCode);
     QFETCH(QString, err);
     Scratch scratch;
@@ -664,14 +690,24 @@ void TestCommandLineSearch::storedCatalogue()
     // The sample in a system data folder is not taken in the stored one's place.
     QVERIFY(testsupport::copyTree(ZORVIK_SAMPLE_DATA, scratch.dir.filePath("system/zorvik/Data")));
     QVERIFY(QDir().mkpath(scratch.dir.filePath("gone")));
+    const QString conf = scratch.dir.filePath("config/zorvik/zorvik.conf");
     auto placed = [&](QString text) {
-        return text.replace("@DATA@", scratch.data()).replace("@GONE@", scratch.dir.filePath("gone"));
+        return text.replace("@DATA@", scratch.data())
+            .replace("@GONE@", scratch.dir.filePath("gone"))
+            .replace("@CONF@", conf);
     };
     QVERIFY(QDir().mkpath(scratch.dir.filePath("config/zorvik")));
-    QFile settings(scratch.dir.filePath("config/zorvik/zorvik.conf"));
-    QVERIFY(settings.open(QIODevice::WriteOnly));
-    settings.write("[catalogue]\nfolder=" + placed(stored).toUtf8() + "\n");
-    settings.close();
+    const QByteArray kept = "[catalogue]\nfolder=" + placed(stored).toUtf8() + "\n";
+    if (form == "fifo") {
+        QVERIFY(::mkfifo(QFile::encodeName(conf).constData(), 0644) == 0);
+    } else {
+        QFile settings(conf);
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write(form == "damaged" ? "[catalogue\nfolder=" + placed(stored).toUtf8() + "\n" : kept);
+        if (form == "huge")
+            settings.write("[other]\nvalue=" + QByteArray(1 << 20, 'x') + "\n");
+        settings.close();
+    }
     // Only the stored catalogue has this record.
     QFile records(scratch.data() + "/CD/dema.txt");
     QVERIFY(records.open(QIODevice::Append));
@@ -686,6 +722,12 @@ void TestCommandLineSearch::storedCatalogue()
     QCOMPARE(cli.exitCode(), exitCode);
     if (exitCode == 0)
         QVERIFY(cli.readAllStandardOutput().startsWith("Jen v ulozenem katalogu\t9/99\t1.0\t"));
+    // The settings file is only read.
+    if (form == "file") {
+        QFile settings(conf);
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QCOMPARE(settings.readAll(), kept);
+    }
 }
 
 namespace {

@@ -17,6 +17,7 @@ class TestSteps : public QObject
 private slots:
     void browsingWalk();
     void cancelledOpeningStoresNothing();
+    void workKeepsItsCatalogue();
     void enter_data();
     void enter();
     void tableLayout();
@@ -26,13 +27,13 @@ private slots:
 void TestSteps::browsingWalk()
 {
     testsupport::Catalogue catalogue("sections");
-    WindowState s = browse::chooseMedium(WindowState(), Medium::CD);
+    WindowState s = browse::chooseMedium(WindowState(), *catalogue.value(), Medium::CD);
     QCOMPARE(s.entriesShown, 3);
     QCOMPARE(s.entries[1], QString(" Dema"));
     QCOMPARE(s.entries[3], QString(" speciál"));
     QCOMPARE(s.browse.Zdroj, QString("CD"));
 
-    browse::Click click = browse::openEntry(s, 3);
+    browse::Click click = browse::openEntry(s, *catalogue.value(), 3);
     QVERIFY(!click.opening);
     s = click.state;
     QCOMPARE(s.browse.Zdroj, QString("Special"));
@@ -40,26 +41,37 @@ void TestSteps::browsingWalk()
     QCOMPARE(s.entries[2], QString(" Bonusová videa"));
     QVERIFY(s.heading && !s.pathShown && !s.barShown && !s.countShown);
 
-    QCOMPARE(browse::openEntry(s, 15).state.browse.Zdroj, s.browse.Zdroj); // no such entry: nothing changes
-    click = browse::openEntry(s, 2);
+    QCOMPARE(browse::openEntry(s, *catalogue.value(), 15).state.browse.Zdroj,
+             s.browse.Zdroj); // no such entry: nothing changes
+    // The click itself reads no file: the path line, the bar's maximum and
+    // the layout come from the description the worker reads.
+    click = browse::openEntry(s, Catalogue(), 2);
     QVERIFY(click.opening);
     s = click.state;
-    QCOMPARE(s.path, QString("CD > Speciál > Bonusová videa"));
-    QVERIFY(s.pathShown && s.barShown && !s.sectionTable && !s.countShown);
+    QVERIFY(!s.pathShown && s.barShown && !s.sectionTable && !s.countShown);
     QCOMPARE(s.browse.CisloSekce, qint16(2));
     const browse::Opening &o = *click.opening;
-    QCOMPARE(o.barMax, 99); // the stored count, until the records are read
-    QCOMPARE(o.layout.cols, std::optional<int>(3));
-    QCOMPARE(o.layout.widths, (std::vector<int>{4000, 1000, 1000}));
-    QCOMPARE(o.layout.headers, (std::vector<QString>{"Video:", "Číslo ZK:", "Délka:"}));
-    QCOMPARE(o.layout.boldHeaders, (std::vector<int>{1, 0, 2}));
+    QCOMPARE(o.profileSection, QString("CD Special"));
+    QCOMPARE(o.n, qint64(2));
+    const browse::Described d = browse::describe(*catalogue.value(), o);
+    QCOMPARE(d.barMax, 99); // the stored count, until the records are read
+    QCOMPARE(d.layout.cols, std::optional<int>(3));
+    QCOMPARE(d.layout.widths, (std::vector<int>{4000, 1000, 1000}));
+    QCOMPARE(d.layout.headers, (std::vector<QString>{"Video:", "Číslo ZK:", "Délka:"}));
+    QCOMPARE(d.layout.boldHeaders, (std::vector<int>{1, 0, 2}));
+    QVERIFY(d.section.recordPath.isEmpty()); // not looked for yet
+    s = browse::described(s, o, d);
+    QCOMPARE(s.path, QString("CD > Speciál > Bonusová videa"));
+    QVERIFY(s.pathShown);
+    QCOMPARE(s.bar.max, 99);
 
     std::atomic<qint64> progress{0};
     std::atomic<bool> stop{false};
-    const opening::Rows rows = browse::load(o.section, progress, stop);
+    const opening::Rows rows = browse::load(*catalogue.value(), d.section, progress, stop);
     QVERIFY(rows.readWhole);
     QCOMPARE(rows.rows->rows() - 1, qint64(3));
-    QCOMPARE(Index::value("CD Special", "Polozek2"), QString("3")); // the count read is stored
+    QCOMPARE(Index::value(*catalogue.value(), "CD Special", "Polozek2"),
+             QString("3")); // the count read is stored
     s = browse::opened(s, rows.rows->rows() - 1);
     QVERIFY(s.sectionTable && s.countShown && !s.barShown);
     QCOMPARE(s.count, qint64(3));
@@ -72,8 +84,8 @@ void TestSteps::browsingWalk()
 void TestSteps::cancelledOpeningStoresNothing()
 {
     testsupport::Catalogue catalogue("sections");
-    const opening::Section section = opening::describe("Casopis", 1);
-    QCOMPARE(Index::value("Casopis", "Polozek1"), QString("5"));
+    const opening::Section section = opening::describe(*catalogue.value(), "Casopis", 1);
+    QCOMPARE(Index::value(*catalogue.value(), "Casopis", "Polozek1"), QString("5"));
     const QString lockPath = catalogue.path("Data/.Sekce.ini.zorvik-lock");
     catalogue.write("Data/.Sekce.ini.zorvik-lock", QByteArray());
     QFile other(lockPath);
@@ -83,18 +95,49 @@ void TestSteps::cancelledOpeningStoresNothing()
     std::atomic<qint64> progress{0};
     std::atomic<bool> stop{false};
     opening::Rows rows;
-    std::thread worker([&] { rows = browse::load(section, progress, stop); });
+    std::thread worker([&] { rows = browse::load(*catalogue.value(), section, progress, stop); });
     QTRY_VERIFY_WITH_TIMEOUT(testsupport::flockWaitedFor(lockPath), 10000);
     stop = true; // Escape
     other.close();
     worker.join();
-    QCOMPARE(Index::value("Casopis", "Polozek1"), QString("5"));
+    QCOMPARE(Index::value(*catalogue.value(), "Casopis", "Polozek1"), QString("5"));
 
     // The same opening not called off stores the count it read.
     stop = false;
-    rows = browse::load(section, progress, stop);
+    rows = browse::load(*catalogue.value(), section, progress, stop);
     QCOMPARE(rows.rows->rows() - 1, qint64(6));
-    QCOMPARE(Index::value("Casopis", "Polozek1"), QString("6"));
+    QCOMPARE(Index::value(*catalogue.value(), "Casopis", "Polozek1"), QString("6"));
+}
+
+// Two catalogues side by side: an opening handed one catalogue keeps it
+// while another is chosen (a new value, the old one unchanged), and stores
+// its count in the index it read, not in the other.
+void TestSteps::workKeepsItsCatalogue()
+{
+    testsupport::Catalogue first("sections");
+    testsupport::Catalogue second("sections");
+    CatalogueRef chosen = first.value();
+    const CatalogueRef handed = chosen;
+    const opening::Section section = opening::describe(*handed, "Casopis", 1);
+    const QString lockPath = first.path("Data/.Sekce.ini.zorvik-lock");
+    first.write("Data/.Sekce.ini.zorvik-lock", QByteArray());
+    QFile other(lockPath);
+    QVERIFY(other.open(QIODevice::ReadOnly));
+    QVERIFY(::flock(other.handle(), LOCK_EX | LOCK_NB) == 0);
+
+    std::atomic<qint64> progress{0};
+    std::atomic<bool> stop{false};
+    opening::Rows rows;
+    std::thread worker([&, handed] { rows = browse::load(*handed, section, progress, stop); });
+    // The work waits for the first index's lock; meanwhile the second
+    // catalogue is chosen.
+    QTRY_VERIFY_WITH_TIMEOUT(testsupport::flockWaitedFor(lockPath), 10000);
+    chosen = second.value();
+    other.close();
+    worker.join();
+    QCOMPARE(rows.rows->rows() - 1, qint64(6));
+    QCOMPARE(Index::value(*first.value(), "Casopis", "Polozek1"), QString("6"));
+    QCOMPARE(Index::value(*chosen, "Casopis", "Polozek1"), QString("5"));
 }
 
 void TestSteps::enter_data()

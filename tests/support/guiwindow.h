@@ -79,7 +79,10 @@ protected:
 class GuiWindow : private CatalogueCopy, public ShownWindow
 {
 public:
-    explicit GuiWindow(const QString &fixture) : CatalogueCopy(fixture) {}
+    explicit GuiWindow(const QString &fixture) : CatalogueCopy(fixture)
+    {
+        menu().setCatalogue(m_catalogue.value());
+    }
     const Catalogue &catalogue() const { return m_catalogue; }
 };
 

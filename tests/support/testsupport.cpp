@@ -1,7 +1,5 @@
 #include "support/testsupport.h"
 
-#include "catalogue/paths.h"
-
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -39,12 +37,7 @@ Catalogue::Catalogue(const QString &fixture)
 {
     if (!fixture.isEmpty())
         copyTree(QStringLiteral(ZORVIK_FIXTURES) + QLatin1Char('/') + fixture, m_dir.path());
-    Paths::setApplicationFolder(m_dir.path());
-}
-
-Catalogue::~Catalogue()
-{
-    Paths::clearApplicationFolder();
+    m_value = std::make_shared<const ::Catalogue>(m_dir.path());
 }
 
 QString Catalogue::indexPath() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/Catalogue.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -9,12 +11,13 @@
 namespace testsupport {
 
 // A fresh temporary copy of tests/fixtures/<name> (or an empty folder for
-// an empty name), made the application folder for as long as it lives.
+// an empty name), with the catalogue value whose application folder it is.
 class Catalogue
 {
 public:
     explicit Catalogue(const QString &fixture = QString());
-    ~Catalogue();
+    // The catalogue in the copy, as the window and the works are handed it.
+    const CatalogueRef &value() const { return m_value; }
     QString folder() const { return m_dir.path(); }
     QString path(const QString &relative) const { return m_dir.filePath(relative); }
     QString indexPath() const;
@@ -23,6 +26,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    CatalogueRef m_value;
 };
 
 // Copies a folder tree.
