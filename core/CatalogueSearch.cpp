@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <utility>
 
 namespace searchcore {
 namespace {
@@ -48,7 +49,7 @@ bool searchSection(const QString &profileSection, qint64 n, const Needle &needle
     qint64 hits = 0;
     const bool readToEnd = forEachHit(file, needle, [&](QByteArrayView line) {
         if (!writer)
-            writer.emplace(rows, Index::sectionName(profileSection, n));
+            writer.emplace(rows, observer.sectionCell(Index::sectionName(profileSection, n)));
         writer->add(line);
         ++hits;
         return true;
@@ -162,6 +163,10 @@ bool SearchObserver::stopRequested() const
 {
     return false;
 }
+QString SearchObserver::sectionCell(const QString &name) const
+{
+    return name;
+}
 void ListingObserver::sectionBegun(int) {}
 void ListingObserver::firstRow() {}
 void ListingObserver::recordListed() {}
@@ -171,6 +176,10 @@ void ListingObserver::unreadable(const QString &, qint64, const QString &, const
 bool ListingObserver::stopRequested() const
 {
     return false;
+}
+QString ListingObserver::sectionCell(const QString &name) const
+{
+    return name;
 }
 
 namespace {
@@ -242,7 +251,7 @@ bool listMediumInTurn(Medium medium, RowTarget &rows, ListingObserver &observer)
                     firstRowSeen = true;
                     observer.firstRow();
                 }
-                writer.emplace(rows, Index::sectionName(section, n));
+                writer.emplace(rows, observer.sectionCell(Index::sectionName(section, n)));
             }
             writer->add(line);
             observer.recordListed();
@@ -355,13 +364,15 @@ std::vector<QString> pathsOf(const QString &section, qint64 count, qint64 *bytes
     return paths;
 }
 
-// The parts of a profile section's sections with their files at paths.
-std::vector<Part> partsOf(const QString &section, const std::vector<QString> &paths)
+// The parts of a profile section's sections with their files at paths,
+// each named in its rows' section cell as the observer says.
+template <typename Observer>
+std::vector<Part> partsOf(const QString &section, const std::vector<QString> &paths, const Observer &observer)
 {
     std::vector<Part> parts(paths.size());
     for (size_t i = 0; i < paths.size(); ++i) {
         parts[i].path = paths[i];
-        parts[i].name = Index::sectionName(section, qint64(i) + 1);
+        parts[i].name = observer.sectionCell(Index::sectionName(section, qint64(i) + 1));
     }
     return parts;
 }
@@ -384,7 +395,7 @@ Ending searchMagazineOnBoth(const Needle &needle, RowStore &rows, SearchObserver
 {
     const QString section = Index::mediumSection(Medium::Casopis);
     const QString header2 = column2Header(Medium::Casopis);
-    std::vector<Part> parts = partsOf(section, paths);
+    std::vector<Part> parts = partsOf(section, paths, observer);
     const auto count = qint64(parts.size());
     const int cols = rows.cols();
     const std::function<bool()> stopped = [&observer] { return observer.stopRequested(); };
@@ -406,7 +417,7 @@ Ending searchDiscOnBoth(Medium medium, const Needle &needle, RowStore &rows, Sea
     const QString normal = Index::mediumSection(medium);
     const QString verze = column2Header(medium);
     DiscRecovery recovery(medium, needle, verze, rows, observer);
-    std::vector<Part> parts = partsOf(normal, paths);
+    std::vector<Part> parts = partsOf(normal, paths, observer);
     const auto count = qint64(parts.size());
     const int cols = rows.cols();
     const std::function<bool()> stopped = [&observer] { return observer.stopRequested(); };
@@ -431,7 +442,7 @@ bool listMediumOnBoth(Medium medium, RowStore &rows, ListingObserver &observer,
 {
     const QString section = Index::mediumSection(medium);
     const int maximum = barMaximum(section, medium);
-    std::vector<Part> parts = partsOf(section, paths);
+    std::vector<Part> parts = partsOf(section, paths, observer);
     const auto count = qint64(parts.size());
     qint64 expected = rows.rows();
     for (qint64 n = 1; n <= count; ++n) {
@@ -518,6 +529,138 @@ bool listMedium(Medium medium, RowTarget &rows, ListingObserver &observer)
     if (!paths.empty())
         return listMediumOnBoth(medium, static_cast<RowStore &>(rows), observer, paths);
     return listMediumInTurn(medium, rows, observer);
+}
+
+QString mediumCell(Medium medium)
+{
+    return Index::mediumName(medium).toLower();
+}
+
+QString sectionCellOf(Medium medium, const QString &name)
+{
+    return mediumCell(medium) + QStringLiteral(" > ") + name;
+}
+
+QString severalMediaHeader(int col)
+{
+    static const char *const headers[ResultColumns] = {"Název:", "Číslo ZK:", "Strana / verze:", "Sekce:"};
+    return col >= 0 && col < ResultColumns ? QString::fromUtf8(headers[col]) : QString();
+}
+
+int listingMaximum(Medium medium)
+{
+    return barMaximum(Index::mediumSection(medium), medium);
+}
+
+namespace {
+
+// Hands everything on to the observer of a search of several media, and
+// names each row's section with the medium searched.
+class OneOfSeveral : public SearchObserver
+{
+public:
+    OneOfSeveral(SearchObserver &next, Medium medium) : m_next(next), m_medium(medium) {}
+    void sectionHits(qint64 hits, const ColumnWidths &widths, const QString &header) override
+    {
+        m_next.sectionHits(hits, widths, header);
+    }
+    void resumePoint(qint64 n) override { m_next.resumePoint(n); }
+    void blockRead() override { m_next.blockRead(); }
+    void unreadable(const QString &section, qint64 n, const QString &path, const QString &why) override
+    {
+        m_next.unreadable(section, n, path, why);
+    }
+    bool stopRequested() const override { return m_next.stopRequested(); }
+    QString sectionCell(const QString &name) const override { return sectionCellOf(m_medium, name); }
+
+private:
+    SearchObserver &m_next;
+    const Medium m_medium;
+};
+
+// The same for a listing; the bar's maximum is that of all the media.
+class OneListingOfSeveral : public ListingObserver
+{
+public:
+    OneListingOfSeveral(ListingObserver &next, Medium medium, int maximum, bool &firstRowSeen)
+        : m_next(next), m_medium(medium), m_maximum(maximum), m_firstRowSeen(firstRowSeen)
+    {
+    }
+    void sectionBegun(int) override { m_next.sectionBegun(m_maximum); }
+    void firstRow() override
+    {
+        if (!std::exchange(m_firstRowSeen, true))
+            m_next.firstRow();
+    }
+    void recordListed() override { m_next.recordListed(); }
+    void sectionListed() override { m_next.sectionListed(); }
+    void blockRead() override { m_next.blockRead(); }
+    void unreadable(const QString &section, qint64 n, const QString &path, const QString &why) override
+    {
+        m_next.unreadable(section, n, path, why);
+    }
+    bool stopRequested() const override { return m_next.stopRequested(); }
+    QString sectionCell(const QString &name) const override { return sectionCellOf(m_medium, name); }
+
+private:
+    ListingObserver &m_next;
+    const Medium m_medium;
+    const int m_maximum;
+    bool &m_firstRowSeen;
+};
+
+Ending searchOne(Medium medium, const Needle &needle, RowTarget &rows, SearchObserver &observer)
+{
+    return medium == Medium::Casopis ? searchMagazine(needle, rows, observer)
+                                     : searchDisc(medium, needle, rows, observer);
+}
+
+} // namespace
+
+Ending searchMedia(const SearchOptions &options, const Needle &needle, RowTarget &rows,
+                   SearchObserver &observer)
+{
+    if (!options.several()) {
+        for (Medium m : Media) {
+            if (options.has(m))
+                return searchOne(m, needle, rows, observer);
+        }
+        return Ending::Normal;
+    }
+    Ending ending = Ending::Normal;
+    for (Medium m : Media) {
+        if (!options.has(m) || observer.stopRequested())
+            continue;
+        OneOfSeveral one(observer, m);
+        if (searchOne(m, needle, rows, one) == Ending::Recovery)
+            ending = Ending::Recovery;
+    }
+    return ending;
+}
+
+bool listMedia(const SearchOptions &options, RowTarget &rows, ListingObserver &observer)
+{
+    if (!options.several()) {
+        for (Medium m : Media) {
+            if (options.has(m))
+                return listMedium(m, rows, observer);
+        }
+        return false;
+    }
+    qint64 maximum = 0;
+    for (Medium m : Media) {
+        if (options.has(m))
+            maximum += listingMaximum(m);
+    }
+    bool began = false;
+    bool firstRowSeen = false;
+    for (Medium m : Media) {
+        if (!options.has(m) || observer.stopRequested())
+            continue;
+        OneListingOfSeveral one(observer, m, int(std::min<qint64>(maximum, INT_MAX)), firstRowSeen);
+        began = listMedium(m, rows, one) || began;
+    }
+    return began;
 }
 
 RowWriter::RowWriter(RowTarget &rows, const QString &name) : m_rows(rows), m_name(name)
