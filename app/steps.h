@@ -13,4 +13,9 @@ void openEntry(Menu &menu, int n);
 // Enter in the search box.
 void enterPressed(Menu &menu);
 
+// A click on piece n (from 0) of the way forward below "Nenalezeno!": the
+// search box, check box or option button set as the link says, then the
+// search as Enter runs it.
+void followOffer(Menu &menu, int n);
+
 } // namespace steps

@@ -14,6 +14,7 @@
 #include "core/RowSort.h"
 #include "core/RowStore.h"
 #include "core/SectionOpening.h"
+#include "core/suggestions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -24,6 +25,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+
+#include <unistd.h>
 
 #ifndef ZORVIK_VERSION
 #define ZORVIK_VERSION "0"
@@ -60,8 +63,12 @@ QString oneOf(QStringList names)
     return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
-// "--medium casopis|cd|dvd"
-const QString mediumChoice = QStringLiteral("--medium ") + mediumNames(false).join(QLatin1Char('|'));
+// The name that --medium takes for every medium at once.
+const QString allMedia = QStringLiteral("all");
+
+// "--medium casopis|cd|dvd|all"
+const QString mediumChoice =
+    QStringLiteral("--medium ") + mediumNames(false).join(QLatin1Char('|')) + QLatin1Char('|') + allMedia;
 
 const QString usageLine = QStringLiteral("Usage: zorvik-search [--data DIR] ") + mediumChoice +
                           QStringLiteral(" (TEXT | --list | --section N)");
@@ -70,11 +77,13 @@ const QString usageLine = QStringLiteral("Usage: zorvik-search [--data DIR] ") +
 // one more QCommandLineOption in addOptions() and its reading in parse().
 struct Options
 {
-    QString dataFolder; // --data DIR; empty: the catalogue is looked up
-    Medium medium = Medium::Casopis;
-    QString text;       // the text to look for; "*" lists the medium
-    qint64 section = 0; // --section N: the table of the medium's section N, in place of a search
-    bool loose = false; // -i, --loose: letter case and diacritics ignored
+    QString dataFolder;               // --data DIR; empty: the catalogue is looked up
+    Medium medium = Medium::Casopis;  // the first medium asked for
+    searchcore::SearchOptions search; // --medium (all, or given several times), --loose
+    QString text;                     // the text to look for; "*" lists the media
+    qint64 section = 0;   // --section N: the table of the medium's section N, in place of a search
+    bool loose = false;   // -i, --loose: letter case and diacritics ignored
+    bool suggest = false; // --suggest, or stderr a terminal: after a miss, what would find something
 };
 
 // What parse() decided: the options, or an end with a status and the text
@@ -123,11 +132,13 @@ void addOptions(QCommandLineParser &parser)
                        "(zorvik --help): ZORVIK_DATA, the folder last chosen in the window, Data beside the "
                        "program, then zorvik/Data in $XDG_DATA_HOME and $XDG_DATA_DIRS."),
         QStringLiteral("DIR")));
-    parser.addOption(QCommandLineOption(QStringLiteral("medium"),
-                                        QStringLiteral("Required: the medium to search, ") +
-                                            oneOf(mediumNames(true)) +
-                                            QStringLiteral(", in any letter case."),
-                                        QStringLiteral("MEDIUM")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("medium"),
+        QStringLiteral("Required: the medium to search, ") + oneOf(mediumNames(true)) +
+            QStringLiteral(", in any letter case. Given several times, or as \"all\", those media are "
+                           "searched together, as the window's check box \"všechna média\" does: one table, "
+                           "the section field naming the medium first (\"cd > Dema\")."),
+        QStringLiteral("MEDIUM")));
     parser.addOption(QCommandLineOption(
         QStringLiteral("list"), QStringLiteral("List every record of the medium (as the text \"*\" does).")));
     parser.addOption(QCommandLineOption(
@@ -139,6 +150,12 @@ void addOptions(QCommandLineParser &parser)
         {QStringLiteral("i"), QStringLiteral("loose")},
         QStringLiteral("Search loosely, as the window's check box \"přibližně\" does: letter case and "
                        "diacritics are ignored (zelezneho finds Železného).")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("suggest"),
+        QStringLiteral(
+            "After a miss, say on stderr what would find something, as the window offers it: the "
+            "rows --loose finds, the other media's rows, or the titles closest to TEXT. The default "
+            "when stderr is a terminal; it costs a few more searches.")));
     parser.addPositionalArgument(QStringLiteral("TEXT"),
                                  QStringLiteral("The text to look for (case-sensitive, unless --loose)."));
 }
@@ -175,13 +192,28 @@ Parsed parse(const QStringList &arguments)
     Options &options = parsed.options;
     if (!parser.isSet(QStringLiteral("medium")))
         return usageError(mediumChoice + QStringLiteral(" is required."));
-    if (!mediumOf(parser.value(QStringLiteral("medium")), &options.medium))
-        return usageError(QStringLiteral("unknown medium '%1': --medium takes %2.")
-                              .arg(parser.value(QStringLiteral("medium")), oneOf(mediumNames(false))));
+    const QStringList media = parser.values(QStringLiteral("medium"));
+    for (const QString &name : media) {
+        Medium medium = Medium::Casopis;
+        if (name.compare(allMedia, Qt::CaseInsensitive) == 0) {
+            options.search.media.fill(true);
+            continue;
+        }
+        if (!mediumOf(name, &medium))
+            return usageError(QStringLiteral("unknown medium '%1': --medium takes %2.")
+                                  .arg(name, oneOf(mediumNames(false) << allMedia)));
+        options.search.media[size_t(medium)] = true;
+    }
+    for (Medium m : Media) {
+        if (options.search.has(m)) {
+            options.medium = m;
+            break;
+        }
+    }
     const bool list = parser.isSet(QStringLiteral("list"));
     const QStringList texts = parser.positionalArguments();
     if (parser.isSet(QStringLiteral("section"))) {
-        if (list || !texts.isEmpty() ||
+        if (list || !texts.isEmpty() || options.search.several() ||
             !Index::wholeNumber(parser.value(QStringLiteral("section")), &options.section) ||
             options.section < 1)
             return usageError(QStringLiteral("--section N takes a section number from 1 on, without TEXT or "
@@ -193,6 +225,8 @@ Parsed parse(const QStringList &arguments)
     else
         return usageError(QStringLiteral("give one non-empty TEXT or --list."));
     options.loose = parser.isSet(QStringLiteral("loose"));
+    options.search.match = options.loose ? searchcore::Match::Loose : searchcore::Match::Exact;
+    options.suggest = parser.isSet(QStringLiteral("suggest")) || isatty(STDERR_FILENO);
     options.dataFolder = parser.value(QStringLiteral("data"));
     if (parser.isSet(QStringLiteral("data")) && options.dataFolder.isEmpty())
         return usageError(QStringLiteral("--data needs a folder."));
@@ -277,6 +311,26 @@ private:
     QStringList m_lines;
 };
 
+// After a miss, what would find something, on stderr: the loose search's
+// rows, the other media's, or the closest titles.
+void tellWayForward(const searchcore::WayForward &way)
+{
+    const auto rows = [](qint64 n) { return QStringLiteral("%1 row%2").arg(n).arg(n == 1 ? "" : "s"); };
+    if (way.loose > 0)
+        tell(QStringLiteral("nothing found; --loose finds %1.").arg(rows(way.loose)));
+    QStringList elsewhere;
+    for (Medium m : Media) {
+        if (const qint64 n = way.elsewhere[size_t(m)]; n > 0)
+            elsewhere
+                << QStringLiteral("--medium %1 finds %2").arg(Index::mediumSection(m).toLower(), rows(n));
+    }
+    if (!elsewhere.isEmpty())
+        tell(QStringLiteral("nothing found here; ") + elsewhere.join(QStringLiteral(", ")) +
+             QLatin1Char('.'));
+    if (!way.titles.isEmpty())
+        tell(QStringLiteral("nothing found; did you mean: ") + way.titles.join(QStringLiteral(", ")));
+}
+
 // Why the catalogue's index cannot be read, or an empty string.
 QString indexProblem()
 {
@@ -344,10 +398,13 @@ int main(int argc, char *argv[])
         return Trouble;
     }
     const QString profileSection = Index::mediumSection(options.medium);
-    if (!Index::hasSection(profileSection)) {
-        tell(QStringLiteral("%1 has no section [%2]: the catalogue lists nothing for this medium.")
-                 .arg(QDir::toNativeSeparators(Paths::localPath(Paths::indexPath())), profileSection));
-        return Trouble;
+    for (Medium m : Media) {
+        if (options.search.has(m) && !Index::hasSection(Index::mediumSection(m))) {
+            tell(QStringLiteral("%1 has no section [%2]: the catalogue lists nothing for this medium.")
+                     .arg(QDir::toNativeSeparators(Paths::localPath(Paths::indexPath())),
+                          Index::mediumSection(m)));
+            return Trouble;
+        }
     }
 
     if (options.section > 0) {
@@ -386,19 +443,19 @@ int main(int argc, char *argv[])
     Damage damage;
     if (options.text == QLatin1String("*"))
         listed =
-            searchcore::listMedium(options.medium, rows, static_cast<searchcore::ListingObserver &>(damage));
+            searchcore::listMedia(options.search, rows, static_cast<searchcore::ListingObserver &>(damage));
     if (!listed) {
-        const searchcore::Needle needle(options.text,
-                                        options.loose ? searchcore::Match::Loose : searchcore::Match::Exact);
-        auto &observer = static_cast<searchcore::SearchObserver &>(damage);
-        if (options.medium == Medium::Casopis)
-            searchcore::searchMagazine(needle, rows, observer);
-        else
-            searchcore::searchDisc(options.medium, needle, rows, observer);
+        const searchcore::Needle needle(options.text, options.search);
+        searchcore::searchMedia(options.search, needle, rows,
+                                static_cast<searchcore::SearchObserver &>(damage));
     }
     rowsort::sortRows(rows, 0);
     const bool whole = damage.none();
     if (!printRows(rows) || !whole)
         return Trouble;
-    return rows.rows() > 1 ? Found : NothingFound;
+    if (rows.rows() > 1)
+        return Found;
+    if (options.suggest)
+        tellWayForward(searchcore::wayForward(options.text, options.search, [] { return false; }));
+    return NothingFound;
 }

@@ -200,7 +200,7 @@ QString sectionCellOf(Medium medium, const QString &name);
 // The results table's headers when several media are searched or listed
 // together, and its widths in twips.
 QString severalMediaHeader(int col);
-inline constexpr ColumnWidths SeveralMediaWidths = {3000, 900, 1050, 2400};
+inline constexpr ColumnWidths SeveralMediaWidths = {2350, 900, 1350, 2400};
 
 // Searches each medium of options, in the tabs' order, each by its own rules
 // (the magazine search, the disc search with its recovery), into one table.
