@@ -28,6 +28,11 @@ TSAN_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1"
 	-DZORVIK_TSAN=ON -DZORVIK_BENCH=OFF
 FUZZ_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
 	-DCMAKE_CXX_COMPILER=clang++ -DZORVIK_FUZZ=ON -DZORVIK_BENCH=OFF
+# ccache (when present) shares what it compiled between clones: paths under
+# the source folder are taken as relative ones, and the sanitized builds'
+# debug information does not tie an object to one folder.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 SANITIZER_ENV = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Qt is not instrumented: its own copies and frees are not checked (a race
 # of our code with them goes unseen, one between two of our threads is
@@ -71,11 +76,15 @@ package: setup-build
 	cmake --build $(BUILD) --target programs && cd $(BUILD) && cpack -G DEB
 
 # One after the other, also under make -j: each part builds with both cores.
+# Each stage's time is printed at the end, and the whole run's.
 test: configure
-	@$(MAKE) --no-print-directory test-build
-	@$(MAKE) --no-print-directory test-asan
-	@$(MAKE) --no-print-directory test-tsan
-	@$(MAKE) --no-print-directory test-fuzz
+	@times=""; whole=$$(date +%s); \
+	for stage in test-build test-asan test-tsan test-fuzz; do \
+		start=$$(date +%s); \
+		$(MAKE) --no-print-directory $$stage || exit 1; \
+		times="$$times$$(printf '  %-11s %5d s' $$stage $$(( $$(date +%s) - start )))\n"; \
+	done; \
+	printf 'make test: the stages took\n%b  %-11s %5d s\n' "$$times" all $$(( $$(date +%s) - whole ))
 
 test-build: configure
 	cmake --build $(BUILD)

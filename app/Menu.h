@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/controls.h"
-#include "core/WindowState.h"
+#include "state/WindowState.h"
 
 #include <QWidget>
 

@@ -1,6 +1,7 @@
 #include "app/accessibility.h"
 
-#include "core/WindowState.h"
+#include "state/WindowState.h"
+#include "state/media.h"
 #include "controls/BackgroundWork.h"
 #include "controls/Grid.h"
 #include "controls/ProgressBar.h"
@@ -391,7 +392,7 @@ QString inMedium(const MenuControls &c)
             break;
         }
     }
-    return QString::fromUtf8(Index::row(searched).searchedIn);
+    return QString::fromUtf8(view(searched).searchedIn);
 }
 
 // The count line as one text, as the reader hears it: "Celkem položek 51".

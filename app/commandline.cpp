@@ -2,7 +2,8 @@
 
 #include "catalogue/index.h"
 #include "catalogue/location.h"
-#include "core/panels.h"
+#include "state/media.h"
+#include "state/panels.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -69,7 +70,7 @@ QString keysOfTabsAndPanels(QString text)
 {
     QStringList keys, tabs;
     for (const Index::MediumRow &m : Index::MediumTable) {
-        keys << QStringLiteral("F%1").arg(m.functionKey);
+        keys << QStringLiteral("F%1").arg(view(m.medium).functionKey);
         tabs << QString::fromUtf8(m.name).toLower();
     }
     text.replace(

@@ -2,7 +2,7 @@
 
 #include "controls/Grid.h"
 #include "controls/controls.h"
-#include "core/WindowState.h"
+#include "state/WindowState.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,8 @@
 #include "controls/BackgroundWork.h"
 #include "controls/Grid.h"
 #include "controls/controls.h"
-#include "core/panels.h"
+#include "state/media.h"
+#include "state/panels.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -58,9 +59,9 @@ const std::vector<Binding> &bindings()
 {
     static const std::vector<Binding> list = [] {
         std::vector<Binding> keys;
-        for (const Index::MediumRow &m : Index::MediumTable)
+        for (const MediumView &m : MediumViews)
             keys.push_back({QKeyCombination(Qt::Key(Qt::Key_F1 + m.functionKey - 1)),
-                            QStringLiteral("lbl") + QLatin1String(m.section)});
+                            QStringLiteral("lbl") + QLatin1String(Index::row(m.medium).section)});
         for (const PanelRow &panel : Panels) {
             for (QKeyCombination key : panel.keys) {
                 if (key != QKeyCombination())

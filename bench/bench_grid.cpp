@@ -11,7 +11,7 @@
 #include "controls/showstate.h"
 #include "core/RowSort.h"
 #include "core/RowStore.h"
-#include "core/WindowState.h"
+#include "state/WindowState.h"
 #include "catalogue/codepage.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/index.h"
-#include "core/WindowState.h"
+#include "state/WindowState.h"
 #include "core/SectionOpening.h"
 
 #include <QString>

@@ -13,25 +13,24 @@ enum class Medium { Casopis, CD, DVD };
 
 namespace Index {
 
-// Everything the program says of a medium, in one place. Its tab's
-// controls are the lines of controls/window_controls.h named after its
-// section (lblCD, imgCD1, imgCD2, optCD).
+// What the catalogue stores of a medium. Its tab's controls are the lines
+// of controls/window_controls.h named after its section (lblCD, imgCD1,
+// imgCD2, optCD); its key and the words said of it are the window's
+// (state/media.h).
 struct MediumRow
 {
     Medium medium;
     const char *section; // its profile section in the index; in lower case what zorvik-search --medium takes
     const char *name;    // UTF-8; its display name in the path line; in lower case its tab's caption,
                          // which --medium takes too
-    const char *searchedIn; // UTF-8; where a search looked, as the screen reader tells it
-    int functionKey;        // F<n> chooses its tab
 };
 
 // Every medium, in the order of their tabs from the left, each at the
 // index of its Medium value.
 inline constexpr MediumRow MediumTable[] = {
-    {Medium::Casopis, "Casopis", "Časopis", "v časopise", 2},
-    {Medium::CD, "CD", "CD", "na cd", 3},
-    {Medium::DVD, "DVD", "DVD", "na dvd", 4},
+    {Medium::Casopis, "Casopis", "Časopis"},
+    {Medium::CD, "CD", "CD"},
+    {Medium::DVD, "DVD", "DVD"},
 };
 
 constexpr const MediumRow &row(Medium medium)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/twips.h"
-#include "core/TableLayout.h"
+#include "state/TableLayout.h"
 
 #include <QString>
 #include <QTableView>

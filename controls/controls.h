@@ -3,8 +3,8 @@
 #include "catalogue/index.h"
 #include "controls/twips.h"
 #include "controls/window_controls.h"
-#include "core/colors.h"
-#include "core/panels.h"
+#include "state/colors.h"
+#include "state/panels.h"
 
 #include <QColor>
 #include <QLabel>

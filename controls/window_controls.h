@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/colors.h"
+#include "state/colors.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/WindowState.h"
+#include "state/WindowState.h"
 
 #include <QUrl>
 

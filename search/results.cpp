@@ -4,6 +4,7 @@
 #include "search/search.h"
 
 #include "core/RowSort.h"
+#include "state/media.h"
 
 namespace search {
 namespace {
@@ -81,7 +82,7 @@ std::vector<OfferPiece> offerOf(const searchcore::WayForward &way)
         if (!first)
             pieces.push_back({QStringLiteral(","), line, Action::None, m, QString(), QString()});
         // "na cd: 3", "v časopise: 5", the first of the line with a capital.
-        QString where = QString::fromUtf8(Index::row(m).searchedIn);
+        QString where = QString::fromUtf8(view(m).searchedIn);
         const QString text = (first ? capitalized(where) : where) + QStringLiteral(": ") + QString::number(n);
         pieces.push_back(
             {text, line, Action::Medium, m, QString(), capitalized(where) + QLatin1Char(' ') + items(n)});

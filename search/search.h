@@ -8,7 +8,7 @@
 // table's layout once it is done.
 
 #include "catalogue/index.h"
-#include "core/WindowState.h"
+#include "state/WindowState.h"
 #include "core/CatalogueSearch.h"
 #include "core/RowStore.h"
 #include "core/suggestions.h"

@@ -1,7 +1,7 @@
 # Fails when a C++ source of the project is not formatted as .clang-format
 # says; clang-format names each file and line.
 file(GLOB_RECURSE files
-  ${ROOT}/catalogue/*.cpp ${ROOT}/catalogue/*.h ${ROOT}/core/*.cpp ${ROOT}/core/*.h
+  ${ROOT}/catalogue/*.cpp ${ROOT}/catalogue/*.h ${ROOT}/core/*.cpp ${ROOT}/core/*.h ${ROOT}/state/*.cpp ${ROOT}/state/*.h
   ${ROOT}/controls/*.cpp ${ROOT}/controls/*.h ${ROOT}/browse/*.cpp ${ROOT}/browse/*.h
   ${ROOT}/search/*.cpp ${ROOT}/search/*.h ${ROOT}/app/*.cpp ${ROOT}/app/*.h
   ${ROOT}/cli/*.cpp ${ROOT}/cli/*.h ${ROOT}/bench/*.cpp ${ROOT}/bench/*.h

@@ -4,7 +4,7 @@
 #include "core/GridSortKey.h"
 #include "core/RowSort.h"
 #include "core/RowStore.h"
-#include "core/WindowState.h"
+#include "state/WindowState.h"
 #include "catalogue/codepage.h"
 
 #include <QAbstractItemModelTester>

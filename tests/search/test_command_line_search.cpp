@@ -445,6 +445,8 @@ struct Scratch
     QString home() const { return dir.filePath("home"); }
 };
 
+void makeReadableByAll(const QString &path);
+
 QProcess *startSearch(QProcess &cli, const Scratch &scratch, const QStringList &args)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -454,13 +456,36 @@ QProcess *startSearch(QProcess &cli, const Scratch &scratch, const QStringList &
     env.insert("XDG_DATA_HOME", scratch.dir.filePath("share"));
     env.insert("XDG_DATA_DIRS", scratch.dir.filePath("system"));
     env.insert("LC_ALL", "C.UTF-8");
-    cli.setProcessEnvironment(env);
-    if (::geteuid() == 0)
-        cli.start("setpriv", QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                         QStringLiteral(ZORVIK_SEARCH_PROGRAM)} +
-                                 args);
-    else
+    if (::geteuid() != 0) {
+        cli.setProcessEnvironment(env);
         cli.start(QStringLiteral(ZORVIK_SEARCH_PROGRAM), args);
+        return &cli;
+    }
+    // The user nobody may not reach the build folder (a clone in a private
+    // folder): the program and the files its sanitizer options name are
+    // copied into the scratch folder, which every user may read.
+    const QString program = scratch.dir.filePath("bin/zorvik-search");
+    if (!QFileInfo::exists(program)) {
+        QDir().mkpath(scratch.dir.filePath("bin"));
+        QFile::copy(QStringLiteral(ZORVIK_SEARCH_PROGRAM), program);
+    }
+    for (const char *name : {"TSAN_OPTIONS", "ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        QStringList options = env.value(name).split(' ', Qt::SkipEmptyParts);
+        const QString key = QStringLiteral("suppressions=");
+        for (QString &option : options) {
+            if (!option.startsWith(key))
+                continue;
+            const QString copy = scratch.dir.filePath(QString("bin/%1.supp").arg(name));
+            if (!QFileInfo::exists(copy))
+                QFile::copy(option.mid(key.size()), copy);
+            option = key + copy;
+        }
+        if (env.contains(name))
+            env.insert(name, options.join(' '));
+    }
+    makeReadableByAll(scratch.dir.filePath("bin"));
+    cli.setProcessEnvironment(env);
+    cli.start("setpriv", QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups", program} + args);
     return &cli;
 }
 

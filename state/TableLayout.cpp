@@ -1,4 +1,4 @@
-#include "core/TableLayout.h"
+#include "state/TableLayout.h"
 
 #include "core/RowStore.h"
 

@@ -1,4 +1,4 @@
-#include "core/WindowState.h"
+#include "state/WindowState.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 // a widget; the controls layer shows it.
 
 #include "catalogue/index.h"
-#include "core/TableLayout.h"
-#include "core/colors.h"
-#include "core/panels.h"
+#include "state/TableLayout.h"
+#include "state/colors.h"
+#include "state/panels.h"
 
 #include <QString>
 
