@@ -349,8 +349,10 @@ void Menu::buildControls()
             auto *box = new QCheckBox(s.text(index), parent);
             box->setFont(captionFont());
             box->setFocusPolicy(Qt::TabFocus);
-            box->setToolTip(QString::fromUtf8(LooseSearchDescription));
-            box->setAccessibleDescription(QString::fromUtf8(LooseSearchDescription));
+            const char *description =
+                s.name == "chkVsechnaMedia" ? AllMediaDescription : LooseSearchDescription;
+            box->setToolTip(QString::fromUtf8(description));
+            box->setAccessibleDescription(QString::fromUtf8(description));
             place(box, s, index);
             whenFirstShown(box, [](QWidget *w) {
                 w->setStyleSheet(QStringLiteral("QCheckBox { color: #ffffff; background: transparent; }"
@@ -464,6 +466,9 @@ void Menu::connectHandlers()
     });
     connect(m_c.Label8, &Caption::clicked, this, [] { weblink::open(); });
     connect(m_c.txtHledat, &QLineEdit::returnPressed, this, [this] { steps::enterPressed(*this); });
+    for (size_t i = 1; i < m_c.lblNabidka.size(); ++i)
+        connect(m_c.lblNabidka[i], &Caption::clicked, this,
+                [this, i] { steps::followOffer(*this, int(i) - 1); });
 }
 
 void Menu::setCatalogue(CatalogueRef catalogue)

@@ -11,6 +11,7 @@
 #include "app/keyboard.h"
 #include "screens/screens.h"
 
+#include <QCheckBox>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
@@ -113,10 +114,13 @@ QString items(qint64 n, const char *one = "položka", const char *few = "položk
     return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(word));
 }
 
-// Where a search looked: "v časopise", "na cd", "na dvd"; the first
+// Where a search looked: "v časopise", "na cd", "na dvd", or "ve všech
+// médiích" while the check box of every medium is checked; the first
 // medium while no option button is checked.
 QString inMedium(const MenuControls &c)
 {
+    if (c.chkVsechnaMedia->isChecked())
+        return QStringLiteral("ve všech médiích");
     Medium searched = Media.front();
     for (Medium m : Media) {
         if (c.tab(m).option->isChecked()) {
@@ -217,10 +221,17 @@ void tellOutcome()
     if (counted)
         c.lblPolozek->setAccessibleName(count);
     tellMarks();
-    if (c.lblNenalezeno->isVisible())
-        announce(c, spoken(c.lblNenalezeno->text()) +
-                        (t.loose ? QStringLiteral(" ani přibližně ") : QStringLiteral(" ")) + inMedium(c));
-    else if (!outcome.isEmpty())
+    if (c.lblNenalezeno->isVisible()) {
+        // With the way forward offered below it (worked out before the
+        // outcome is told), link by link.
+        QString text = spoken(c.lblNenalezeno->text()) +
+                       (t.loose ? QStringLiteral(" ani přibližně ") : QStringLiteral(" ")) + inMedium(c);
+        for (size_t i = 1; i < c.lblNabidka.size(); ++i) {
+            if (c.lblNabidka[i]->isVisible() && c.lblNabidka[i]->focusPolicy() != Qt::NoFocus)
+                text += QStringLiteral(". ") + spoken(c.lblNabidka[i]->accessibleName());
+        }
+        announce(c, text);
+    } else if (!outcome.isEmpty())
         announce(c, outcome);
 }
 
@@ -453,6 +464,9 @@ void describe(MenuControls &c, const BrowseState &state)
                   keyboard::keyOf(c.imgHledat->objectName()), QString()});
     add(c.Label8,
         {QAccessible::Link, QString(), c.Label8, QString(), QStringLiteral("Otevře stránky Zorviku")});
+    // The way forward after a miss: links that search again.
+    for (size_t i = 1; i < c.lblNabidka.size(); ++i)
+        add(c.lblNabidka[i], {QAccessible::Link, QString(), c.lblNabidka[i], QString(), QString()});
 
     // The panels: one object each, named by what it is, whose texts are its
     // objects in reading order.

@@ -56,6 +56,7 @@ const char description[] =
     "  Alt+1..Alt+4     menu entries 11 to 14\n"
     "  Ctrl+F           search screen; Enter in the box searches\n"
     "  Alt+P            on the search screen: the check box přibližně (loose search)\n"
+    "  Alt+V            on the search screen: the check box všechna média (every medium)\n"
     "@PANELS@"
     "  Escape           leave the search screen or a panel, or stop a long load\n"
     "  Ctrl+O           choose another catalogue folder (kept for the next start)\n"

@@ -221,15 +221,20 @@ void install(MenuControls &c, std::function<void(QWidget *control)> chosen)
     std::stable_sort(letters.begin(), letters.end(), [](const QWidget *a, const QWidget *b) {
         return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
     });
-    // The loose search's check box stands above the search box.
-    order << letters << c.imgZK << c.chkPriblizne << c.txtHledat;
+    // The check boxes of every medium and of the loose search stand above
+    // the search box, from the left.
+    order << letters << c.imgZK << c.chkVsechnaMedia << c.chkPriblizne << c.txtHledat;
     for (Medium m : Media)
         order << c.tab(m).option;
     // A panel is one stop, which a screen reader reads whole.
     QList<QWidget *> panels;
     for (const MenuControls::PanelControls &p : c.panels)
         panels << p.pane;
-    order << c.Seznam << c.Hledat << panels << c.Label8;
+    // The way forward after a miss stands in the results table's place.
+    order << c.Seznam << c.Hledat;
+    for (size_t i = 1; i < c.lblNabidka.size(); ++i)
+        order << c.lblNabidka[i];
+    order << panels << c.Label8;
     for (QWidget *stop : order) {
         w.stops << stop;
         // A caption or picture takes the focus from the keyboard only: a

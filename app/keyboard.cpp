@@ -73,6 +73,7 @@ const std::vector<Binding> &bindings()
         const std::pair<QKeyCombination, const char *> own[] = {
             {QKeyCombination(Qt::ControlModifier, Qt::Key_F), "imgHledat"},
             {QKeyCombination(Qt::AltModifier, Qt::Key_P), "chkPriblizne"},
+            {QKeyCombination(Qt::AltModifier, Qt::Key_V), "chkVsechnaMedia"},
             {QKeyCombination(Qt::Key_Escape), "escape"},
             {QKeyCombination(Qt::ControlModifier, Qt::Key_O), "catalogue"},
             {QKeyCombination(Qt::ControlModifier, Qt::Key_Q), "quit"},

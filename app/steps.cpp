@@ -89,6 +89,28 @@ std::function<void()> cancelTo(Menu &menu, const Before &before)
 
 void search(Menu &menu, const search::Entry &entry, const Before &before);
 
+// After a miss, with "Nenalezeno!" shown: the way forward, worked out on the
+// worker as a work of its own and shown below it as links (the miss is
+// announced with them once the work is over).
+// Escape leaves the miss as it shows, without them.
+void offerWayForward(Menu &menu, const search::Entry &entry)
+{
+    const Before before(menu);
+    auto way = std::make_shared<searchcore::WayForward>();
+    BackgroundWork::Task task;
+    task.work = [catalogue = menu.catalogue(), way, entry](const std::atomic<bool> &stop,
+                                                           BackgroundWork::Progress &) {
+        *way = search::wayForward(*catalogue, entry, stop);
+    };
+    task.finished = [&menu, way] {
+        WindowState next = menu.state();
+        next.offer = search::offerOf(*way);
+        menu.apply(next);
+    };
+    task.cancelled = cancelTo(menu, before);
+    BackgroundWork::start(&menu, std::move(task));
+}
+
 void list(Menu &menu, const search::Entry &entry, const Before &before)
 {
     MenuControls &c = menu.controls();
@@ -106,10 +128,10 @@ void list(Menu &menu, const search::Entry &entry, const Before &before)
         menu.apply(next);
     };
     BackgroundWork::Task task;
-    task.work = [catalogue = menu.catalogue(), listing, medium, sorted](const std::atomic<bool> &stop,
-                                                                        BackgroundWork::Progress &progress) {
+    task.work = [catalogue = menu.catalogue(), listing, entry, sorted](const std::atomic<bool> &stop,
+                                                                       BackgroundWork::Progress &progress) {
         search::Vypis(
-            *catalogue, medium, *listing, progress.value, stop, [&progress] { progress.sorting(); },
+            *catalogue, entry, *listing, progress.value, stop, [&progress] { progress.sorting(); },
             sorted.get());
     };
     task.progressShown = onBar(c, showProgress, sorted);
@@ -138,7 +160,7 @@ void search(Menu &menu, const search::Entry &entry, const Before &before)
     WindowState emptied = menu.state();
     emptied.hledat.apply(TableSpec{.cols = searchcore::ResultColumns});
     menu.apply(emptied);
-    if (!entry.medium)
+    if (!entry.medium || entry.options().mediaCount() == 0)
         return;
 
     const Medium medium = *entry.medium;
@@ -148,10 +170,12 @@ void search(Menu &menu, const search::Entry &entry, const Before &before)
                                                              BackgroundWork::Progress &) {
         search::Hledati(*catalogue, entry, *found, stop);
     };
-    task.finished = [&menu, &c, found, medium] {
+    task.finished = [&menu, &c, found, medium, entry] {
         WindowState next = search::searched(menu.state(), *found);
         next.hledat.apply(search::searchedTable(*found, medium, next.count));
         menu.apply(next, [&c, found] { c.Hledat->swapDataRows(found->rows); });
+        if (next.notFound)
+            offerWayForward(menu, entry);
     };
     task.cancelled = cancelTo(menu, before);
     BackgroundWork::start(&menu, std::move(task));
@@ -224,18 +248,46 @@ void openEntry(Menu &menu, int n)
     BackgroundWork::start(&menu, std::move(task));
 }
 
-void enterPressed(Menu &menu)
+namespace {
+
+// What the search box, the check boxes and the option buttons ask for.
+search::Entry entryShown(const MenuControls &c)
 {
-    MenuControls &c = menu.controls();
-    const Before before(menu);
     search::Entry entry;
     entry.text = c.txtHledat->text();
     entry.loose = c.chkPriblizne->isChecked();
+    entry.allMedia = c.chkVsechnaMedia->isChecked();
     // The buttons are one group, so at most one is checked.
     for (Medium m : Media) {
         if (c.tab(m).option->isChecked())
             entry.medium = m;
     }
+    return entry;
+}
+
+} // namespace
+
+void followOffer(Menu &menu, int n)
+{
+    MenuControls &c = menu.controls();
+    const std::vector<OfferPiece> &offer = menu.state().offer;
+    if (!menu.state().notFound || n < 0 || n >= int(offer.size()) || !offer[size_t(n)].link())
+        return;
+    // The controls show what the search that follows asks for.
+    const search::Entry entry = search::followed(entryShown(c), offer[size_t(n)]);
+    c.txtHledat->setText(entry.text);
+    c.chkPriblizne->setChecked(entry.loose);
+    c.chkVsechnaMedia->setChecked(entry.allMedia);
+    if (entry.medium)
+        c.tab(*entry.medium).option->setChecked(true);
+    enterPressed(menu);
+}
+
+void enterPressed(Menu &menu)
+{
+    MenuControls &c = menu.controls();
+    const Before before(menu);
+    const search::Entry entry = entryShown(c);
 
     const search::Start start = search::enter(menu.state(), entry);
     menu.apply(start.state);

@@ -20,4 +20,9 @@ void enterPressed(Menu &menu);
 // header shows the order with an arrow and screen readers hear it.
 void sortTable(Menu &menu, Grid &grid, int col);
 
+// A click on piece n (from 0) of the way forward below "Nenalezeno!": the
+// search box, check box or option button set as the link says, then the
+// search as Enter runs it.
+void followOffer(Menu &menu, int n);
+
 } // namespace steps

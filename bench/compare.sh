@@ -9,7 +9,10 @@
 # game in its review, preview, tips and demo). SHAPES picks them (default
 # all four).
 # ONLY=loose runs only the rows of the loose search (letter case and
-# diacritics ignored), on the 10M catalogue of each shape.
+# diacritics ignored), on the 10M catalogue of each shape. ONLY=media runs
+# only the rows of every medium at once and of the way forward after a miss,
+# on 10M records of the magazine shape spread over the three media
+# (MEDIA_RECORDS sets another number, for a modest run on a busy machine).
 # The cold rows drop the page cache before every run (RUNS_COLD runs each,
 # default 7, program and peer in turn): they need root. ONLY=cold runs only
 # them.
@@ -373,6 +376,69 @@ print_table() {
     printf '%s\n' "${rows[@]}"
     echo
 }
+
+# 10M records of the magazine shape spread over the three media: each
+# medium written alone (its own seed), then their indexes joined.
+catalogue_media() { # folder records
+    [ -f "$work/$1/Data/Sekce.ini" ] && return
+    local m seed=1 part=$(($2 / 3))
+    for m in Casopis CD DVD; do
+        python3 "$here/make_catalogue.py" "$work/$1-$m" "$part" --medium $m --sections 10 --seed $seed >/dev/null
+        seed=$((seed + 1))
+    done
+    mkdir -p "$work/$1/Data"
+    for m in Casopis CD DVD; do
+        cat "$work/$1-$m/Data/Sekce.ini"
+        mv "$work/$1-$m/Data/$m" "$work/$1/Data/$m"
+        rm -rf "$work/$1-$m"
+    done >"$work/$1/Data/Sekce.ini"
+}
+
+# Every medium at once (the check box "všechna média", --medium all) against
+# the three single searches one after the other and against grep over every
+# record file; the way forward after a miss (the closest titles, since the
+# loose search of every medium finds nothing) against that loose search.
+mediaRecords=${MEDIA_RECORDS:-10000000}
+mediaFolder=media$mediaRecords
+media_rows() {
+    catalogue_media "$mediaFolder" "$mediaRecords"
+    local data="$work/$mediaFolder/Data" files fileArgs mine peer singles offerMs looseMs
+    files=("$data"/Casopis/s*.txt "$data"/CD/s*.txt "$data"/DVD/s*.txt)
+    fileArgs=$(printf '%q ' "${files[@]}")
+    local zs="$build/zorvik-search --data $(q "$data")"
+    singles="sh -c '$zs --medium casopis Quetzal; $zs --medium cd Quetzal; $zs --medium dvd Quetzal; true'"
+    read -r mine peer <<<"$(pair "$runs" "$zs --medium all Quetzal" "$singles")"
+    row "\`zorvik-search --medium all\` over three media, no hit, whole process" "$(sec "$mine")" \
+        "the three single media in turn $(sec "$peer")" "$(ratio "$mine" "$peer")" "<= 1.1"
+    read -r mine peer <<<"$(pair "$runs" "$zs --medium all Quetzal" "$grepc Quetzal $fileArgs")"
+    row "\`zorvik-search --medium all\` over three media, no hit, whole process" "$(sec "$mine")" \
+        "\`grep -F -c\` over every record file $(sec "$peer")" "$(ratio "$mine" "$peer")" "<= 1.0"
+    mine=$(median_of "$runs" "shown and painted" "$search" "$work/$mediaFolder" all Quetzal)
+    peer=0
+    for m in casopis cd dvd; do
+        peer=$((peer + $(median_of "$runs" "shown and painted" "$search" "$work/$mediaFolder" $m Quetzal)))
+    done
+    row "every medium, no hit, Enter to \"Nenalezeno!\"" "$(ms "$mine")" \
+        "the three single media, summed $(ms "$peer")" "$(ratio "$mine" "$peer")" "<= 1.1"
+    offerMs=$(median_of "$runs" "offer" "$search" --offer --loose "$work/$mediaFolder" all Quetzal)
+    looseMs=$(median_of "$runs" "shown and painted" "$search" --loose "$work/$mediaFolder" all Quetzal)
+    row "closest titles after a miss, over three media, \"Nenalezeno!\" to the links" "$(ms "$offerMs")" \
+        "the loose search of every medium $(ms "$looseMs")" "$(ratio "$offerMs" "$looseMs")" "<= 4, <= 1 s"
+}
+
+if [ "${ONLY:-}" = media ]; then
+    loadBefore=$(cut -d' ' -f1-3 /proc/loadavg)
+    rows=()
+    media_rows
+    echo "Every medium at once: $(cat "$work/$mediaFolder"/Data/{Casopis,CD,DVD}/s*.txt | wc -c) bytes of records" \
+        "($mediaRecords records of the magazine shape, 10 section files a medium); $runs runs a row, medians; load" \
+        "average before: $loadBefore, after: $(cut -d' ' -f1-3 /proc/loadavg)."
+    echo
+    echo "| work | program | peer | ratio | target |"
+    echo "|---|---|---|---|---|"
+    printf '%s\n' "${rows[@]}"
+    exit 0
+fi
 
 for shape in $shapes; do
     loadBefore=$(cut -d' ' -f1-3 /proc/loadavg)

@@ -16,6 +16,7 @@
 #include "core/RowSort.h"
 #include "core/RowStore.h"
 #include "core/SectionOpening.h"
+#include "core/suggestions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -27,6 +28,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+
+#include <unistd.h>
 
 #ifndef ZORVIK_VERSION
 #define ZORVIK_VERSION "0"
@@ -63,8 +66,12 @@ QString oneOf(QStringList names)
     return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
-// "--medium casopis|cd|dvd"
-const QString mediumChoice = QStringLiteral("--medium ") + mediumNames(false).join(QLatin1Char('|'));
+// The name that --medium takes for every medium at once.
+const QString allMedia = QStringLiteral("all");
+
+// "--medium casopis|cd|dvd|all"
+const QString mediumChoice =
+    QStringLiteral("--medium ") + mediumNames(false).join(QLatin1Char('|')) + QLatin1Char('|') + allMedia;
 
 const QString usageLine = QStringLiteral("Usage: zorvik-search [--data DIR] ") + mediumChoice +
                           QStringLiteral(" (TEXT | --list | --section N | --sections)");
@@ -73,12 +80,14 @@ const QString usageLine = QStringLiteral("Usage: zorvik-search [--data DIR] ") +
 // one more QCommandLineOption in addOptions() and its reading in parse().
 struct Options
 {
-    QString dataFolder; // --data DIR; empty: the catalogue is looked up
-    Medium medium = Medium::Casopis;
-    QString text;          // the text to look for; "*" lists the medium
+    QString dataFolder;               // --data DIR; empty: the catalogue is looked up
+    Medium medium = Medium::Casopis;  // the first medium asked for
+    searchcore::SearchOptions search; // --medium (all, or given several times), --loose
+    QString text;                     // the text to look for; "*" lists the media
     qint64 section = 0;    // --section N: the table of the medium's section N, in place of a search
     bool loose = false;    // -i, --loose: letter case and diacritics ignored
     bool sections = false; // --sections: the medium's sections, in place of a search
+    bool suggest = false;  // --suggest, or stderr a terminal: after a miss, what would find something
     output::Format format = output::Format::Tsv; // --format
     bool header = false;                         // --header: a first line naming the columns
     bool count = false;                          // --count: only the number of rows
@@ -130,11 +139,13 @@ void addOptions(QCommandLineParser &parser)
                        "(zorvik --help): ZORVIK_DATA, the folder last chosen in the window, Data beside the "
                        "program, then zorvik/Data in $XDG_DATA_HOME and $XDG_DATA_DIRS."),
         QStringLiteral("DIR")));
-    parser.addOption(QCommandLineOption(QStringLiteral("medium"),
-                                        QStringLiteral("Required: the medium to search, ") +
-                                            oneOf(mediumNames(true)) +
-                                            QStringLiteral(", in any letter case."),
-                                        QStringLiteral("MEDIUM")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("medium"),
+        QStringLiteral("Required: the medium to search, ") + oneOf(mediumNames(true)) +
+            QStringLiteral(", in any letter case. Given several times, or as \"all\", those media are "
+                           "searched together, as the window's check box \"všechna média\" does: one table, "
+                           "the section field naming the medium first (\"cd > Dema\")."),
+        QStringLiteral("MEDIUM")));
     parser.addOption(QCommandLineOption(
         QStringLiteral("list"), QStringLiteral("List every record of the medium (as the text \"*\" does).")));
     parser.addOption(QCommandLineOption(
@@ -161,6 +172,12 @@ void addOptions(QCommandLineParser &parser)
     parser.addOption(
         QCommandLineOption(QStringLiteral("count"),
                            QStringLiteral("Print only the number of rows found, in place of the rows.")));
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("suggest"),
+        QStringLiteral(
+            "After a miss, say on stderr what would find something, as the window offers it: the "
+            "rows --loose finds, the other media's rows, or the titles closest to TEXT. The default "
+            "when stderr is a terminal; it costs a few more searches.")));
     parser.addPositionalArgument(QStringLiteral("TEXT"),
                                  QStringLiteral("The text to look for (case-sensitive, unless --loose)."));
 }
@@ -219,9 +236,24 @@ Parsed parse(const QStringList &arguments)
     Options &options = parsed.options;
     if (!parser.isSet(QStringLiteral("medium")))
         return usageError(mediumChoice + QStringLiteral(" is required."));
-    if (!mediumOf(parser.value(QStringLiteral("medium")), &options.medium))
-        return usageError(QStringLiteral("unknown medium '%1': --medium takes %2.")
-                              .arg(parser.value(QStringLiteral("medium")), oneOf(mediumNames(false))));
+    const QStringList media = parser.values(QStringLiteral("medium"));
+    for (const QString &name : media) {
+        Medium medium = Medium::Casopis;
+        if (name.compare(allMedia, Qt::CaseInsensitive) == 0) {
+            options.search.media.fill(true);
+            continue;
+        }
+        if (!mediumOf(name, &medium))
+            return usageError(QStringLiteral("unknown medium '%1': --medium takes %2.")
+                                  .arg(name, oneOf(mediumNames(false) << allMedia)));
+        options.search.media[size_t(medium)] = true;
+    }
+    for (Medium m : Media) {
+        if (options.search.has(m)) {
+            options.medium = m;
+            break;
+        }
+    }
     const bool list = parser.isSet(QStringLiteral("list"));
     const QStringList texts = parser.positionalArguments();
     options.sections = parser.isSet(QStringLiteral("sections"));
@@ -229,7 +261,7 @@ Parsed parse(const QStringList &arguments)
         if (list || !texts.isEmpty() || parser.isSet(QStringLiteral("section")))
             return usageError(QStringLiteral("--sections takes no TEXT, --list or --section."));
     } else if (parser.isSet(QStringLiteral("section"))) {
-        if (list || !texts.isEmpty() ||
+        if (list || !texts.isEmpty() || options.search.several() ||
             !Index::wholeNumber(parser.value(QStringLiteral("section")), &options.section) ||
             options.section < 1)
             return usageError(QStringLiteral("--section N takes a section number from 1 on, without TEXT or "
@@ -248,6 +280,8 @@ Parsed parse(const QStringList &arguments)
     if (const QString problem = readOutputOptions(parser, options); !problem.isEmpty())
         return usageError(problem);
     options.loose = parser.isSet(QStringLiteral("loose"));
+    options.search.match = options.loose ? searchcore::Match::Loose : searchcore::Match::Exact;
+    options.suggest = parser.isSet(QStringLiteral("suggest")) || isatty(STDERR_FILENO);
     options.dataFolder = parser.value(QStringLiteral("data"));
     if (parser.isSet(QStringLiteral("data")) && options.dataFolder.isEmpty())
         return usageError(QStringLiteral("--data needs a folder."));
@@ -297,11 +331,12 @@ QStringList resultColumnNames(Medium medium)
 
 // The names of the columns of section n's table: its headers as the window
 // shows them, without a closing colon; "column<k>" for one without a header.
-QStringList sectionColumnNames(const QString &profileSection, qint64 n, int columns)
+QStringList sectionColumnNames(const Catalogue &catalogue, const QString &profileSection, qint64 n,
+                               int columns)
 {
     QStringList names;
     for (int col = 0; col < columns; ++col) {
-        QString name = Index::value(profileSection, Index::headerKey(n, col)).trimmed();
+        QString name = Index::value(catalogue, profileSection, Index::headerKey(n, col)).trimmed();
         if (name.endsWith(QLatin1Char(':')))
             name.chop(1);
         name = name.trimmed();
@@ -312,15 +347,15 @@ QStringList sectionColumnNames(const QString &profileSection, qint64 n, int colu
 
 // Prints the medium's sections (--sections): each one's menu number, name
 // and stored record count as the index holds them.
-int printSections(const QString &profileSection, const Options &options)
+int printSections(const Catalogue &catalogue, const QString &profileSection, const Options &options)
 {
-    const qint64 sections = Index::sectionCount(profileSection);
+    const qint64 sections = Index::sectionCount(catalogue, profileSection);
     output::TableWriter writer(options.format,
                                {QStringLiteral("number"), QStringLiteral("name"), QStringLiteral("count")},
                                options.header);
     for (qint64 n = 1; n <= sections; ++n)
-        writer.row({QString::number(n), Index::sectionName(profileSection, n).trimmed(),
-                    Index::value(profileSection, Index::countKey(n)).trimmed()});
+        writer.row({QString::number(n), Index::sectionName(catalogue, profileSection, n).trimmed(),
+                    Index::value(catalogue, profileSection, Index::countKey(n)).trimmed()});
     if (!writer.finish())
         return outputFailed(), Trouble;
     return sections > 0 ? Found : NothingFound;
@@ -369,6 +404,26 @@ private:
     const Catalogue &m_catalogue;
     QStringList m_lines;
 };
+
+// After a miss, what would find something, on stderr: the loose search's
+// rows, the other media's, or the closest titles.
+void tellWayForward(const searchcore::WayForward &way)
+{
+    const auto rows = [](qint64 n) { return QStringLiteral("%1 row%2").arg(n).arg(n == 1 ? "" : "s"); };
+    if (way.loose > 0)
+        tell(QStringLiteral("nothing found; --loose finds %1.").arg(rows(way.loose)));
+    QStringList elsewhere;
+    for (Medium m : Media) {
+        if (const qint64 n = way.elsewhere[size_t(m)]; n > 0)
+            elsewhere
+                << QStringLiteral("--medium %1 finds %2").arg(Index::mediumSection(m).toLower(), rows(n));
+    }
+    if (!elsewhere.isEmpty())
+        tell(QStringLiteral("nothing found here; ") + elsewhere.join(QStringLiteral(", ")) +
+             QLatin1Char('.'));
+    if (!way.titles.isEmpty())
+        tell(QStringLiteral("nothing found; did you mean: ") + way.titles.join(QStringLiteral(", ")));
+}
 
 // Why the catalogue's index cannot be read, or an empty string.
 QString indexProblem(const Catalogue &catalogue)
@@ -441,14 +496,17 @@ int main(int argc, char *argv[])
         return Trouble;
     }
     const QString profileSection = Index::mediumSection(options.medium);
-    if (!Index::hasSection(chosen, profileSection)) {
-        tell(QStringLiteral("%1 has no section [%2]: the catalogue lists nothing for this medium.")
-                 .arg(QDir::toNativeSeparators(chosen.localPath(chosen.indexPath())), profileSection));
-        return Trouble;
+    for (Medium m : Media) {
+        if (options.search.has(m) && !Index::hasSection(chosen, Index::mediumSection(m))) {
+            tell(QStringLiteral("%1 has no section [%2]: the catalogue lists nothing for this medium.")
+                     .arg(QDir::toNativeSeparators(chosen.localPath(chosen.indexPath())),
+                          Index::mediumSection(m)));
+            return Trouble;
+        }
     }
 
     if (options.sections)
-        return printSections(profileSection, options);
+        return printSections(chosen, profileSection, options);
 
     if (options.section > 0) {
         const qint64 sections = Index::sectionCount(chosen, profileSection);
@@ -468,7 +526,8 @@ int main(int argc, char *argv[])
             return Trouble;
         }
         const opening::Rows opened = opening::read(section);
-        if (!printRows(*opened.rows, sectionColumnNames(profileSection, options.section, opened.rows->cols()),
+        if (!printRows(*opened.rows,
+                       sectionColumnNames(chosen, profileSection, options.section, opened.rows->cols()),
                        options))
             return Trouble;
         if (!opened.readWhole) {
@@ -486,20 +545,20 @@ int main(int argc, char *argv[])
     bool listed = false;
     Damage damage(chosen);
     if (options.text == QLatin1String("*"))
-        listed = searchcore::listMedium(chosen, options.medium, rows,
-                                        static_cast<searchcore::ListingObserver &>(damage));
+        listed = searchcore::listMedia(chosen, options.search, rows,
+                                       static_cast<searchcore::ListingObserver &>(damage));
     if (!listed) {
-        const searchcore::Needle needle(options.text,
-                                        options.loose ? searchcore::Match::Loose : searchcore::Match::Exact);
-        auto &observer = static_cast<searchcore::SearchObserver &>(damage);
-        if (options.medium == Medium::Casopis)
-            searchcore::searchMagazine(chosen, needle, rows, observer);
-        else
-            searchcore::searchDisc(chosen, options.medium, needle, rows, observer);
+        const searchcore::Needle needle(options.text, options.search);
+        searchcore::searchMedia(chosen, options.search, needle, rows,
+                                static_cast<searchcore::SearchObserver &>(damage));
     }
     rowsort::sortRows(rows, 0);
     const bool whole = damage.none();
     if (!printRows(rows, resultColumnNames(options.medium), options) || !whole)
         return Trouble;
-    return rows.rows() > 1 ? Found : NothingFound;
+    if (rows.rows() > 1)
+        return Found;
+    if (options.suggest)
+        tellWayForward(searchcore::wayForward(chosen, options.text, options.search, [] { return false; }));
+    return NothingFound;
 }

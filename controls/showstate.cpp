@@ -30,6 +30,75 @@ void setColor(Caption *label, quint32 color)
         label->setForeColor(color);
 }
 
+// The way forward below "Nenalezeno!": each piece's caption, colour (a
+// link white as the window's other links, plain text as "Nenalezeno!"),
+// focus (links only) and accessible name, laid out in reading order, each
+// line centred under "Nenalezeno!", a line too long going on below.
+void showOffer(MenuControls &c, const WindowState &s)
+{
+    constexpr int Pieces = int(std::size(MenuControls{}.lblNabidka)) - 1;
+    // A title longer than this (in pixels) shows its beginning.
+    constexpr int LongestTitle = 150;
+    const bool shown = s.notFound;
+    const int pieces = shown ? std::min(int(s.offer.size()), Pieces) : 0;
+    const QRect area(c.lblNenalezeno->x(), c.lblNabidka[1]->y(), c.lblNenalezeno->width(),
+                     c.lblNabidka[1]->height());
+    struct Placed
+    {
+        int line;
+        int x;
+        int width;
+    };
+    std::vector<Placed> placed;
+    std::vector<int> lineWidth;
+    int line = 0;
+    int lastOfferLine = 0;
+    int x = 0;
+    for (int i = 0; i < pieces; ++i) {
+        const OfferPiece &piece = s.offer[size_t(i)];
+        Caption *label = c.lblNabidka[size_t(i) + 1];
+        const QFontMetrics metrics = label->fontMetrics();
+        const QString text = piece.action == OfferPiece::Action::Title
+                                 ? metrics.elidedText(piece.text, Qt::ElideRight, LongestTitle)
+                                 : piece.text;
+        setCaption(label, text);
+        setColor(label, piece.link() ? VbColor::White : VbColor::Light);
+        label->setFocusPolicy(piece.link() ? Qt::TabFocus : Qt::NoFocus);
+        label->setCursor(piece.link() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        label->setAccessibleName(piece.link() ? piece.spoken : QString());
+        // Each link's name says all it means: the plain text between them
+        // is no object of its own for a screen reader.
+        label->setProperty("zorvikMerged", !piece.link());
+        const int width = metrics.horizontalAdvance(text) + 1;
+        const int gap = text.startsWith(QLatin1Char(',')) ? 0 : metrics.horizontalAdvance(QLatin1Char(' '));
+        if (i == 0 || piece.line != lastOfferLine) {
+            if (i > 0)
+                ++line;
+            x = 0;
+        } else if (x + gap + width > area.width()) {
+            ++line;
+            x = 0;
+        } else {
+            x += gap;
+        }
+        lastOfferLine = piece.line;
+        placed.push_back({line, x, width});
+        x += width;
+        lineWidth.resize(size_t(line) + 1);
+        lineWidth[size_t(line)] = x;
+    }
+    for (int i = 0; i < pieces; ++i) {
+        const Placed &p = placed[size_t(i)];
+        const int left = area.x() + std::max(0, (area.width() - lineWidth[size_t(p.line)]) / 2);
+        const QRect geometry(left + p.x, area.y() + p.line * area.height(), p.width, area.height());
+        Caption *label = c.lblNabidka[size_t(i) + 1];
+        if (label->geometry() != geometry)
+            label->setGeometry(geometry);
+    }
+    for (int i = 1; i <= Pieces; ++i)
+        setShown(c.lblNabidka[size_t(i)], i <= pieces);
+}
+
 } // namespace
 
 void showState(MenuControls &c, const WindowState &s, const std::function<void()> &rowsIn)
@@ -48,11 +117,13 @@ void showState(MenuControls &c, const WindowState &s, const std::function<void()
     for (Medium m : Media)
         setShown(c.tab(m).option, s.searchScreen);
     setShown(c.chkPriblizne, s.searchScreen);
+    setShown(c.chkVsechnaMedia, s.searchScreen);
     setShown(c.lblHledany, s.promptShown);
     setShown(c.txtHledat, s.searchScreen);
     setShown(c.lblNapoveda, s.searchScreen);
     setShown(c.Hledat, s.resultsTable);
     setShown(c.lblNenalezeno, s.notFound);
+    showOffer(c, s);
 
     for (const MenuControls::PanelControls &p : c.panels)
         setShown(p.pane, s.panel == p.panel);

@@ -38,6 +38,8 @@ constexpr quint32 NoColor = 0xFFFFFFFFu;
     X(window, Option, optCasopis, 2880, 1320, 1455, 195, "časopis", VbColor::White, Left, false) \
     /* The loose search: on the search bar's black strip above the box's right end. */ \
     X(window, CheckBox, chkPriblizne, 7350, 735, 945, 195, "přibližně", VbColor::White, Left, false) \
+    /* Every medium at once: on the same strip, left of the loose search's box. */ \
+    X(window, CheckBox, chkVsechnaMedia, 5640, 735, 1500, 195, "všechna média", VbColor::White, Left, false) \
     X(window, TextBox, txtHledat, 4800, 960, 3495, 285, "", 0x00E0E0E0, Left, false) \
     X(window, Panel, picInformace, 2280, 1680, 6495, 5775, "panel.jpg", VbColor::WindowBackground, Left, false) \
     X(window, Bar, Bar, 1800, 7320, 6855, 135, "", NoColor, Left, false) \
@@ -45,6 +47,10 @@ constexpr quint32 NoColor = 0xFFFFFFFFu;
     X(window, Grid, Hledat, 2400, 1560, 6015, 285, "", NoColor, Left, false) \
     /* "Nenalezeno!" stands in the results table's place. */ \
     X(window, Label, lblNenalezeno, 2400, 1620, 6015, 255, "Nenalezeno!", VbColor::Light, Center, false) \
+    /* Below it after a miss, the way forward: its pieces of text, links */ \
+    /* and the plain text between them, laid out one after the other on */ \
+    /* lines of this height from this place, each line centred. */ \
+    ARRAY(Label, lblNabidka, 10, 2400, 1920, 6015, 255, 255, "%1", VbColor::White, Left) \
     X(window, Label, lblNapoveda, 6840, 1320, 1455, 255, "Stiskni ENTER", VbColor::Hint, Right, false) \
     /* The count line lies in front of the search box background, so that a */ \
     /* search's count shows on the search screen, behind the ENTER hint. */ \
@@ -100,6 +106,8 @@ constexpr quint32 NoColor = 0xFFFFFFFFu;
 // What the loose search's check box does, in full: its tooltip and its
 // accessible description (UTF-8).
 constexpr const char *LooseSearchDescription = "Nerozlišovat velikost písmen ani diakritiku";
+// The same for the check box of every medium at once.
+constexpr const char *AllMediaDescription = "Hledat v časopise, na cd i na dvd najednou";
 
 class Caption;
 class Grid;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <utility>
 
 namespace searchcore {
 namespace {
@@ -49,7 +50,7 @@ bool searchSection(const Catalogue &catalogue, const QString &profileSection, qi
     qint64 hits = 0;
     const bool readToEnd = forEachHit(file, needle, [&](QByteArrayView line) {
         if (!writer)
-            writer.emplace(rows, Index::sectionName(catalogue, profileSection, n));
+            writer.emplace(rows, observer.sectionCell(Index::sectionName(catalogue, profileSection, n)));
         writer->add(line);
         ++hits;
         return true;
@@ -169,6 +170,10 @@ bool SearchObserver::stopRequested() const
 {
     return false;
 }
+QString SearchObserver::sectionCell(const QString &name) const
+{
+    return name;
+}
 void ListingObserver::sectionBegun(int) {}
 void ListingObserver::firstRow() {}
 void ListingObserver::recordListed() {}
@@ -178,6 +183,10 @@ void ListingObserver::unreadable(const QString &, qint64, const QString &, const
 bool ListingObserver::stopRequested() const
 {
     return false;
+}
+QString ListingObserver::sectionCell(const QString &name) const
+{
+    return name;
 }
 
 namespace {
@@ -247,7 +256,7 @@ bool listMediumInTurn(const Catalogue &catalogue, Medium medium, RowTarget &rows
                     firstRowSeen = true;
                     observer.firstRow();
                 }
-                writer.emplace(rows, Index::sectionName(catalogue, section, n));
+                writer.emplace(rows, observer.sectionCell(Index::sectionName(catalogue, section, n)));
             }
             writer->add(line);
             observer.recordListed();
@@ -361,14 +370,16 @@ std::vector<QString> pathsOf(const Catalogue &catalogue, const QString &section,
     return paths;
 }
 
-// The parts of a profile section's sections with their files at paths.
+// The parts of a profile section's sections with their files at paths,
+// each named in its rows' section cell as the observer says.
+template <typename Observer>
 std::vector<Part> partsOf(const Catalogue &catalogue, const QString &section,
-                          const std::vector<QString> &paths)
+                          const std::vector<QString> &paths, const Observer &observer)
 {
     std::vector<Part> parts(paths.size());
     for (size_t i = 0; i < paths.size(); ++i) {
         parts[i].path = paths[i];
-        parts[i].name = Index::sectionName(catalogue, section, qint64(i) + 1);
+        parts[i].name = observer.sectionCell(Index::sectionName(catalogue, section, qint64(i) + 1));
     }
     return parts;
 }
@@ -391,7 +402,7 @@ Ending searchMagazineOnBoth(const Catalogue &catalogue, const Needle &needle, Ro
 {
     const QString section = Index::mediumSection(Medium::Casopis);
     const QString header2 = column2Header(Medium::Casopis);
-    std::vector<Part> parts = partsOf(catalogue, section, paths);
+    std::vector<Part> parts = partsOf(catalogue, section, paths, observer);
     const auto count = qint64(parts.size());
     const int cols = rows.cols();
     const std::function<bool()> stopped = [&observer] { return observer.stopRequested(); };
@@ -413,7 +424,7 @@ Ending searchDiscOnBoth(const Catalogue &catalogue, Medium medium, const Needle 
     const QString normal = Index::mediumSection(medium);
     const QString verze = column2Header(medium);
     DiscRecovery recovery(catalogue, medium, needle, verze, rows, observer);
-    std::vector<Part> parts = partsOf(catalogue, normal, paths);
+    std::vector<Part> parts = partsOf(catalogue, normal, paths, observer);
     const auto count = qint64(parts.size());
     const int cols = rows.cols();
     const std::function<bool()> stopped = [&observer] { return observer.stopRequested(); };
@@ -438,7 +449,7 @@ bool listMediumOnBoth(const Catalogue &catalogue, Medium medium, RowStore &rows,
 {
     const QString section = Index::mediumSection(medium);
     const int maximum = barMaximum(catalogue, section, medium);
-    std::vector<Part> parts = partsOf(catalogue, section, paths);
+    std::vector<Part> parts = partsOf(catalogue, section, paths, observer);
     const auto count = qint64(parts.size());
     qint64 expected = rows.rows();
     for (qint64 n = 1; n <= count; ++n) {
@@ -546,6 +557,140 @@ Ending searchDisc(const Catalogue &catalogue, Medium medium, const Needle &needl
 bool listMedium(const Catalogue &catalogue, Medium medium, RowTarget &rows, ListingObserver &observer)
 {
     return listMediumIn(catalogue.withLookups(), medium, rows, observer);
+}
+
+QString mediumCell(Medium medium)
+{
+    return Index::mediumName(medium).toLower();
+}
+
+QString sectionCellOf(Medium medium, const QString &name)
+{
+    return mediumCell(medium) + QStringLiteral(" > ") + name;
+}
+
+QString severalMediaHeader(int col)
+{
+    static const char *const headers[ResultColumns] = {"Název:", "Číslo ZK:", "Strana / verze:", "Sekce:"};
+    return col >= 0 && col < ResultColumns ? QString::fromUtf8(headers[col]) : QString();
+}
+
+int listingMaximum(const Catalogue &catalogue, Medium medium)
+{
+    return barMaximum(catalogue, Index::mediumSection(medium), medium);
+}
+
+namespace {
+
+// Hands everything on to the observer of a search of several media, and
+// names each row's section with the medium searched.
+class OneOfSeveral : public SearchObserver
+{
+public:
+    OneOfSeveral(SearchObserver &next, Medium medium) : m_next(next), m_medium(medium) {}
+    void sectionHits(qint64 hits, const ColumnWidths &widths, const QString &header) override
+    {
+        m_next.sectionHits(hits, widths, header);
+    }
+    void resumePoint(qint64 n) override { m_next.resumePoint(n); }
+    void blockRead() override { m_next.blockRead(); }
+    void unreadable(const QString &section, qint64 n, const QString &path, const QString &why) override
+    {
+        m_next.unreadable(section, n, path, why);
+    }
+    bool stopRequested() const override { return m_next.stopRequested(); }
+    QString sectionCell(const QString &name) const override { return sectionCellOf(m_medium, name); }
+
+private:
+    SearchObserver &m_next;
+    const Medium m_medium;
+};
+
+// The same for a listing; the bar's maximum is that of all the media.
+class OneListingOfSeveral : public ListingObserver
+{
+public:
+    OneListingOfSeveral(ListingObserver &next, Medium medium, int maximum, bool &firstRowSeen)
+        : m_next(next), m_medium(medium), m_maximum(maximum), m_firstRowSeen(firstRowSeen)
+    {
+    }
+    void sectionBegun(int) override { m_next.sectionBegun(m_maximum); }
+    void firstRow() override
+    {
+        if (!std::exchange(m_firstRowSeen, true))
+            m_next.firstRow();
+    }
+    void recordListed() override { m_next.recordListed(); }
+    void sectionListed() override { m_next.sectionListed(); }
+    void blockRead() override { m_next.blockRead(); }
+    void unreadable(const QString &section, qint64 n, const QString &path, const QString &why) override
+    {
+        m_next.unreadable(section, n, path, why);
+    }
+    bool stopRequested() const override { return m_next.stopRequested(); }
+    QString sectionCell(const QString &name) const override { return sectionCellOf(m_medium, name); }
+
+private:
+    ListingObserver &m_next;
+    const Medium m_medium;
+    const int m_maximum;
+    bool &m_firstRowSeen;
+};
+
+Ending searchOne(const Catalogue &catalogue, Medium medium, const Needle &needle, RowTarget &rows,
+                 SearchObserver &observer)
+{
+    return medium == Medium::Casopis ? searchMagazine(catalogue, needle, rows, observer)
+                                     : searchDisc(catalogue, medium, needle, rows, observer);
+}
+
+} // namespace
+
+Ending searchMedia(const Catalogue &catalogue, const SearchOptions &options, const Needle &needle,
+                   RowTarget &rows, SearchObserver &observer)
+{
+    if (!options.several()) {
+        for (Medium m : Media) {
+            if (options.has(m))
+                return searchOne(catalogue, m, needle, rows, observer);
+        }
+        return Ending::Normal;
+    }
+    Ending ending = Ending::Normal;
+    for (Medium m : Media) {
+        if (!options.has(m) || observer.stopRequested())
+            continue;
+        OneOfSeveral one(observer, m);
+        if (searchOne(catalogue, m, needle, rows, one) == Ending::Recovery)
+            ending = Ending::Recovery;
+    }
+    return ending;
+}
+
+bool listMedia(const Catalogue &catalogue, const SearchOptions &options, RowTarget &rows,
+               ListingObserver &observer)
+{
+    if (!options.several()) {
+        for (Medium m : Media) {
+            if (options.has(m))
+                return listMedium(catalogue, m, rows, observer);
+        }
+        return false;
+    }
+    qint64 maximum = 0;
+    for (Medium m : Media) {
+        if (options.has(m))
+            maximum += listingMaximum(catalogue, m);
+    }
+    bool began = false;
+    bool firstRowSeen = false;
+    for (Medium m : Media) {
+        if (!options.has(m) || observer.stopRequested())
+            continue;
+        OneListingOfSeveral one(observer, m, int(std::min<qint64>(maximum, INT_MAX)), firstRowSeen);
+        began = listMedium(catalogue, m, rows, one) || began;
+    }
+    return began;
 }
 
 RowWriter::RowWriter(RowTarget &rows, const QString &name) : m_rows(rows), m_name(name)

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <optional>
@@ -67,6 +68,35 @@ QString resultHeader(int col, Medium medium, bool listing);
 // cp1250::foldTable()).
 enum class Match { Exact, Loose };
 
+// What a search asks for besides its text, as one value that the search
+// box, the command line and the needle take: exact or loose, and the media
+// searched (one, or several together into one table).
+struct SearchOptions
+{
+    Match match = Match::Exact;
+    std::array<bool, Media.size()> media{};
+
+    static SearchOptions of(Medium medium, Match match = Match::Exact)
+    {
+        SearchOptions options;
+        options.match = match;
+        options.media[size_t(medium)] = true;
+        return options;
+    }
+    static SearchOptions allMedia(Match match = Match::Exact)
+    {
+        SearchOptions options;
+        options.match = match;
+        options.media.fill(true);
+        return options;
+    }
+    bool has(Medium medium) const { return media[size_t(medium)]; }
+    int mediaCount() const { return int(std::count(media.begin(), media.end(), true)); }
+    // Several media go into one table whose section cell names the medium.
+    bool several() const { return mediaCount() > 1; }
+    bool operator==(const SearchOptions &) const = default;
+};
+
 // The search text as the record files hold it, folded for a loose search.
 // A text with a character that windows-1250 cannot hold (in a loose
 // search: not even without its marks), a tab or a line end can occur in no
@@ -74,6 +104,7 @@ enum class Match { Exact, Loose };
 struct Needle
 {
     explicit Needle(const QString &text, Match match = Match::Exact);
+    Needle(const QString &text, const SearchOptions &options) : Needle(text, options.match) {}
     QByteArray bytes;
     bool matchable = false;
     Match match = Match::Exact;
@@ -106,6 +137,9 @@ public:
     // threads: this is then also asked on the other one (the other calls
     // all come on the calling thread, in the sections' order).
     virtual bool stopRequested() const;
+    // What a row's section cell says for a section of this name: the name
+    // itself, or with its medium before it when several media are searched.
+    virtual QString sectionCell(const QString &name) const;
 };
 
 // How a search ended: every section searched in order, or through the disc
@@ -149,6 +183,8 @@ public:
     // ends the listing soon, with the rows listed so far. As for the
     // search, it may also be asked on a second thread that reads files.
     virtual bool stopRequested() const;
+    // What a row's section cell says, as SearchObserver::sectionCell() says.
+    virtual QString sectionCell(const QString &name) const;
 };
 
 // Lists every record of a medium's own sections; true when it began at
@@ -156,6 +192,36 @@ public:
 // that is no whole number lists none. A file that cannot be opened is
 // passed over.
 bool listMedium(const Catalogue &catalogue, Medium medium, RowTarget &rows, ListingObserver &observer);
+
+// --- several media into one table ----------------------------------------
+
+// The medium as its tab names it, before a section in the section cell of
+// a search of several media: "časopis", "cd", "dvd".
+QString mediumCell(Medium medium);
+// "cd > Dema"
+QString sectionCellOf(Medium medium, const QString &name);
+
+// The results table's headers when several media are searched or listed
+// together, and its widths in twips.
+QString severalMediaHeader(int col);
+inline constexpr ColumnWidths SeveralMediaWidths = {2350, 900, 1350, 2400};
+
+// Searches each medium of options, in the tabs' order, each by its own rules
+// (the magazine search, the disc search with its recovery), into one table.
+// With several media each row's section cell names its medium first; with
+// one it is searchMagazine() or searchDisc(). Ends in Recovery when a disc
+// search did.
+Ending searchMedia(const Catalogue &catalogue, const SearchOptions &options, const Needle &needle,
+                   RowTarget &rows, SearchObserver &observer);
+
+// Lists every medium of options, in the tabs' order, into one table, named
+// as searchMedia() names them; true when a section of one of them began.
+// The bar's maximum told is the sum of the media's.
+bool listMedia(const Catalogue &catalogue, const SearchOptions &options, RowTarget &rows,
+               ListingObserver &observer);
+
+// The bar's maximum of a listing of medium: the sum of its cached counts.
+int listingMaximum(const Catalogue &catalogue, Medium medium);
 
 // Adds record lines to a table with the section's name in column 3 in
 // place of whatever the line holds there, as adding the line and then

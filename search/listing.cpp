@@ -43,9 +43,19 @@ struct Observer : public searchcore::ListingObserver
 void Vypis(const Catalogue &catalogue, Medium medium, Listing &listing, std::atomic<qint64> &progress,
            const std::atomic<bool> &stop, const std::function<void()> &readingDone, std::atomic<int> *sorted)
 {
+    Entry entry;
+    entry.medium = medium;
+    Vypis(catalogue, entry, listing, progress, stop, readingDone, sorted);
+}
+
+void Vypis(const Catalogue &catalogue, const Entry &entry, Listing &listing, std::atomic<qint64> &progress,
+           const std::atomic<bool> &stop, const std::function<void()> &readingDone, std::atomic<int> *sorted)
+{
+    const searchcore::SearchOptions options = entry.options();
     listing.rows.setCols(searchcore::ResultColumns);
+    listing.severalMedia = options.several();
     Observer observer(stop, progress, listing);
-    searchcore::listMedium(catalogue, medium, listing.rows, observer);
+    searchcore::listMedia(catalogue, options, listing.rows, observer);
     if (!stop) {
         progress.store(listing.records, std::memory_order_relaxed);
         if (readingDone)
@@ -73,8 +83,10 @@ TableSpec listedTable(const Listing &listing, Medium medium, qint64 count)
     if (listing.anyRow) {
         table.cols = searchcore::ResultColumns;
         for (int col = 0; col < searchcore::ResultColumns; ++col) {
-            table.widths.push_back(searchcore::NormalWidths[size_t(col)]);
-            table.headers.push_back(searchcore::resultHeader(col, medium, true));
+            table.widths.push_back(listing.severalMedia ? searchcore::SeveralMediaWidths[size_t(col)]
+                                                        : searchcore::NormalWidths[size_t(col)]);
+            table.headers.push_back(listing.severalMedia ? searchcore::severalMediaHeader(col)
+                                                         : searchcore::resultHeader(col, medium, true));
         }
     }
     // The header row's alignment, then the data rows' by column. A table

@@ -11,6 +11,7 @@
 #include "state/WindowState.h"
 #include "core/CatalogueSearch.h"
 #include "core/RowStore.h"
+#include "core/suggestions.h"
 
 #include <QString>
 
@@ -21,12 +22,19 @@
 namespace search {
 
 // One Enter in the search box: the text, the medium of the checked
-// option button and whether the loose search's check box is checked.
+// option button, whether the loose search's check box is checked and
+// whether the one of every medium is.
 struct Entry
 {
     QString text;
     std::optional<Medium> medium;
-    bool loose = false; // letter case and diacritics ignored
+    bool loose = false;    // letter case and diacritics ignored
+    bool allMedia = false; // "všechna média": every medium into one table
+
+    // What the search asks for: the medium of the option button, or every
+    // medium, exact or loose. No medium while no button is checked and the
+    // box of every medium is not.
+    searchcore::SearchOptions options() const;
 };
 
 // What Enter starts besides the state it shows at once.
@@ -47,6 +55,7 @@ Start enter(WindowState state, const Entry &entry);
 struct Found
 {
     RowStore rows;
+    bool severalMedia = false; // the table of every medium at once
     searchcore::Ending ending = searchcore::Ending::Normal;
     qint64 hits = 0;
     searchcore::ColumnWidths widths{};
@@ -65,12 +74,27 @@ void Hledati(const Catalogue &catalogue, const Entry &entry, Found &found, const
 WindowState searched(WindowState state, const Found &found);
 TableSpec searchedTable(const Found &found, Medium medium, qint64 count);
 
+// On the worker, after entry's search found nothing: what would find
+// something (searchcore::wayForward), worked out as a work of its own once
+// "Nenalezeno!" shows.
+searchcore::WayForward wayForward(const Catalogue &catalogue, const Entry &entry,
+                                  const std::atomic<bool> &stop);
+
+// The way forward as the pieces of text below "Nenalezeno!":
+// "Přibližně: 4 položky"; "Na cd: 3, na dvd: 2"; "Možná jste hledali:
+// Mafia, Mafia II", every count and title a link.
+std::vector<OfferPiece> offerOf(const searchcore::WayForward &way);
+
+// The entry that following a link of the way forward makes of the last one.
+Entry followed(Entry entry, const OfferPiece &piece);
+
 // A listing's rows and what it did besides: the bar's maximum once a
 // section began (read by the window's thread as the work goes), the records
 // listed, whether a section began and whether a row was listed.
 struct Listing
 {
     RowStore rows;
+    bool severalMedia = false;
     std::atomic<int> maximum{-1};
     qint64 records = 0;
     bool began = false;
@@ -83,6 +107,10 @@ struct Listing
 // once every record is listed, before the sort; sorted, when given, tells
 // how far the sort got (see rowsort::sortRows).
 void Vypis(const Catalogue &catalogue, Medium medium, Listing &listing, std::atomic<qint64> &progress,
+           const std::atomic<bool> &stop, const std::function<void()> &readingDone = {},
+           std::atomic<int> *sorted = nullptr);
+// The same for every medium of entry's options, into one table.
+void Vypis(const Catalogue &catalogue, const Entry &entry, Listing &listing, std::atomic<qint64> &progress,
            const std::atomic<bool> &stop, const std::function<void()> &readingDone = {},
            std::atomic<int> *sorted = nullptr);
 

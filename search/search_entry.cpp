@@ -2,10 +2,22 @@
 
 namespace search {
 
+searchcore::SearchOptions Entry::options() const
+{
+    const searchcore::Match match = loose ? searchcore::Match::Loose : searchcore::Match::Exact;
+    if (allMedia)
+        return searchcore::SearchOptions::allMedia(match);
+    searchcore::SearchOptions options;
+    options.match = match;
+    if (medium)
+        options.media[size_t(*medium)] = true;
+    return options;
+}
+
 Start enter(WindowState s, const Entry &entry)
 {
     s.count = 0;
-    if (entry.text == QLatin1String("*") && entry.medium) {
+    if (entry.text == QLatin1String("*") && entry.options().mediaCount() > 0) {
         s.barShown = true;
         return {std::move(s), Work::Listing};
     }

@@ -62,6 +62,23 @@ struct BarState
     bool operator==(const BarState &) const = default;
 };
 
+// One piece of the way forward below "Nenalezeno!": a text on one of its
+// lines, either plain or a link that searches again as it says: loosely,
+// in another medium, or for a title.
+struct OfferPiece
+{
+    enum class Action { None, Loose, Medium, Title };
+    QString text;
+    int line = 0; // 0 for the first line below "Nenalezeno!"
+    Action action = Action::None;
+    Medium medium = Medium::Casopis; // Action::Medium
+    QString title;                   // Action::Title
+    QString spoken;                  // a link's name for a screen reader
+
+    bool link() const { return action != Action::None; }
+    bool operator==(const OfferPiece &) const = default;
+};
+
 // Everything the window shows besides the tables' data rows: which screen
 // (the start, a panel, the search screen, a menu with or without its
 // section table, the results), the browsing state, the texts of the path
@@ -88,7 +105,9 @@ struct WindowState
     bool sectionTable = false; // Seznam
     bool resultsTable = false; // Hledat
     bool notFound = false;     // "Nenalezeno!" in the results table's place
-    bool countShown = false;   // the count's caption and number
+    // Below "Nenalezeno!", while it shows: what would find something.
+    std::vector<OfferPiece> offer;
+    bool countShown = false; // the count's caption and number
     QString countCaption = QStringLiteral("Celkem položek:");
     qint64 count = 0;
     // The menu shows entries 1 to entriesShown; entries[i] is the caption

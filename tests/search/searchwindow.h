@@ -32,7 +32,8 @@
 
 namespace searchtest {
 
-enum class Disc { Casopis, CD, DVD };
+// The medium searched; All: the check box "všechna média".
+enum class Disc { Casopis, CD, DVD, All };
 
 class SearchWindow : public testsupport::GuiWindow
 {
@@ -71,6 +72,18 @@ public:
         if (!c().txtHledat->isVisible())
             openSearchScreen();
         QCheckBox *box = c().chkPriblizne;
+        QVERIFY(box->isVisible());
+        if (box->isChecked() != on)
+            click(box->mapTo(&menu(), QPoint(6, box->height() / 2)));
+        QCOMPARE(box->isChecked(), on);
+    }
+
+    // Checks or clears the check box "všechna média" by a click on its square.
+    void setAllMedia(bool on)
+    {
+        if (!c().txtHledat->isVisible())
+            openSearchScreen();
+        QCheckBox *box = c().chkVsechnaMedia;
         QVERIFY(box->isVisible());
         if (box->isChecked() != on)
             click(box->mapTo(&menu(), QPoint(6, box->height() / 2)));

@@ -25,6 +25,8 @@ QString mediumName(Disc medium)
         return QStringLiteral("cd");
     case Disc::DVD:
         return QStringLiteral("dvd");
+    case Disc::All:
+        return QStringLiteral("all");
     case Disc::Casopis:
         break;
     }
@@ -58,6 +60,9 @@ private slots:
     void scriptOutput();
     void tsvIsTheDefault_data();
     void tsvIsTheDefault();
+    void severalMedia();
+    void wayForwardAfterAMiss_data();
+    void wayForwardAfterAMiss();
 };
 
 void TestCommandLineSearch::sameRowsAsTheWindow_data()
@@ -99,6 +104,15 @@ void TestCommandLineSearch::sameRowsAsTheWindow_data()
     QTest::newRow("loose, dvd recovery") << "search_disc" << Disc::DVD << "reportaz" << true << none;
     QTest::newRow("loose, listing") << "search_listing" << Disc::DVD << "*" << true << none;
     QTest::newRow("loose, many rows") << "search_sizes" << Disc::Casopis << "A" << true << none;
+    // Every medium at once: the window's check box "všechna média",
+    // --medium all; the section cell names the medium.
+    const QStringList listingDamage{"Casopis/chybi.txt"};
+    QTest::newRow("every medium") << "search_listing" << Disc::All << "a" << false << listingDamage;
+    QTest::newRow("every medium, loose") << "search_listing" << Disc::All << "MAFIA" << true << listingDamage;
+    QTest::newRow("every medium, listing") << "search_listing" << Disc::All << "*" << false << listingDamage;
+    QTest::newRow("every medium, many rows") << "search_sizes" << Disc::All << "a" << false << none;
+    QTest::newRow("every medium, disc recovery")
+        << "sections" << Disc::All << "Hra" << false << QStringList{"DVD/neni.txt", "DVD"};
 }
 
 namespace {
@@ -149,7 +163,12 @@ void TestCommandLineSearch::sameRowsAsTheWindow()
         if (QTest::currentTestFailed())
             return;
     }
-    SEARCH(w, medium, text);
+    if (medium == Disc::All) {
+        w.setAllMedia(true);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    SEARCH(w, medium == Disc::All ? Disc::Casopis : medium, text);
     QStringList shown;
     Grid *table = w.table();
     if (table->isVisible()) {
@@ -279,7 +298,7 @@ void TestCommandLineSearch::usageErrors()
     QVERIFY(cli.readAllStandardOutput().isEmpty());
     const QString err = QString::fromUtf8(cli.readAllStandardError());
     QVERIFY2(err.startsWith("zorvik-search: "), qPrintable(err));
-    QVERIFY(err.contains("Usage: zorvik-search [--data DIR] --medium casopis|cd|dvd (TEXT | --list | "
+    QVERIFY(err.contains("Usage: zorvik-search [--data DIR] --medium casopis|cd|dvd|all (TEXT | --list | "
                          "--section N | --sections)"));
 }
 
@@ -388,7 +407,7 @@ void TestCommandLineSearch::helpAndVersion()
     QVERIFY(cli.waitForFinished(60000));
     QCOMPARE(cli.exitCode(), 0);
     const QString help = QString::fromUtf8(cli.readAllStandardOutput());
-    QVERIFY2(help.startsWith("Usage: zorvik-search [--data DIR] --medium casopis|cd|dvd (TEXT | --list | "
+    QVERIFY2(help.startsWith("Usage: zorvik-search [--data DIR] --medium casopis|cd|dvd|all (TEXT | --list | "
                              "--section N | --sections)\n"),
              qPrintable(help));
     for (const char *option : {"--help", "--version", "--data <DIR>", "--medium <MEDIUM>", "--list",
@@ -853,6 +872,95 @@ void TestCommandLineSearch::tsvIsTheDefault()
     QCOMPARE(headed.second.mid(firstLine), plain.second);
     QCOMPARE(headed.second.left(firstLine).count('\t') + 1,
              plain.second.left(plain.second.indexOf('\n')).count('\t') + 1);
+}
+
+namespace {
+
+// zorvik-search on a copy of the sample catalogue: its exit status, stdout
+// and stderr.
+struct Run
+{
+    int status = -1;
+    QStringList out;
+    QStringList err;
+};
+
+Run runOnSample(const testsupport::Catalogue &sample, const QStringList &args)
+{
+    QProcess cli;
+    cli.start(QStringLiteral(ZORVIK_SEARCH_PROGRAM),
+              QStringList{QStringLiteral("--data"), sample.path(QStringLiteral("Data"))} + args);
+    Run run;
+    if (!cli.waitForFinished(60000))
+        return run;
+    run.status = cli.exitCode();
+    run.out = QString::fromUtf8(cli.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.err = QString::fromUtf8(cli.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return run;
+}
+
+} // namespace
+
+// --medium given several times searches those media together: the rows of
+// --medium all without the other media's, in the same order; each medium
+// once, in any order.
+void TestCommandLineSearch::severalMedia()
+{
+    testsupport::Catalogue sample;
+    QVERIFY(testsupport::copyTree(QStringLiteral(ZORVIK_SAMPLE_DATA), sample.path(QStringLiteral("Data"))));
+    const Run all = runOnSample(sample, {"--medium", "all", "Mafia"});
+    QCOMPARE(all.status, 0);
+    QStringList discs;
+    for (const QString &row : all.out) {
+        if (!row.section(QLatin1Char('\t'), 3).startsWith(QString::fromUtf8("časopis > ")))
+            discs << row;
+    }
+    QVERIFY(!discs.isEmpty() && discs.size() < all.out.size());
+    const Run two = runOnSample(sample, {"--medium", "DVD", "--medium", "cd", "--medium", "dvd", "Mafia"});
+    QCOMPARE(two.status, 0);
+    QCOMPARE(two.out, discs);
+    QVERIFY(two.err.isEmpty());
+    // Every medium named is every medium.
+    QCOMPARE(runOnSample(sample, {"--medium", "cd", "--medium", "casopis", "--medium", "dvd", "Mafia"}).out,
+             all.out);
+    // A listing too.
+    const Run listing = runOnSample(sample, {"--medium", "all", "--list"});
+    QCOMPARE(listing.status, 0);
+    QVERIFY(listing.out.size() > all.out.size());
+}
+
+void TestCommandLineSearch::wayForwardAfterAMiss_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("said"); // on stderr, line by line
+
+    QTest::newRow("the loose search finds")
+        << QStringList{"--medium", "casopis", "doom"}
+        << QStringList{"zorvik-search: nothing found; --loose finds 4 rows."};
+    QTest::newRow("other media have rows")
+        << QStringList{"--medium", "casopis", "Lost Heaven"}
+        << QStringList{
+               "zorvik-search: nothing found here; --medium cd finds 1 row, --medium dvd finds 1 row."};
+    QTest::newRow("a misspelt title") << QStringList{"--medium", "all", "--loose", "mafa"}
+                                      << QStringList{"zorvik-search: nothing found; did you mean: Mafia, "};
+    QTest::newRow("nothing close") << QStringList{"--medium", "cd", "qqqqqqqq"} << QStringList{};
+    QTest::newRow("under four letters") << QStringList{"--medium", "cd", "mfa"} << QStringList{};
+}
+
+// After a miss stdout stays empty, the exit status is 1, and stderr says
+// what would find something.
+void TestCommandLineSearch::wayForwardAfterAMiss()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, said);
+    testsupport::Catalogue sample;
+    QVERIFY(testsupport::copyTree(QStringLiteral(ZORVIK_SAMPLE_DATA), sample.path(QStringLiteral("Data"))));
+    const Run run = runOnSample(sample, args << QStringLiteral("--suggest"));
+    QCOMPARE(run.status, 1);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(run.err.size(), said.size());
+    for (qsizetype i = 0; i < said.size(); ++i)
+        QVERIFY2(run.err[i].startsWith(said[i]), qPrintable(run.err[i]));
 }
 
 QTEST_MAIN(TestCommandLineSearch)
