@@ -218,8 +218,9 @@ QStringList closestTitles(const Catalogue &catalogue, const QString &text, const
     // A title shorter than this holds no part within the limit.
     const qsizetype shortest = folded.size() - limit;
     Nearest nearest(max);
-    const Paths::LookupScope lookups;
-    for (const QString &path : titleFiles(catalogue, options)) {
+    // One listing per folder for the look-ups of this scan.
+    const Catalogue withLookups = catalogue.withLookups();
+    for (const QString &path : titleFiles(withLookups, options)) {
         if (stopped())
             return {};
         RecordFile file;

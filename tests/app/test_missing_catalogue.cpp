@@ -8,7 +8,7 @@
 #include "app/commandline.h"
 #include "app/missingcatalogue.h"
 #include "catalogue/location.h"
-#include "controls/BackgroundWork.h"
+#include "work/BackgroundWork.h"
 #include "controls/Grid.h"
 #include "support/guisupport.h"
 #include "support/guiwindow.h"

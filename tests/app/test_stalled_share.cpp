@@ -3,7 +3,7 @@
 // whose look-ups and reads wait until the test releases them: the window
 // keeps answering while the opening waits, and Escape brings back what it
 // showed before. Skipped where FUSE cannot be mounted here.
-#include "controls/BackgroundWork.h"
+#include "work/BackgroundWork.h"
 #include "controls/Grid.h"
 #include "controls/ProgressBar.h"
 #include "support/guiwindow.h"

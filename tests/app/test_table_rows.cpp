@@ -47,6 +47,7 @@ protected:
 class Window : private SampleCopy, public testsupport::ShownWindow
 {
 public:
+    Window() { menu().setCatalogue(m_catalogue.value()); }
     using ShownWindow::click;
     void click(const QWidget *w) { ShownWindow::click(w); }
 

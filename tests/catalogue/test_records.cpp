@@ -403,7 +403,7 @@ void TestRecords::replacedIsNoQuestionMark()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QFETCH(QList<QByteArray>, expected);
-    Catalogue cat;
+    testsupport::Catalogue cat;
     cat.write("r.txt", bytes);
     for (const bool loose : {false, true}) {
         RecordFile file;
@@ -451,7 +451,7 @@ void TestRecords::hostileText()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, needle);
-    Catalogue cat;
+    testsupport::Catalogue cat;
     cat.write("r.txt", bytes);
     QList<QByteArray> expected;
     for (const QByteArray &line : bytes.split('\n')) {
@@ -488,7 +488,7 @@ void TestRecords::stopCheckedWithinABlock()
 {
     QFETCH(bool, loose);
     QFETCH(QByteArray, needle);
-    Catalogue cat;
+    testsupport::Catalogue cat;
     QByteArray bytes;
     while (bytes.size() < RecordFile::BlockSize * 2)
         bytes += "abc def ghi\r\n";

@@ -376,7 +376,7 @@ void TestSave::killedSaveLeavesNoForeignFile()
     QFETCH(uid_t, saver);
     if (::geteuid() != 0)
         QSKIP("needs root to give files to other users");
-    Catalogue cat;
+    testsupport::Catalogue cat;
     QFile::setPermissions(cat.folder(), QFileDevice::Permissions(0x7755));
     const QString folder = cat.path("Data");
     QDir().mkpath(folder);

@@ -285,7 +285,7 @@ void TestCatalogueSearch::partingCharactersMatchNothing()
             RowStore rows;
             rows.setCols(searchcore::ResultColumns);
             Log log;
-            searchcore::searchMagazine(searchcore::Needle(t, match), rows, log);
+            searchcore::searchMagazine(*catalogue.value(), searchcore::Needle(t, match), rows, log);
             return rows.rows() - 1;
         };
         QCOMPARE(found(text), 0);
@@ -295,7 +295,7 @@ void TestCatalogueSearch::partingCharactersMatchNothing()
     RowStore rows;
     rows.setCols(searchcore::ResultColumns);
     Log log;
-    searchcore::searchMagazine(searchcore::Needle(QStringLiteral("Doom")), rows, log);
+    searchcore::searchMagazine(*catalogue.value(), searchcore::Needle(QStringLiteral("Doom")), rows, log);
     bool there = false;
     for (int r = 1; r < rows.rows(); ++r)
         there =

@@ -172,7 +172,8 @@ void TestSuggestions::wayForward()
     QFETCH(QList<qint64>, elsewhere);
     QFETCH(QStringList, titles);
 
-    const searchcore::WayForward way = searchcore::wayForward(text, options, [] { return false; });
+    const searchcore::WayForward way =
+        searchcore::wayForward(*m_sample->value(), text, options, [] { return false; });
     QCOMPARE(way.loose, loose);
     for (Medium m : Media)
         QCOMPARE(way.elsewhere[size_t(m)], elsewhere[int(m)]);
@@ -186,8 +187,8 @@ void TestSuggestions::stopEndsItEmpty()
 {
     int asked = 0;
     const searchcore::WayForward way = searchcore::wayForward(
-        QStringLiteral("mafa"), searchcore::SearchOptions::allMedia(searchcore::Match::Loose),
-        [&asked] { return ++asked > 1; });
+        *m_sample->value(), QStringLiteral("mafa"),
+        searchcore::SearchOptions::allMedia(searchcore::Match::Loose), [&asked] { return ++asked > 1; });
     QVERIFY(!way.any());
 }
 

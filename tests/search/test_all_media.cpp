@@ -66,14 +66,14 @@ public:
 };
 
 // The rows of a listing of each medium alone, summed.
-qint64 listedAlone()
+qint64 listedAlone(const ::Catalogue &catalogue)
 {
     qint64 rows = 0;
     for (Medium m : Media) {
         RowStore store;
         store.setCols(searchcore::ResultColumns);
         searchcore::ListingObserver observer;
-        searchcore::listMedium(m, store, observer);
+        searchcore::listMedium(catalogue, m, store, observer);
         rows += store.rows() - 1;
     }
     return rows;
@@ -163,7 +163,7 @@ void TestAllMedia::oneTableOfEveryMedium()
     w.searchFor(QStringLiteral("*"));
     QVERIFY(w.table()->isVisible());
     QCOMPARE(w.c().lblPolozeks->text(), QString::fromUtf8("Celkem položek:"));
-    QCOMPARE(qint64(w.table()->Rows() - 1), listedAlone());
+    QCOMPARE(qint64(w.table()->Rows() - 1), listedAlone(*w.catalogue().value()));
     QCOMPARE(w.table()->TextMatrix(0, 2), QString::fromUtf8("Strana / verze:"));
 
     // Cleared, the option button chooses the medium again.
