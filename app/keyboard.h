@@ -27,7 +27,7 @@ struct MenuControls;
 //                       search's check box "přibližně"
 //   F1 or Alt+N         the help panel ("N")
 //   Alt+I               the information panel ("I")
-//                       (each panel's keys are in its row of core/panels.h)
+//                       (each panel's keys are in its row of state/panels.h)
 //   Escape              leaves the search screen or a panel: the right-hand
 //                       side empty as at start, and the menu hidden after a
 //                       panel (during long work it stops the work instead,

@@ -20,7 +20,7 @@ class QLineEdit;
 class QRadioButton;
 
 namespace VbColor {
-// The colour a value (core/colors.h) shows in.
+// The colour a value (state/colors.h) shows in.
 QColor toQColor(quint32 value);
 } // namespace VbColor
 
@@ -115,7 +115,7 @@ struct MenuControls
     std::array<Tab, Media.size()> tabs{};
     const Tab &tab(Medium m) const { return tabs[size_t(m)]; }
 
-    // Each panel's controls, in the order of the panel table (core/panels.h).
+    // Each panel's controls, in the order of the panel table (state/panels.h).
     struct PanelControls
     {
         Panel panel = Panel::None;
