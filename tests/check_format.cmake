@@ -2,7 +2,8 @@
 # says; clang-format names each file and line.
 file(GLOB_RECURSE files
   ${ROOT}/catalogue/*.cpp ${ROOT}/catalogue/*.h ${ROOT}/core/*.cpp ${ROOT}/core/*.h ${ROOT}/state/*.cpp ${ROOT}/state/*.h
-  ${ROOT}/controls/*.cpp ${ROOT}/controls/*.h ${ROOT}/browse/*.cpp ${ROOT}/browse/*.h
+  ${ROOT}/controls/*.cpp ${ROOT}/controls/*.h ${ROOT}/work/*.cpp ${ROOT}/work/*.h ${ROOT}/screens/*.cpp ${ROOT}/screens/*.h
+  ${ROOT}/browse/*.cpp ${ROOT}/browse/*.h
   ${ROOT}/search/*.cpp ${ROOT}/search/*.h ${ROOT}/app/*.cpp ${ROOT}/app/*.h
   ${ROOT}/cli/*.cpp ${ROOT}/cli/*.h ${ROOT}/bench/*.cpp ${ROOT}/bench/*.h
   ${ROOT}/tests/*.cpp ${ROOT}/tests/*.h)
