@@ -147,6 +147,13 @@ void TableWriter::row(const QStringList &cells)
     endRow();
 }
 
+void TableWriter::row(const QStringList &cells, const QStringList &names)
+{
+    if (m_format == Format::Json)
+        m_columns = names;
+    row(cells);
+}
+
 void TableWriter::rows(const RowStore &rows)
 {
     for (int r = 1; r < rows.rows() && m_written; ++r) {

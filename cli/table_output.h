@@ -36,6 +36,9 @@ public:
     // One row; cells past the columns' count are left out, missing ones
     // are empty.
     void row(const QStringList &cells);
+    // One row whose JSON members take these names (in JSON the names may
+    // change from row to row; the other formats name the columns once).
+    void row(const QStringList &cells, const QStringList &names);
     // Every row of rows after its header row.
     void rows(const RowStore &rows);
     // Writes what is held and flushes stdout; false when the output could

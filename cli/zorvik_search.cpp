@@ -165,7 +165,7 @@ void addOptions(QCommandLineParser &parser)
         QStringLiteral("format"),
         QStringLiteral("The output: tsv, tab-separated lines (the default); csv, RFC 4180; json, one "
                        "object a line with the columns as its members (\"title\", \"issue\", \"page\" "
-                       "or \"version\", \"section\")."),
+                       "or \"version\", \"section\", and with several media \"medium\")."),
         QStringLiteral("FORMAT")));
     parser.addOption(QCommandLineOption(QStringLiteral("header"),
                                         QStringLiteral("Print a first line naming the columns (tsv, csv).")));
@@ -321,12 +321,36 @@ bool printRows(const RowStore &rows, const QStringList &columns, const Options &
 }
 
 // The names of the results table's columns for scripts: the header line's
-// cells and the members of a JSON row.
-QStringList resultColumnNames(Medium medium)
+// cells and the members of a JSON row. With several media the third column
+// holds a page or a version, as the row's medium has it.
+QStringList resultColumnNames(const Options &options)
 {
-    return {QStringLiteral("title"), QStringLiteral("issue"),
-            medium == Medium::Casopis ? QStringLiteral("page") : QStringLiteral("version"),
-            QStringLiteral("section")};
+    const QString third = options.search.several()            ? QStringLiteral("page/version")
+                          : options.medium == Medium::Casopis ? QStringLiteral("page")
+                                                              : QStringLiteral("version");
+    return {QStringLiteral("title"), QStringLiteral("issue"), third, QStringLiteral("section")};
+}
+
+// The rows of several media as JSON: each object names its medium apart
+// from its section ("cd > Dema" is "medium":"cd","section":"Dema"), and
+// its third member is the page of a magazine row or the version of a disc
+// row.
+bool printSeveralMediaJson(const RowStore &rows)
+{
+    const QString magazine = Index::mediumName(Medium::Casopis).toLower();
+    const QString separator = QStringLiteral(" > ");
+    output::TableWriter writer(output::Format::Json, {}, false);
+    for (int r = 1; r < rows.rows(); ++r) {
+        const QString cell = rows.text(r, searchcore::ResultColumns - 1);
+        const qsizetype cut = cell.indexOf(separator);
+        const QString medium = cut < 0 ? QString() : cell.left(cut);
+        const QString section = cut < 0 ? cell : cell.mid(cut + separator.size());
+        writer.row({rows.text(r, 0), rows.text(r, 1), rows.text(r, 2), section, medium},
+                   {QStringLiteral("title"), QStringLiteral("issue"),
+                    medium == magazine ? QStringLiteral("page") : QStringLiteral("version"),
+                    QStringLiteral("section"), QStringLiteral("medium")});
+    }
+    return writer.finish() || outputFailed();
 }
 
 // The names of the columns of section n's table: its headers as the window
@@ -554,7 +578,10 @@ int main(int argc, char *argv[])
     }
     rowsort::sortRows(rows, 0);
     const bool whole = damage.none();
-    if (!printRows(rows, resultColumnNames(options.medium), options) || !whole)
+    const bool printed = options.search.several() && options.format == output::Format::Json && !options.count
+                             ? printSeveralMediaJson(rows)
+                             : printRows(rows, resultColumnNames(options), options);
+    if (!printed || !whole)
         return Trouble;
     if (rows.rows() > 1)
         return Found;

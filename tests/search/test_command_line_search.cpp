@@ -7,6 +7,8 @@
 
 #include "catalogue/codepage.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -923,6 +925,19 @@ void TestCommandLineSearch::severalMedia()
     // Every medium named is every medium.
     QCOMPARE(runOnSample(sample, {"--medium", "cd", "--medium", "casopis", "--medium", "dvd", "Mafia"}).out,
              all.out);
+    // In JSON each row names its medium apart from its section, and a page or
+    // a version as its medium has it.
+    const Run json = runOnSample(sample, {"--medium", "all", "--format", "json", "Mafia"});
+    QCOMPARE(json.status, 0);
+    QCOMPARE(json.out.size(), all.out.size());
+    for (int i = 0; i < json.out.size(); ++i) {
+        const QJsonObject row = QJsonDocument::fromJson(json.out[i].toUtf8()).object();
+        const QStringList cells = all.out[i].split(QLatin1Char('\t'));
+        const QString medium = row.value("medium").toString();
+        QCOMPARE(row.value("title").toString(), cells[0]);
+        QCOMPARE(row.value(medium == QString::fromUtf8("časopis") ? "page" : "version").toString(), cells[2]);
+        QCOMPARE(medium + " > " + row.value("section").toString(), cells[3]);
+    }
     // A listing too.
     const Run listing = runOnSample(sample, {"--medium", "all", "--list"});
     QCOMPARE(listing.status, 0);
