@@ -289,6 +289,38 @@ void tellReadAs(const QString &path, Unicode encoding)
     std::fflush(stderr);
 }
 
+// A record file's bytes in a buffer of their own, for the sources that
+// decode them: the bytes not yet decoded lie between m_pos and m_end.
+class RawWindow
+{
+protected:
+    explicit RawWindow(int fd) : m_fd(fd), m_raw(new char[RawSize]) {}
+
+    // Whether fewer than a character's bytes are left while the file has more.
+    bool low() const { return m_end - m_pos < 4 && !m_atEnd; }
+    // Moves the bytes left to the front and reads more behind them; false,
+    // with errno set, when the read failed.
+    bool topUp()
+    {
+        std::memmove(m_raw.get(), m_raw.get() + m_pos, size_t(m_end - m_pos));
+        m_end -= m_pos;
+        m_pos = 0;
+        const qint64 got = readFull(m_fd, m_raw.get() + m_end, RawSize - m_end);
+        if (got < 0)
+            return false;
+        m_atEnd = got == 0;
+        m_end += got;
+        return true;
+    }
+
+    static constexpr qint64 RawSize = qint64(1) << 20;
+    int m_fd;
+    std::unique_ptr<char[]> m_raw;
+    qint64 m_pos = 0;
+    qint64 m_end = 0;
+    bool m_atEnd = false;
+};
+
 // The text of a record file that begins with a UTF-8 byte order mark, in
 // windows-1250 as the rows hold every record: each character becomes one
 // byte, the code page's own or '?' for one it lacks, and so does each byte
@@ -296,10 +328,10 @@ void tellReadAs(const QString &path, Unicode encoding)
 // line ends and tabs included. The file's bytes go through a buffer of
 // their own, so that a character cut at a buffer's end comes whole. A
 // character the code page lacks is handed on as Replaced.
-class Utf8Source
+class Utf8Source : private RawWindow
 {
 public:
-    explicit Utf8Source(int fd) : m_fd(fd), m_raw(new char[RawSize]) {}
+    explicit Utf8Source(int fd) : RawWindow(fd) {}
 
     // Fills to with up to room bytes, fewer only at the end of the file:
     // the count, or -1 with errno set.
@@ -309,16 +341,10 @@ public:
         const auto *raw = reinterpret_cast<const unsigned char *>(m_raw.get());
         qint64 out = 0;
         while (out < room) {
-            if (m_end - m_pos < 4 && !m_atEnd) {
+            if (low()) {
                 // Room for more, the few bytes left kept in front of them.
-                std::memmove(m_raw.get(), m_raw.get() + m_pos, size_t(m_end - m_pos));
-                m_end -= m_pos;
-                m_pos = 0;
-                const qint64 got = readFull(m_fd, m_raw.get() + m_end, RawSize - m_end);
-                if (got < 0)
+                if (!topUp())
                     return -1;
-                m_atEnd = got == 0;
-                m_end += got;
                 continue;
             }
             if (m_pos == m_end)
@@ -356,8 +382,6 @@ public:
     }
 
 private:
-    static constexpr qint64 RawSize = qint64(1) << 20;
-
     // The length of the well-formed sequence at p (2 to 4 bytes; no
     // overlong form, no surrogate, nothing above U+10FFFF), or 0.
     static int sequenceLength(const unsigned char *p, qint64 available)
@@ -390,12 +414,6 @@ private:
         }
         return length;
     }
-
-    int m_fd;
-    std::unique_ptr<char[]> m_raw;
-    qint64 m_pos = 0;
-    qint64 m_end = 0;
-    bool m_atEnd = false;
 };
 
 // The text of a record file that begins with a UTF-16 byte order mark
@@ -404,10 +422,10 @@ private:
 // in the code page, and as Replaced where the code page has none, as for a
 // pair of surrogates (a character beyond 16 bits), a lone surrogate and an
 // odd last byte.
-class Utf16Source
+class Utf16Source : private RawWindow
 {
 public:
-    Utf16Source(int fd, bool littleEndian) : m_fd(fd), m_little(littleEndian), m_raw(new char[RawSize]) {}
+    Utf16Source(int fd, bool littleEndian) : RawWindow(fd), m_little(littleEndian) {}
 
     // As Utf8Source::read.
     qint64 read(char *to, qint64 room)
@@ -416,15 +434,9 @@ public:
         const auto *raw = reinterpret_cast<const unsigned char *>(m_raw.get());
         qint64 out = 0;
         while (out < room) {
-            if (m_end - m_pos < 4 && !m_atEnd) {
-                std::memmove(m_raw.get(), m_raw.get() + m_pos, size_t(m_end - m_pos));
-                m_end -= m_pos;
-                m_pos = 0;
-                const qint64 got = readFull(m_fd, m_raw.get() + m_end, RawSize - m_end);
-                if (got < 0)
+            if (low()) {
+                if (!topUp())
                     return -1;
-                m_atEnd = got == 0;
-                m_end += got;
                 continue;
             }
             if (m_pos == m_end)
@@ -448,19 +460,12 @@ public:
     }
 
 private:
-    static constexpr qint64 RawSize = qint64(1) << 20;
-
     char16_t unitAt(const unsigned char *p) const
     {
         return m_little ? char16_t(p[0] | (p[1] << 8)) : char16_t((p[0] << 8) | p[1]);
     }
 
-    int m_fd;
     bool m_little;
-    std::unique_ptr<char[]> m_raw;
-    qint64 m_pos = 0;
-    qint64 m_end = 0;
-    bool m_atEnd = false;
 };
 } // namespace
 
